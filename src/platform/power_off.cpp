@@ -1,0 +1,10 @@
+#include "platform/power_off.h"
+
+#include <QDir>
+#include <QProcess>
+
+void SystemPowerOff::SwitchOff(const QString& systemFolder)
+{
+    const QString program = QDir(systemFolder).filePath(QStringLiteral("systemctl"));
+    QProcess::startDetached(program, {QStringLiteral("poweroff")});
+}
