@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QRect>
+#include <QRectF>
+
+// Window positions and sizes are kept in twips, 1440 to the inch; the screen draws in pixels. The scale
+// comes from the screen's logical dots per inch (QScreen::logicalDotsPerInchX/Y), which the caller
+// passes in so that this stays free of the window toolkit: 15 twips per pixel at 96 dpi.
+class TwipScale {
+public:
+    static constexpr double TwipsPerInch = 1440.0;
+
+    explicit TwipScale(double logicalDotsPerInchX = 96.0, double logicalDotsPerInchY = 96.0);
+
+    double twipsPerPixelX() const { return x_; }
+    double twipsPerPixelY() const { return y_; }
+
+    double toTwipsX(int pixels) const { return pixels * x_; }
+    double toTwipsY(int pixels) const { return pixels * y_; }
+    // Rounded to the nearest pixel.
+    int toPixelsX(double twips) const;
+    int toPixelsY(double twips) const;
+
+    QRectF toTwips(const QRect& pixels) const;
+    QRect toPixels(const QRectF& twips) const;
+
+private:
+    double x_;
+    double y_;
+};

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+// The per-user settings store: named strings under an application and a section. Kept in an INI file
+// per user (QSettings, INI format, user scope, organization "Vocalibrum", the application argument
+// naming the file); the section is the group. The program uses application "Vocalibrum", section
+// "Options".
+
+// The stored text, or "" when the key was never written or the file cannot be read. A file edited into
+// garbage never stops a read: what can be read is returned, and the callers apply their defaults.
+QString GetSetting(const QString& app, const QString& section, const QString& key);
+
+// Stores the value, creating the file, section and key as needed. A write that the store cannot make
+// (read-only folder, full disk) throws RuntimeError 75.
+void SaveSetting(const QString& app, const QString& section, const QString& key, const QString& value);
+
+// The three ways the callers apply their defaults.
+
+// Empty test: the stored text, or defaultText when it is "". The caller converts the result; a text that
+// does not convert throws from the conversion, so a contained step leaves its target unchanged.
+QString ReadWithEmptyDefault(const QString& app, const QString& section, const QString& key,
+                             const QString& defaultText);
+
+// Zero test: the stored text as a 32-bit integer (CLng), or defaultValue when it converts to 0 or does
+// not convert at all (absent, not a number, out of range). Never throws.
+qint32 ReadIntZeroDefault(const QString& app, const QString& section, const QString& key,
+                          qint32 defaultValue);
+
+// No default: GetSetting itself; the caller converts (CBool, CLng) inside a contained step, so an
+// absent or unconvertible value leaves its target as it was.
