@@ -1,0 +1,169 @@
+#include "document/find_dialog.h"
+
+#include "document/text_view.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScreen>
+
+namespace {
+
+const QString findNextCaption = QStringLiteral("Find Next");
+const QString endCaption = QStringLiteral("End");
+
+} // namespace
+
+Form2::Form2(TextView& view, int& lastFindPos, int twipsPerPixel)
+    : QWidget(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowCloseButtonHint)
+    , view_(view)
+    , lastFindPos_(lastFindPos) {
+    const int tpp = twipsPerPixel > 0 ? twipsPerPixel : 15;
+    const auto px = [tpp](int twips) {
+        return qRound(double(twips) / tpp);
+    };
+    const auto place = [&px](QWidget* w, int left, int top, int width, int height) {
+        w->setGeometry(px(left), px(top), px(width), px(height));
+    };
+
+    setObjectName("Form2");
+    setWindowTitle("Find");
+    setAttribute(Qt::WA_DeleteOnClose);
+    // A find window left open must not keep the program alive, nor end it when closed.
+    setAttribute(Qt::WA_QuitOnClose, false);
+    // Moves over the bare surface must reach mouseMoveEvent without a button held.
+    setMouseTracking(true);
+    setFixedSize(px(4680), px(585));
+
+    label1_ = new QLabel("Find What:", this);
+    label1_->setObjectName("Label1");
+    place(label1_, 120, 180, 855, 255);
+
+    text1_ = new QLineEdit(this);
+    text1_->setObjectName("Text1");
+    place(text1_, 960, 120, 2655, 315);
+    text1_->installEventFilter(this);
+
+    command1_ = new QPushButton(findNextCaption, this);
+    command1_->setObjectName("Command1");
+    command1_->setAutoDefault(false);
+    place(command1_, 3720, 120, 855, 350);
+    setCommand1BackColor(ButtonFace());
+    connect(command1_, &QPushButton::clicked, this, &Form2::FindNext);
+}
+
+QColor Form2::Command1BackColor() const {
+    return command1_->palette().color(QPalette::Button);
+}
+
+void Form2::setCommand1BackColor(const QColor& colour) {
+    QPalette palette = command1_->palette();
+    palette.setColor(QPalette::Button, colour);
+    command1_->setPalette(palette);
+}
+
+QColor Form2::ButtonFace() {
+    return QApplication::palette("QPushButton").color(QPalette::Button);
+}
+
+void Form2::FindNext() {
+    const QString what = text1_->text();
+    // One past the caret, so that the hit just found is not found again.
+    view_.Find(what, view_.SelStart() + 1);
+    view_.SetFocus();
+    // Only positions are compared: a search that found nothing leaves SelStart where the last one ended.
+    if (view_.SelStart() == lastFindPos_) {
+        command1_->setText(endCaption);
+        setCommand1BackColor(QColor(255, 0, 0));
+    } else {
+        command1_->setText(findNextCaption);
+    }
+    lastFindPos_ = view_.SelStart();
+}
+
+void Form2::Text1Click() {
+    command1_->setText(findNextCaption);
+    setCommand1BackColor(ButtonFace());
+}
+
+bool Form2::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == text1_ && event->type() == QEvent::MouseButtonRelease) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton && text1_->rect().contains(mouse->position().toPoint()))
+            Text1Click();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void Form2::mouseMoveEvent(QMouseEvent* event) {
+    // Moves over the label, the box or the button propagate here too; only the bare surface counts.
+    if (!childAt(event->position().toPoint()))
+        view_.SetFocus();
+    QWidget::mouseMoveEvent(event);
+}
+
+void Form2::showEvent(QShowEvent* event) {
+    if (!placed_) {
+        placed_ = true;
+        if (QScreen* s = screen()) {
+            const QRect area = s->availableGeometry();
+            move(area.center() - QPoint(width() / 2, height() / 2));
+        }
+    }
+    QWidget::showEvent(event);
+}
+
+void Form2::closeEvent(QCloseEvent* event) {
+    QWidget::closeEvent(event);
+    if (!event->isAccepted())
+        return;
+    emit Unloaded();
+    view_.SetFocus();
+}
+
+FindDialogHost::FindDialogHost(TextView& view, std::function<void()> activateRussianKeyboard, QObject* parent,
+                               int twipsPerPixel)
+    : QObject(parent)
+    , view_(view)
+    , activateRussianKeyboard_(std::move(activateRussianKeyboard))
+    , twipsPerPixel_(twipsPerPixel) {}
+
+FindDialogHost::~FindDialogHost() {
+    delete dialog_.data();
+}
+
+Form2& FindDialogHost::Ensure() {
+    if (!dialog_) {
+        // Topmost comes with the window flags of the new dialog; then the keyboard switch, before it is
+        // first shown.
+        auto* dialog = new Form2(view_, lastFindPos_, twipsPerPixel_);
+        // A closed dialog waits for deferred deletion; from its close on it is no longer ours to reuse.
+        connect(dialog, &Form2::Unloaded, this, [this, dialog] {
+            if (dialog_ == dialog)
+                dialog_ = nullptr;
+        });
+        dialog_ = dialog;
+        if (activateRussianKeyboard_)
+            activateRussianKeyboard_();
+    }
+    return *dialog_;
+}
+
+void FindDialogHost::ShowFindDialog() {
+    Form2& dialog = Ensure();
+    dialog.show();
+    dialog.raise();
+    dialog.activateWindow();
+}
+
+void FindDialogHost::OnSelChange() {
+    Ensure().Command1()->setText(findNextCaption);
+}
+
+void FindDialogHost::CloseFindDialog() {
+    delete dialog_.data();
+}

@@ -1,0 +1,82 @@
+#include "document/status_bar.h"
+
+#include "document/text_view.h"
+
+#include <QLabel>
+#include <QTextDocument>
+
+namespace {
+
+struct LabelPlace {
+    int left;
+    int width;
+    const char* caption;
+};
+
+// Left to right on the panel: Label1(0), Label1(1), Label1(3), Label1(2); indexed here by array index.
+constexpr LabelPlace places[4] = {
+    {30, 1500, "All Lines"},
+    {1550, 1500, "Sel"},
+    {StatusBar::FileLabelLeft, 1335, "Filename"},
+    {3060, 495, "WIN"},
+};
+constexpr int labelTop = 30;
+constexpr int labelHeight = 360;
+
+} // namespace
+
+StatusBar::StatusBar(TextView& view, QWidget* parent, int twipsPerPixel)
+    : QWidget(parent)
+    , view_(view)
+    , twipsPerPixel_(twipsPerPixel > 0 ? twipsPerPixel : 15) {
+    setObjectName("Picture2");
+    setFixedHeight(toPixels(PanelHeight));
+    for (int i = 0; i < 4; ++i) {
+        auto* label = new QLabel(QString::fromLatin1(places[i].caption), this);
+        label->setObjectName(QStringLiteral("Label1(%1)").arg(i));
+        label->setFrameStyle(QFrame::Box | QFrame::Plain);
+        label->setLineWidth(1);
+        label->setAlignment(Qt::AlignCenter);
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, palette.color(QPalette::Highlight));
+        label->setPalette(palette);
+        label->setGeometry(toPixels(places[i].left), toPixels(labelTop), toPixels(places[i].width),
+                           toPixels(labelHeight));
+        labels_[i] = label;
+    }
+}
+
+QLabel* StatusBar::Label1(int index) const {
+    return index >= 0 && index < 4 ? labels_[index] : nullptr;
+}
+
+void StatusBar::RefreshStatus(const QString& fileLabel, const QString& codePageTag) {
+    labels_[3]->setText(codePageTag);
+    labels_[0]->setText(QStringLiteral(" All Lines - ") + QString::number(LineCount(view_)));
+    labels_[1]->setText(QStringLiteral(" Sel ") + QString::number(view_.SelStart()));
+    labels_[2]->setText(fileLabel);
+}
+
+void StatusBar::OnSelChange() {
+    labels_[1]->setText(QStringLiteral(" Sel ") + QString::number(view_.SelStart()));
+}
+
+int StatusBar::fileLabelWidth() const {
+    return labels_[2]->width() * twipsPerPixel_;
+}
+
+void StatusBar::setFileLabelWidth(int twips) {
+    labels_[2]->resize(qMax(0, toPixels(twips)), labels_[2]->height());
+}
+
+int StatusBar::LineCount(const TextView& view) {
+    // The view keeps every line break as a block boundary and reads it back as CR LF, so the pieces
+    // between CR LF pairs are its blocks; counting them needs no copy of the text.
+    if (view.TextLength() == 0)
+        return 0;
+    return view.document()->blockCount();
+}
+
+int StatusBar::toPixels(int twips) const {
+    return qRound(double(twips) / twipsPerPixel_);
+}
