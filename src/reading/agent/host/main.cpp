@@ -1,2 +1,63 @@
-// Placeholder until the engine host lands.
-int main() { return 0; }
+// vocalibrum-speech: the speech engine in a process of its own, so that an engine crash never takes
+// the program with it. Requests arrive framed on stdin; samples, marks and end records leave on stdout.
+// "--list-voices" prints the engine's voices, one "name<TAB>identifier<TAB>language" line each.
+
+#include "reading/agent/engine_protocol.h"
+#include "reading/agent/host/input_reader.h"
+#include "reading/agent/host/request_queue.h"
+#include "reading/agent/host/synthesizer.h"
+
+#include <espeak-ng/speak_lib.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+int ListVoices() {
+    if (espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, espeakINITIALIZE_DONT_EXIT) <= 0)
+        return 1;
+    for (const espeak_VOICE** voice = espeak_ListVoices(nullptr); voice && *voice; ++voice) {
+        // languages: a priority byte, then the language name.
+        const char* language = (*voice)->languages ? (*voice)->languages + 1 : "";
+        std::printf("%s\t%s\t%s\n", (*voice)->name ? (*voice)->name : "",
+                    (*voice)->identifier ? (*voice)->identifier : "", language);
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], "--list-voices") == 0)
+        return ListVoices();
+
+    // A vanished agent shows as a failed write, not as a signal.
+    std::signal(SIGPIPE, SIG_IGN);
+
+    RequestQueue queue;
+    Synthesizer synthesizer(STDOUT_FILENO, queue);
+    const int sampleRate = synthesizer.Initialize();
+    if (sampleRate <= 0) {
+        std::fprintf(stderr, "vocalibrum-speech: the speech engine did not start\n");
+        return 2;
+    }
+    std::string ready;
+    EngineProtocol::Put(ready, EngineProtocol::FrameHeader{EngineProtocol::Ready, sizeof(uint32_t)});
+    EngineProtocol::Put(ready, uint32_t(sampleRate));
+    if (write(STDOUT_FILENO, ready.data(), ready.size()) != ssize_t(ready.size()))
+        return 1;
+
+    std::thread reader([&queue] { ReadRequests(STDIN_FILENO, queue); });
+    reader.detach();
+    while (auto request = queue.Pop()) {
+        if (!synthesizer.Run(*request))
+            break;
+    }
+    // The reader may still block in read(); leaving main ends it with the process.
+    std::_Exit(0);
+}

@@ -1,0 +1,6 @@
+#pragma once
+
+class RequestQueue;
+
+// Reads framed requests from stdin until it closes; runs on its own thread and never calls the engine.
+void ReadRequests(int fd, RequestQueue& queue);

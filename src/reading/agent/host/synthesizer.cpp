@@ -1,0 +1,130 @@
+#include "reading/agent/host/synthesizer.h"
+
+#include "reading/agent/engine_protocol.h"
+#include "reading/agent/host/request_queue.h"
+
+#include <espeak-ng/speak_lib.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <unistd.h>
+
+using namespace EngineProtocol;
+
+namespace {
+
+Synthesizer* current = nullptr;
+
+int EngineCallback(short* samples, int count, espeak_EVENT*) {
+    return current->OnSamples(samples, count) ? 0 : 1;
+}
+
+// Samples quieter than this count as the pause around speech, not as speech.
+constexpr int kVoicedThreshold = 64;
+
+// Length of the engine's callback buffers; short buffers bring the first samples sooner.
+constexpr int kBufferMs = 40;
+
+bool WriteAll(int fd, const char* data, size_t size) {
+    while (size > 0) {
+        const ssize_t written = write(fd, data, size);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        data += written;
+        size -= size_t(written);
+    }
+    return true;
+}
+
+} // namespace
+
+std::string WithoutControlCharacters(std::string text) {
+    for (char& c : text) {
+        if (static_cast<unsigned char>(c) < 0x20)
+            c = ' ';
+    }
+    return text;
+}
+
+Synthesizer::Synthesizer(int outputFd, const RequestQueue& queue)
+    : outputFd_(outputFd)
+    , queue_(queue) {}
+
+int Synthesizer::Initialize() {
+    const int rate =
+        espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, kBufferMs, nullptr, espeakINITIALIZE_DONT_EXIT);
+    if (rate <= 0)
+        return 0;
+    current = this;
+    espeak_SetSynthCallback(&EngineCallback);
+    return rate;
+}
+
+bool Synthesizer::OnSamples(const short* samples, int count) {
+    if (outputLost_ || queue_.Cancelled(requestId_))
+        return false;
+    if (samples && count > 0 && !WriteSamples(samples, count)) {
+        outputLost_ = true;
+        return false;
+    }
+    return true;
+}
+
+bool Synthesizer::WriteSamples(const short* samples, int count) {
+    for (int i = 0; i < count; ++i) {
+        if (std::abs(samples[i]) > kVoicedThreshold)
+            lastVoiced_ = sampleCount_ + uint64_t(i) + 1;
+    }
+    sampleCount_ += uint64_t(count);
+    std::string payload;
+    payload.reserve(sizeof requestId_ + size_t(count) * sizeof(short));
+    Put(payload, requestId_);
+    payload.append(reinterpret_cast<const char*>(samples), size_t(count) * sizeof(short));
+    return WriteFrame(Samples, payload);
+}
+
+bool Synthesizer::WriteFrame(uint32_t type, const std::string& payload) {
+    std::string frame;
+    frame.reserve(sizeof(FrameHeader) + payload.size());
+    Put(frame, FrameHeader{type, uint32_t(payload.size())});
+    frame += payload;
+    return WriteAll(outputFd_, frame.data(), frame.size());
+}
+
+bool Synthesizer::Run(const HostRequest& request) {
+    requestId_ = request.id;
+    sampleCount_ = 0;
+    lastVoiced_ = 0;
+    for (const HostSegment& segment : request.segments) {
+        if (queue_.Cancelled(requestId_))
+            return true;
+        if (segment.kind == TextRun) {
+            if (!segment.voice.empty() && segment.voice != voice_ &&
+                espeak_SetVoiceByName(segment.voice.c_str()) == EE_OK)
+                voice_ = segment.voice;
+            espeak_SetParameter(espeakRATE, segment.rate, 0);
+            espeak_SetParameter(espeakPITCH, segment.pitch, 0);
+            espeak_SetParameter(espeakVOLUME, segment.volume, 0);
+            const std::string text = WithoutControlCharacters(segment.text);
+            espeak_Synth(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0,
+                         espeakCHARS_UTF8 | espeakENDPAUSE, nullptr, nullptr);
+            if (outputLost_)
+                return false;
+        } else if (segment.kind == Mark) {
+            std::string payload;
+            Put(payload, requestId_);
+            Put(payload, int32_t(segment.mark));
+            Put(payload, lastVoiced_);
+            if (!WriteFrame(MarkReached, payload))
+                return false;
+        }
+    }
+    if (queue_.Cancelled(requestId_))
+        return true;
+    std::string payload;
+    Put(payload, requestId_);
+    Put(payload, sampleCount_);
+    return WriteFrame(Done, payload);
+}
