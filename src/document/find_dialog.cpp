@@ -17,14 +17,14 @@ const QString endCaption = QStringLiteral("End");
 
 } // namespace
 
-Form2::Form2(TextView& view, int& lastFindPos, int twipsPerPixel)
+Form2::Form2(TextView& view, int& lastFindPos, double twipsPerPixel)
     : QWidget(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowCloseButtonHint)
     , view_(view)
     , lastFindPos_(lastFindPos) {
-    const int tpp = twipsPerPixel > 0 ? twipsPerPixel : 15;
+    const double tpp = twipsPerPixel > 0 ? twipsPerPixel : 15.0;
     const auto px = [tpp](int twips) {
-        return qRound(double(twips) / tpp);
+        return qRound(twips / tpp);
     };
     const auto place = [&px](QWidget* w, int left, int top, int width, int height) {
         w->setGeometry(px(left), px(top), px(width), px(height));
@@ -126,7 +126,7 @@ void Form2::closeEvent(QCloseEvent* event) {
 }
 
 FindDialogHost::FindDialogHost(TextView& view, std::function<void()> activateRussianKeyboard, QObject* parent,
-                               int twipsPerPixel)
+                               double twipsPerPixel)
     : QObject(parent)
     , view_(view)
     , activateRussianKeyboard_(std::move(activateRussianKeyboard))

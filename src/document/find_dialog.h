@@ -19,7 +19,7 @@ class TextView;
 class Form2 : public QWidget {
     Q_OBJECT
 public:
-    Form2(TextView& view, int& lastFindPos, int twipsPerPixel = 15);
+    Form2(TextView& view, int& lastFindPos, double twipsPerPixel = 15.0);
 
     QLabel* Label1() const { return label1_; }
     QLineEdit* Text1() const { return text1_; }
@@ -61,7 +61,7 @@ class FindDialogHost : public QObject {
     Q_OBJECT
 public:
     FindDialogHost(TextView& view, std::function<void()> activateRussianKeyboard, QObject* parent = nullptr,
-                   int twipsPerPixel = 15);
+                   double twipsPerPixel = 15.0);
     ~FindDialogHost() override;
 
     // The find command: shows the dialog, or brings it to the front when it is open.
@@ -83,7 +83,7 @@ private:
 
     TextView& view_;
     std::function<void()> activateRussianKeyboard_;
-    int twipsPerPixel_;
+    double twipsPerPixel_;
     int lastFindPos_ = 0;
     QPointer<Form2> dialog_;
 };

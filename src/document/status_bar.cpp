@@ -25,10 +25,10 @@ constexpr int labelHeight = 360;
 
 } // namespace
 
-StatusBar::StatusBar(TextView& view, QWidget* parent, int twipsPerPixel)
+StatusBar::StatusBar(TextView& view, QWidget* parent, double twipsPerPixel)
     : QWidget(parent)
     , view_(view)
-    , twipsPerPixel_(twipsPerPixel > 0 ? twipsPerPixel : 15) {
+    , twipsPerPixel_(twipsPerPixel > 0 ? twipsPerPixel : 15.0) {
     setObjectName("Picture2");
     setFixedHeight(toPixels(PanelHeight));
     for (int i = 0; i < 4; ++i) {
@@ -62,7 +62,7 @@ void StatusBar::OnSelChange() {
 }
 
 int StatusBar::fileLabelWidth() const {
-    return labels_[2]->width() * twipsPerPixel_;
+    return qRound(labels_[2]->width() * twipsPerPixel_);
 }
 
 void StatusBar::setFileLabelWidth(int twips) {

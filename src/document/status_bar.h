@@ -15,11 +15,11 @@ public:
     static constexpr int PanelHeight = 410;
     static constexpr int FileLabelLeft = 3570;
 
-    explicit StatusBar(TextView& view, QWidget* parent = nullptr, int twipsPerPixel = 15);
+    explicit StatusBar(TextView& view, QWidget* parent = nullptr, double twipsPerPixel = 15.0);
 
     // Label1(0) to Label1(3); nullptr for any other index.
     QLabel* Label1(int index) const;
-    int twipsPerPixel() const { return twipsPerPixel_; }
+    double twipsPerPixel() const { return twipsPerPixel_; }
 
     // Sets the tag, the line count, the caret field and the file label, in that order.
     void RefreshStatus(const QString& fileLabel, const QString& codePageTag);
@@ -39,6 +39,6 @@ private:
     int toPixels(int twips) const;
 
     TextView& view_;
-    int twipsPerPixel_;
+    double twipsPerPixel_;
     QLabel* labels_[4] = {};
 };
