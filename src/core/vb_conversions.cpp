@@ -1,0 +1,106 @@
+#include "core/vb_conversions.h"
+
+#include "core/runtime_error.h"
+
+#include <QRegularExpression>
+#include <cfloat>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+[[noreturn]] void typeMismatch() {
+    throw RuntimeError(RuntimeError::TypeMismatch, QStringLiteral("Несоответствие типа"));
+}
+
+[[noreturn]] void overflow() {
+    throw RuntimeError(RuntimeError::Overflow, QStringLiteral("Переполнение"));
+}
+
+// Rounds half to even and checks the target's range.
+template <class Int> Int toInteger(double value) {
+    const double rounded = std::nearbyint(value); // the default rounding mode rounds half to even
+    if (!(rounded >= double(std::numeric_limits<Int>::min()) &&
+          rounded <= double(std::numeric_limits<Int>::max())))
+        overflow();
+    return Int(rounded);
+}
+
+} // namespace
+
+double CDbl(const QString& text) {
+    // ASCII digits only; spaces (not other white space) around the number.
+    static const QRegularExpression number(
+        QStringLiteral("^ *([+-]?(?:[0-9]+\\.?[0-9]*|\\.[0-9]+)(?:[eE][+-]?[0-9]+)?) *$"));
+    const QRegularExpressionMatch match = number.match(text);
+    if (!match.hasMatch())
+        typeMismatch();
+    bool ok = false;
+    const double value = match.captured(1).toDouble(&ok);
+    if (!std::isfinite(value))
+        overflow();
+    if (!ok) {
+        // The grammar holds, so the digits are out of a double's reach: too large overflows, too small
+        // is zero.
+        if (std::fabs(value) > 1.0)
+            overflow();
+        return 0.0;
+    }
+    return value;
+}
+
+qint16 CInt(const QString& text) {
+    return toInteger<qint16>(CDbl(text));
+}
+
+qint32 CLng(const QString& text) {
+    return toInteger<qint32>(CDbl(text));
+}
+
+float CSng(const QString& text) {
+    const double value = CDbl(text);
+    if (std::fabs(value) > double(FLT_MAX))
+        overflow();
+    return float(value);
+}
+
+bool CBool(const QString& text) {
+    const QString trimmed = text.trimmed();
+    if (trimmed.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (trimmed.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+        return false;
+    return CDbl(text) != 0.0;
+}
+
+bool CBool(const QVariant& value) {
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return value.toBool();
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return value.toDouble() != 0.0;
+    case QMetaType::QString:
+        return CBool(value.toString());
+    default:
+        typeMismatch();
+    }
+}
+
+QString Str(qint32 value) {
+    return QString::number(value);
+}
+
+QString SingleToText(float value) {
+    if (value == 0.0f)
+        return QStringLiteral("0"); // also for -0
+    if (std::trunc(value) == value && std::fabs(value) < 1e15f)
+        return QString::number(qint64(value));
+    return QString::number(double(value), 'g', 7).toUpper();
+}
