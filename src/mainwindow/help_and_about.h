@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+class MessageBox;
+class ProgramStarter;
+
+// The help document in the program folder.
+QString HelpFilePath(const QString& programFolder);
+
+// Mnureviev: opens the help document in the system's viewer and returns at once. When no viewer can
+// be started the user is told why, and the program goes on.
+void ShowHelp(ProgramStarter& starter, MessageBox& messageBox, const QString& programFolder);
+
+// Mnuabout: the six lines of the about box, joined by CR LF, and its title.
+QString AboutText();
+QString AboutTitle();
+// Shows the about box (information icon) and returns when the user closes it.
+void ShowAbout(MessageBox& messageBox);
