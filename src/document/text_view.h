@@ -2,6 +2,7 @@
 
 #include <QPlainTextEdit>
 #include <QString>
+#include <QTextCharFormat>
 #include <QVariant>
 
 // RTB1: the document view. Offsets are 0-based into Text(), in which every line break reads as CR LF
@@ -62,10 +63,42 @@ public:
     // Offset of the first c at offset from or later, -1 when there is none. '\r' and '\n' find the two
     // halves of line breaks.
     int IndexOf(QChar c, int from) const;
-    // Text between two offsets, line breaks as CR LF.
+    // Text between two offsets, line breaks as CR LF. Offsets are clipped to the text; the result has
+    // to - from characters (an offset between CR and LF cuts the break in two).
     QString TextBetween(int from, int to) const;
+
+    // Writes the whole content in UTF-8 (SaveFile writes Windows-1251).
+    void SaveFileUtf8(const QString& path);
+    // Whether the last LoadFile decoded the file as UTF-8 (false for Windows-1251). A UTF-8 text must not
+    // go through the DOS detection: its no-break spaces would pass for CP866 letters.
+    bool LoadedAsUtf8() const { return loadedAsUtf8_; }
+    // Files larger than this are refused by LoadFile.
+    static constexpr qint64 MaxFileSize = 256 * 1024 * 1024;
 
 signals:
     // Once after each real change of caret or selection, by the user or by the members above.
     void SelChange();
+
+private:
+    // A place in the document for an offset; an offset on the LF of a break is the end of its block.
+    struct Place {
+        int position;
+        bool onLineFeed;
+    };
+    class SelChangeBatch;
+
+    int offsetOf(int position) const;
+    Place placeOf(int offset) const;
+    QString documentText(int fromPosition, int toPosition) const;
+    void selectOffsets(int from, int to);
+    void replaceText(const QString& text);
+    QTextCharFormat formatAtSelection() const;
+    QFont fontAtSelection() const;
+    void mergeFormat(const QTextCharFormat& format);
+    void noteSelection(bool force = false);
+
+    int batchDepth_ = 0;
+    int lastSelStart_ = 0;
+    int lastSelLength_ = 0;
+    bool loadedAsUtf8_ = false;
 };

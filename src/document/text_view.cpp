@@ -1,0 +1,503 @@
+#include "document/text_view.h"
+
+#include "core/runtime_error.h"
+#include "document/cp1251.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QPalette>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+constexpr QChar paragraphSeparator = QChar::ParagraphSeparator;
+// IndexOf starts with a small window (the hit is usually near) and widens it up to the largest.
+constexpr int firstWindow = 256;
+constexpr int largestWindow = 16384;
+constexpr int findWindow = 8192;
+// Font sizes beyond this make the layout crawl; the old component refused them too.
+constexpr int largestFontSize = 1638;
+
+QString withCrLf(QString text) {
+    return text.replace(paragraphSeparator, QStringLiteral("\r\n"));
+}
+
+[[noreturn]] void invalidPropertyValue(const QString& what) {
+    throw RuntimeError(RuntimeError::InvalidPropertyValue, QStringLiteral("Invalid property value: ") + what);
+}
+
+void requirePlainText(int fileType) {
+    if (fileType != 1)
+        throw RuntimeError(RuntimeError::InvalidCall,
+                           QStringLiteral("Invalid procedure call: file type %1").arg(fileType));
+}
+
+// A Boolean as the old run time converted it: a bool, a number (non-zero is true), or the texts "True" /
+// "False" in any letter case, or a number written as text.
+bool toBoolean(const QVariant& value) {
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return value.toBool();
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return value.toDouble() != 0;
+    case QMetaType::QString:
+    case QMetaType::QByteArray: {
+        const QString text = value.toString().trimmed();
+        if (text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+            return true;
+        if (text.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+            return false;
+        bool isNumber = false;
+        const double number = text.toDouble(&isNumber);
+        if (isNumber)
+            return number != 0;
+        break;
+    }
+    default:
+        break;
+    }
+    throw RuntimeError(RuntimeError::TypeMismatch, QStringLiteral("Type mismatch: ") + value.toString());
+}
+
+// Colours are 0x00BBGGRR; 0x80000000 plus an index names a system colour, here a palette role.
+QColor toColor(quint32 value, const QPalette& palette) {
+    if (value & 0x80000000u) {
+        static const QPalette::ColorRole roles[] = {
+            QPalette::Button,
+            QPalette::Window,
+            QPalette::Highlight,
+            QPalette::Window,
+            QPalette::Window,
+            QPalette::Base,
+            QPalette::Shadow,
+            QPalette::WindowText,
+            QPalette::Text,
+            QPalette::HighlightedText,
+            QPalette::Window,
+            QPalette::Window,
+            QPalette::Dark,
+            QPalette::Highlight,
+            QPalette::HighlightedText,
+            QPalette::Button,
+            QPalette::Dark,
+            QPalette::PlaceholderText,
+            QPalette::ButtonText,
+            QPalette::WindowText,
+            QPalette::Light,
+            QPalette::Shadow,
+            QPalette::Midlight,
+            QPalette::ToolTipText,
+            QPalette::ToolTipBase,
+        };
+        const quint32 index = value & 0x7FFFFFFFu;
+        if (index >= std::size(roles))
+            invalidPropertyValue(QString::number(value, 16));
+        return palette.color(roles[index]);
+    }
+    if (value > 0x00FFFFFFu)
+        invalidPropertyValue(QString::number(value, 16));
+    return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
+}
+
+quint32 fromColor(const QColor& colour) {
+    return quint32(colour.red()) | quint32(colour.green()) << 8 | quint32(colour.blue()) << 16;
+}
+
+// UTF-8 when the file says so (a byte order mark) or when it is valid UTF-8 that holds at least one
+// multi-byte sequence; else Windows-1251, the code page of the files the program is made for.
+QString decodeFile(const QByteArray& bytes, bool* utf8) {
+    static const QByteArray byteOrderMark("\xEF\xBB\xBF");
+    if (bytes.startsWith(byteOrderMark)) {
+        *utf8 = true;
+        return QString::fromUtf8(QByteArrayView(bytes).sliced(byteOrderMark.size()));
+    }
+    const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; });
+    if (!ascii) {
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        QString text = decoder.decode(bytes);
+        if (!decoder.hasError()) {
+            *utf8 = true;
+            return text;
+        }
+    }
+    *utf8 = false;
+    return Cp1251Decode(bytes);
+}
+
+QByteArray readFile(const QString& path) {
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.exists())
+        throw RuntimeError(RuntimeError::FileNotFound, QStringLiteral("File not found: ") + path);
+    if (info.isDir())
+        throw RuntimeError(RuntimeError::PathFileAccess, QStringLiteral("Path/File access error: ") + path);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw RuntimeError(RuntimeError::PathFileAccess, QStringLiteral("Path/File access error: ") + path);
+    const auto tooLarge = [&] {
+        return RuntimeError(RuntimeError::PathFileAccess,
+                            QStringLiteral("Path/File access error: the file is larger than %1 MB: %2")
+                                .arg(TextView::MaxFileSize / (1024 * 1024))
+                                .arg(path));
+    };
+    if (!file.isSequential() && file.size() > TextView::MaxFileSize)
+        throw tooLarge();
+    // Read one byte past the limit so that a file growing meanwhile, or a device, is refused too.
+    QByteArray bytes = file.read(TextView::MaxFileSize + 1);
+    if (file.error() != QFileDevice::NoError)
+        throw RuntimeError(RuntimeError::PathFileAccess, QStringLiteral("Path/File access error: ") + path);
+    if (bytes.size() > TextView::MaxFileSize)
+        throw tooLarge();
+    return bytes;
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QSaveFile file(path);
+    const auto failure = [&] {
+        return RuntimeError(RuntimeError::PathFileAccess, QStringLiteral("Path/File access error: ") + path);
+    };
+    if (!file.open(QIODevice::WriteOnly))
+        throw failure();
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        throw failure();
+    }
+    if (!file.commit())
+        throw failure();
+}
+
+} // namespace
+
+// Member calls change the cursor in several steps; the view reports the end result once.
+class TextView::SelChangeBatch {
+public:
+    explicit SelChangeBatch(TextView* view, bool force = false)
+        : view_(view)
+        , force_(force) {
+        ++view_->batchDepth_;
+    }
+    ~SelChangeBatch() {
+        if (--view_->batchDepth_ == 0)
+            view_->noteSelection(force_);
+    }
+    SelChangeBatch(const SelChangeBatch&) = delete;
+    SelChangeBatch& operator=(const SelChangeBatch&) = delete;
+
+private:
+    TextView* view_;
+    bool force_;
+};
+
+TextView::TextView(QWidget* parent)
+    : QPlainTextEdit(parent) {
+    connect(this, &QPlainTextEdit::cursorPositionChanged, this, [this] { noteSelection(); });
+    connect(this, &QPlainTextEdit::selectionChanged, this, [this] { noteSelection(); });
+}
+
+// Offsets: a document position plus its block number, since each break before it reads as two
+// characters instead of one.
+int TextView::offsetOf(int position) const {
+    return position + document()->findBlock(position).blockNumber();
+}
+
+TextView::Place TextView::placeOf(int offset) const {
+    const QTextDocument* doc = document();
+    offset = qBound(0, offset, TextLength());
+    // The last block whose first offset is at or before offset.
+    int low = 0;
+    int high = doc->blockCount() - 1;
+    while (low < high) {
+        const int middle = low + (high - low + 1) / 2;
+        if (doc->findBlockByNumber(middle).position() + middle <= offset)
+            low = middle;
+        else
+            high = middle - 1;
+    }
+    const QTextBlock block = doc->findBlockByNumber(low);
+    const int within = offset - (block.position() + low);
+    const int textLength = block.length() - 1;
+    if (within > textLength)
+        return {block.position() + textLength, true};
+    return {block.position() + within, false};
+}
+
+// Raw document characters between two positions (breaks as U+2029); copies only that range.
+QString TextView::documentText(int fromPosition, int toPosition) const {
+    if (toPosition <= fromPosition)
+        return {};
+    QTextCursor cursor(document());
+    cursor.setPosition(fromPosition);
+    cursor.setPosition(toPosition, QTextCursor::KeepAnchor);
+    return cursor.selectedText();
+}
+
+QString TextView::Text() const {
+    return withCrLf(document()->toRawText());
+}
+
+void TextView::replaceText(const QString& text) {
+    // setPlainText turns CR LF, lone LF and lone CR each into one paragraph break, drops the undo history
+    // and gives the new text the character format at the caret.
+    setPlainText(text);
+}
+
+void TextView::setText(const QString& text) {
+    const SelChangeBatch batch(this, true);
+    replaceText(text);
+}
+
+int TextView::TextLength() const {
+    // Every block but the last ends in a break of two characters; characterCount() counts one separator
+    // per block, the last one included.
+    const QTextDocument* doc = document();
+    return doc->characterCount() + doc->blockCount() - 2;
+}
+
+int TextView::SelStart() const {
+    return offsetOf(textCursor().selectionStart());
+}
+
+int TextView::SelLength() const {
+    const QTextCursor cursor = textCursor();
+    return offsetOf(cursor.selectionEnd()) - offsetOf(cursor.selectionStart());
+}
+
+void TextView::selectOffsets(int from, int to) {
+    const SelChangeBatch batch(this);
+    QTextCursor cursor = textCursor();
+    cursor.setPosition(placeOf(from).position);
+    cursor.setPosition(placeOf(to).position, QTextCursor::KeepAnchor);
+    setTextCursor(cursor);
+}
+
+void TextView::setSelStart(int offset) {
+    if (offset < 0)
+        invalidPropertyValue(QStringLiteral("SelStart %1").arg(offset));
+    selectOffsets(offset, offset);
+}
+
+void TextView::setSelLength(int length) {
+    if (length < 0)
+        invalidPropertyValue(QStringLiteral("SelLength %1").arg(length));
+    const int start = SelStart();
+    selectOffsets(start, int(qMin<qint64>(qint64(start) + length, TextLength())));
+}
+
+QString TextView::SelText() const {
+    const QTextCursor cursor = textCursor();
+    return withCrLf(cursor.selectedText());
+}
+
+QString TextView::TextBetween(int from, int to) const {
+    const int length = TextLength();
+    from = qBound(0, from, length);
+    to = qBound(0, to, length);
+    if (to <= from)
+        return {};
+    const Place start = placeOf(from);
+    const Place end = placeOf(to);
+    QString text = withCrLf(documentText(start.position, end.position));
+    // Half a break at either end.
+    if (start.onLineFeed)
+        text.remove(0, 1);
+    if (end.onLineFeed)
+        text.append(QLatin1Char('\r'));
+    return text;
+}
+
+int TextView::IndexOf(QChar c, int from) const {
+    const int length = TextLength();
+    int start = qMax(0, from);
+    int window = firstWindow;
+    while (start < length) {
+        const int end = int(qMin<qint64>(qint64(start) + window, length));
+        const qsizetype hit = TextBetween(start, end).indexOf(c);
+        if (hit >= 0)
+            return start + int(hit);
+        start = end;
+        window = qMin(window * 2, largestWindow);
+    }
+    return -1;
+}
+
+// The search runs over the text as Text() reads it, so "\r\n" in what matches a line break. Windows
+// overlap by what.size() - 1 characters, so a hit across a window's edge is found.
+int TextView::Find(const QString& what, int start) {
+    if (what.isEmpty())
+        return -1;
+    const int length = TextLength();
+    const int size = int(what.size());
+    const int window = qMax(findWindow, 2 * size);
+    int from = qMax(0, start);
+    while (qint64(from) + size <= length) {
+        const int end = int(qMin<qint64>(qint64(from) + window, length));
+        const qsizetype hit = TextBetween(from, end).indexOf(what, 0, Qt::CaseInsensitive);
+        if (hit >= 0) {
+            const int offset = from + int(hit);
+            selectOffsets(offset, offset + size);
+            return offset;
+        }
+        if (end == length)
+            break;
+        from = end - (size - 1);
+    }
+    return -1;
+}
+
+void TextView::LoadFile(const QString& path, int fileType) {
+    requirePlainText(fileType);
+    const QByteArray bytes = readFile(path);
+    bool utf8 = false;
+    const QString text = decodeFile(bytes, &utf8);
+    setText(text);
+    loadedAsUtf8_ = utf8;
+}
+
+void TextView::SaveFile(const QString& path, int fileType) {
+    requirePlainText(fileType);
+    writeFile(path, Cp1251Encode(Text()));
+}
+
+void TextView::SaveFileUtf8(const QString& path) {
+    writeFile(path, Text().toUtf8());
+}
+
+// The character format at the selection start: a cursor just after that character reports it.
+QTextCharFormat TextView::formatAtSelection() const {
+    const QTextCursor cursor = textCursor();
+    if (!cursor.hasSelection())
+        return cursor.charFormat();
+    QTextCursor at(document());
+    at.setPosition(cursor.selectionStart() + 1);
+    return at.charFormat();
+}
+
+QFont TextView::fontAtSelection() const {
+    return formatAtSelection().font().resolve(document()->defaultFont());
+}
+
+void TextView::mergeFormat(const QTextCharFormat& format) {
+    mergeCurrentCharFormat(format);
+}
+
+bool TextView::SelBold() const {
+    return fontAtSelection().bold();
+}
+
+void TextView::setSelBold(const QVariant& value) {
+    QTextCharFormat format;
+    format.setFontWeight(toBoolean(value) ? QFont::Bold : QFont::Normal);
+    mergeFormat(format);
+}
+
+bool TextView::SelItalic() const {
+    return fontAtSelection().italic();
+}
+
+void TextView::setSelItalic(const QVariant& value) {
+    QTextCharFormat format;
+    format.setFontItalic(toBoolean(value));
+    mergeFormat(format);
+}
+
+bool TextView::SelStrikeThru() const {
+    return fontAtSelection().strikeOut();
+}
+
+void TextView::setSelStrikeThru(const QVariant& value) {
+    QTextCharFormat format;
+    format.setFontStrikeOut(toBoolean(value));
+    mergeFormat(format);
+}
+
+bool TextView::SelUnderline() const {
+    return fontAtSelection().underline();
+}
+
+void TextView::setSelUnderline(const QVariant& value) {
+    QTextCharFormat format;
+    format.setFontUnderline(toBoolean(value));
+    mergeFormat(format);
+}
+
+QString TextView::SelFontName() const {
+    return fontAtSelection().family();
+}
+
+void TextView::setSelFontName(const QString& name) {
+    if (name.trimmed().isEmpty())
+        invalidPropertyValue(QStringLiteral("SelFontName \"%1\"").arg(name));
+    QTextCharFormat format;
+    format.setFontFamilies({name});
+    mergeFormat(format);
+}
+
+int TextView::SelFontSize() const {
+    const QFont font = fontAtSelection();
+    const int points = qRound(font.pointSizeF());
+    return points > 0 ? points : QFontInfo(font).pointSize();
+}
+
+void TextView::setSelFontSize(int points) {
+    if (points <= 0 || points > largestFontSize)
+        invalidPropertyValue(QStringLiteral("SelFontSize %1").arg(points));
+    QTextCharFormat format;
+    format.setFontPointSize(points);
+    mergeFormat(format);
+}
+
+quint32 TextView::SelColor() const {
+    const QBrush brush = formatAtSelection().foreground();
+    return fromColor(brush.style() == Qt::NoBrush ? palette().color(QPalette::Text) : brush.color());
+}
+
+void TextView::setSelColor(quint32 colour) {
+    QTextCharFormat format;
+    format.setForeground(toColor(colour, palette()));
+    mergeFormat(format);
+}
+
+quint32 TextView::BackColor() const {
+    return fromColor(palette().color(QPalette::Base));
+}
+
+void TextView::setBackColor(quint32 colour) {
+    QPalette colours = palette();
+    colours.setColor(QPalette::Base, toColor(colour, colours));
+    setPalette(colours);
+}
+
+void TextView::SetFocus() {
+    window()->activateWindow();
+    setFocus(Qt::OtherFocusReason);
+}
+
+void TextView::noteSelection(bool force) {
+    if (batchDepth_ > 0)
+        return;
+    const int start = SelStart();
+    const int length = SelLength();
+    if (!force && start == lastSelStart_ && length == lastSelLength_)
+        return;
+    lastSelStart_ = start;
+    lastSelLength_ = length;
+    emit SelChange();
+}
