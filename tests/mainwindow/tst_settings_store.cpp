@@ -1,0 +1,222 @@
+#include "core/runtime_error.h"
+#include "mainwindow/settings_store.h"
+#include "support/temporary_config.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QTest>
+#include <memory>
+
+namespace {
+
+const QString App = QStringLiteral("Vocalibrum");
+const QString Section = QStringLiteral("Options");
+
+QString iniPath(const TemporaryConfig& config, const QString& app = App) {
+    return config.path() + QStringLiteral("/Vocalibrum/") + app + QStringLiteral(".ini");
+}
+
+// The line of the file that holds key, without the line end.
+QByteArray storedLine(const TemporaryConfig& config, const QString& key) {
+    QFile file(iniPath(config));
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    const QByteArray prefix = key.toUtf8() + '=';
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        if (line.startsWith(prefix))
+            return line.trimmed();
+    }
+    return QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+} // namespace
+
+class TestSettingsStore : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { config_ = std::make_unique<TemporaryConfig>(); }
+    void cleanup() { config_.reset(); }
+
+    void roundTrip_data();
+    void roundTrip();
+    void replacesOlderValue();
+    void applicationPicksTheFile();
+    void defaults_data();
+    void defaults();
+    void failedWrite_data();
+    void failedWrite();
+    void garbageFile();
+
+private:
+    std::unique_ptr<TemporaryConfig> config_;
+};
+
+void TestSettingsStore::roundTrip_data() {
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QByteArray>("stored");
+
+    QTest::newRow("caret position") << "Zkl"
+                                    << "5745" << QByteArray("Zkl=5745");
+    QTest::newRow("negative edge") << "Left"
+                                   << "-120" << QByteArray("Left=-120");
+    QTest::newRow("fractional edge") << "Top"
+                                     << "1234.5" << QByteArray("Top=1234.5");
+    QTest::newRow("boolean") << "Bold"
+                             << "True" << QByteArray("Bold=True");
+    QTest::newRow("colour") << "Color"
+                            << "16711680" << QByteArray("Color=16711680");
+    QTest::newRow("font name with space") << "FontName"
+                                          << "MS Sans Serif" << QByteArray("FontName=MS Sans Serif");
+    QTest::newRow("cyrillic path") << "Full"
+                                   << "/home/чтец/книга.txt"
+                                   << QByteArray("Full=/home/\xd1\x87\xd1\x82\xd0\xb5\xd1\x86/"
+                                                 "\xd0\xba\xd0\xbd\xd0\xb8\xd0\xb3\xd0\xb0.txt");
+    // Texts the INI syntax would otherwise take apart: a list separator, a comment sign, quotes,
+    // back slashes, surrounding spaces, a leading "@".
+    QTest::newRow("comma") << "Full"
+                           << "/tmp/a, b.txt" << QByteArray("Full=\"/tmp/a, b.txt\"");
+    QTest::newRow("semicolon and equals") << "Pd"
+                                          << "/tmp/x=1;y" << QByteArray("Pd=\"/tmp/x=1;y\"");
+    QTest::newRow("back slashes")
+        << "Full"
+        << "C:\\Книги\\Clipboard.txt"
+        << QByteArray("Full=C:\\\\\xd0\x9a\xd0\xbd\xd0\xb8\xd0\xb3\xd0\xb8\\\\Clipboard.txt");
+    QTest::newRow("spaces around") << "FontName"
+                                   << "  Arial " << QByteArray("FontName=\"  Arial \"");
+    QTest::newRow("quotes") << "Pd"
+                            << "/tmp/\"q\"" << QByteArray("Pd=/tmp/\\\"q\\\"");
+    QTest::newRow("at sign") << "Pd"
+                             << "@Variant(x)" << QByteArray("Pd=@@Variant(x)");
+    QTest::newRow("empty") << "Full"
+                           << "" << QByteArray("Full=");
+}
+
+void TestSettingsStore::roundTrip() {
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QFETCH(QByteArray, stored);
+
+    QCOMPARE(GetSetting(App, Section, key), QString());
+    SaveSetting(App, Section, key, value);
+    QCOMPARE(storedLine(*config_, key), stored);
+    QCOMPARE(GetSetting(App, Section, key), value);
+    // A fresh reader of the file (another run of the program) sees the same.
+    QSettings other(iniPath(*config_), QSettings::IniFormat);
+    QCOMPARE(other.value(Section + QStringLiteral("/") + key).toString(), value);
+}
+
+void TestSettingsStore::replacesOlderValue() {
+    SaveSetting(App, Section, QStringLiteral("Speed"), QStringLiteral("120"));
+    SaveSetting(App, Section, QStringLiteral("Speed"), QStringLiteral("90"));
+    QCOMPARE(GetSetting(App, Section, QStringLiteral("Speed")), QStringLiteral("90"));
+    QCOMPARE(GetSetting(App, QStringLiteral("Other"), QStringLiteral("Speed")), QString());
+}
+
+void TestSettingsStore::applicationPicksTheFile() {
+    SaveSetting(QStringLiteral("Another"), Section, QStringLiteral("Pit"), QStringLiteral("100"));
+    QVERIFY(QFile::exists(iniPath(*config_, QStringLiteral("Another"))));
+    QCOMPARE(GetSetting(App, Section, QStringLiteral("Pit")), QString());
+    QCOMPARE(GetSetting(QStringLiteral("Another"), Section, QStringLiteral("Pit")), QStringLiteral("100"));
+}
+
+void TestSettingsStore::defaults_data() {
+    QTest::addColumn<QByteArray>("line"); // the key's line in the file; empty: the key is absent
+    QTest::addColumn<QString>("read");
+    QTest::addColumn<QString>("emptyDefault");
+    QTest::addColumn<int>("zeroDefault");
+
+    QTest::newRow("absent") << QByteArray() << ""
+                            << "dflt" << 14;
+    QTest::newRow("empty") << QByteArray("Key=") << ""
+                           << "dflt" << 14;
+    QTest::newRow("zero") << QByteArray("Key=0") << "0"
+                          << "0" << 14;
+    QTest::newRow("number") << QByteArray("Key=12") << "12"
+                            << "12" << 12;
+    QTest::newRow("negative") << QByteArray("Key=-3") << "-3"
+                              << "-3" << -3;
+    QTest::newRow("not a number") << QByteArray("Key=abc") << "abc"
+                                  << "abc" << 14;
+    QTest::newRow("out of range") << QByteArray("Key=99999999999") << "99999999999"
+                                  << "99999999999" << 14;
+    QTest::newRow("hand-written list") << QByteArray("Key=a, b") << "a, b"
+                                       << "a, b" << 14;
+    QTest::newRow("hand-written variant") << QByteArray("Key=@Variant(\\0\\0\\0\\x7f)") << ""
+                                          << "dflt" << 14;
+}
+
+void TestSettingsStore::defaults() {
+    QFETCH(QByteArray, line);
+    QFETCH(QString, read);
+    QFETCH(QString, emptyDefault);
+    QFETCH(int, zeroDefault);
+
+    writeFile(iniPath(*config_), "[Options]\nOther=1\n" + line + "\n");
+    const QString key = QStringLiteral("Key");
+    QCOMPARE(GetSetting(App, Section, key), read);
+    QCOMPARE(ReadWithEmptyDefault(App, Section, key, QStringLiteral("dflt")), emptyDefault);
+    QCOMPARE(ReadIntZeroDefault(App, Section, key, 14), zeroDefault);
+}
+
+void TestSettingsStore::failedWrite_data() {
+    QTest::addColumn<bool>("folderIsFile");
+    // A plain file where the settings folder should be stops even the superuser.
+    QTest::newRow("folder is a file") << true;
+    // Permissions do not stop the superuser, who runs the tests on some machines.
+    QTest::newRow("read-only folder") << false;
+}
+
+void TestSettingsStore::failedWrite() {
+    QFETCH(bool, folderIsFile);
+    const QString folder = config_->path() + QStringLiteral("/Vocalibrum");
+    if (folderIsFile) {
+        writeFile(folder, "not a folder");
+    } else {
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+        QFile probe(folder + QStringLiteral("/probe"));
+        if (probe.open(QIODevice::WriteOnly)) {
+            probe.remove();
+            QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            QSKIP("this user can write into a read-only folder");
+        }
+    }
+
+    int number = 0;
+    try {
+        SaveSetting(App, Section, QStringLiteral("Zkl"), QStringLiteral("17"));
+    } catch (const RuntimeError& error) {
+        number = error.number();
+    }
+    QCOMPARE(number, 75);
+    QCOMPARE(GetSetting(App, Section, QStringLiteral("Zkl")), QString());
+    if (!folderIsFile)
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+void TestSettingsStore::garbageFile() {
+    QByteArray garbage;
+    for (int i = 0; i < 4096; ++i)
+        garbage.append(char((i * 7919 + 13) % 256));
+    garbage.append("\n[Options]\nSpeed=120\n");
+    writeFile(iniPath(*config_), garbage);
+
+    QCOMPARE(GetSetting(App, Section, QStringLiteral("Pit")), QString());
+    QCOMPARE(ReadIntZeroDefault(App, Section, QStringLiteral("FontSize"), 14), 14);
+    // What can be read still is, and a write still lands.
+    QCOMPARE(GetSetting(App, Section, QStringLiteral("Speed")), QStringLiteral("120"));
+    SaveSetting(App, Section, QStringLiteral("Pit"), QStringLiteral("90"));
+    QCOMPARE(GetSetting(App, Section, QStringLiteral("Pit")), QStringLiteral("90"));
+}
+
+QTEST_GUILESS_MAIN(TestSettingsStore)
+#include "tst_settings_store.moc"
