@@ -2,7 +2,6 @@
 
 #include <QString>
 #include <QStringList>
-#include <QVector>
 
 // The pronunciation dictionary: which written forms the voice receives in place of others. Loaded once
 // at startup from "glukdig.txt", applied to every chunk as its last transformation.
@@ -25,10 +24,4 @@ public:
     // without looking into the text it inserted; a later entry sees what earlier ones produced. Plain
     // substrings, no word boundaries; an empty word changes nothing.
     QString Apply(QString chunkText) const;
-
-private:
-    void index();
-
-    // First character of each word, to skip entries that cannot match.
-    QVector<char16_t> firsts_;
 };
