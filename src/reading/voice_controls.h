@@ -49,6 +49,8 @@ public:
     void HScroll2_Change();
 
 private:
+    void focusTextView();
+
     ReadSetting read_;
     WriteSetting write_;
     std::function<void()> focusTextView_;
