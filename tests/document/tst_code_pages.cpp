@@ -1,0 +1,166 @@
+#include "document/code_page_detection.h"
+#include "document/cp1251.h"
+#include "document/cp866.h"
+#include "document/text_view.h"
+
+#include <QProcess>
+#include <QTest>
+
+namespace {
+
+// The system's own conversion, the reference for our tables.
+QString iconvDecode(const QByteArray& bytes, const char* codePage) {
+    QProcess iconv;
+    iconv.start(QStringLiteral("iconv"), {QStringLiteral("-f"), QLatin1String(codePage), QStringLiteral("-t"),
+                                          QStringLiteral("UTF-8")});
+    if (!iconv.waitForStarted())
+        qFatal("iconv does not start");
+    iconv.write(bytes);
+    iconv.closeWriteChannel();
+    iconv.waitForFinished();
+    if (iconv.exitStatus() != QProcess::NormalExit || iconv.exitCode() != 0)
+        qFatal("iconv failed: %s", iconv.readAllStandardError().constData());
+    return QString::fromUtf8(iconv.readAllStandardOutput());
+}
+
+QByteArray upperHalf(bool withUndefined = true) {
+    QByteArray bytes;
+    for (int b = 0x80; b <= 0xFF; ++b)
+        if (withUndefined || b != 0x98)
+            bytes.append(char(b));
+    return bytes;
+}
+
+QByteArray lowerHalf() {
+    QByteArray bytes;
+    for (int b = 1; b < 0x80; ++b)
+        bytes.append(char(b));
+    return bytes;
+}
+
+} // namespace
+
+class CodePagesTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cp1251MatchesTheSystem();
+    void cp866MatchesTheSystem();
+    void cp1251EveryByteRoundTrips();
+    void cp1251MissingCharacters_data();
+    void cp1251MissingCharacters();
+    void oemToWinOverTheUpperHalf();
+    void oemToWinKeepsOtherCharacters();
+    void detection_data();
+    void detection();
+    void detectionOnTheView_data();
+    void detectionOnTheView();
+};
+
+void CodePagesTest::cp1251MatchesTheSystem() {
+    // 0x98 has no character in Windows-1251 (iconv refuses it); ours keeps it as U+0098.
+    QCOMPARE(Cp1251Decode(upperHalf(false)), iconvDecode(upperHalf(false), "CP1251"));
+    QCOMPARE(Cp1251Decode(lowerHalf()), iconvDecode(lowerHalf(), "CP1251"));
+    QCOMPARE(Cp1251Char(0x98), QChar(0x98));
+}
+
+void CodePagesTest::cp866MatchesTheSystem() {
+    const QString decoded = Cp866Decode(upperHalf());
+    QCOMPARE(decoded, iconvDecode(upperHalf(), "CP866"));
+    QCOMPARE(Cp866Decode(lowerHalf()), iconvDecode(lowerHalf(), "CP866"));
+    QCOMPARE(decoded.at(0xC4 - 0x80), QChar(0x2500)); // box drawing as itself
+}
+
+void CodePagesTest::cp1251EveryByteRoundTrips() {
+    QByteArray all;
+    for (int b = 0; b < 256; ++b) {
+        all.append(char(b));
+        QCOMPARE(Cp1251Byte(Cp1251Char(uchar(b))), b);
+    }
+    QCOMPARE(Cp1251Encode(Cp1251Decode(all)), all);
+}
+
+void CodePagesTest::cp1251MissingCharacters_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("bytes");
+
+    QTest::newRow("Cyrillic and signs") << QStringLiteral("ЁёҐ№€ ") << QByteArray("\xa8\xb8\xa5\xb9\x88 ");
+    QTest::newRow("CJK") << QStringLiteral("a中b") << QByteArray("a?b");
+    QTest::newRow("box drawing") << QStringLiteral("─│") << QByteArray("??");
+    QTest::newRow("Latin with diacritics") << QStringLiteral("éŁ") << QByteArray("??");
+    QTest::newRow("surrogate pair is one character") << QStringLiteral("x😀y") << QByteArray("x?y");
+    QTest::newRow("lone surrogate") << QString(QChar(0xD800)) << QByteArray("?");
+}
+
+void CodePagesTest::cp1251MissingCharacters() {
+    QFETCH(QString, text);
+    QFETCH(QByteArray, bytes);
+    QCOMPARE(Cp1251Encode(text), bytes);
+}
+
+void CodePagesTest::oemToWinOverTheUpperHalf() {
+    // A CP866 file read as Windows-1251 becomes, after OemToWin, what the system reads as CP866.
+    const QString misread = Cp1251Decode(upperHalf());
+    const QString converted = OemToWin(misread);
+    QCOMPARE(converted.size(), misread.size());
+    QCOMPARE(converted, iconvDecode(upperHalf(), "CP866"));
+    QCOMPARE(OemToWin(Cp1251Decode(lowerHalf())), Cp1251Decode(lowerHalf()));
+}
+
+void CodePagesTest::oemToWinKeepsOtherCharacters() {
+    // Characters without a Windows-1251 byte pass through unchanged, one for one.
+    const QString input = Cp1251Decode("\xaf\xe0\xa8\xa2\xa5\xe2") + QStringLiteral(" 中😀─ ok");
+    QCOMPARE(OemToWin(input), QStringLiteral("привет 中😀─ ok"));
+}
+
+void CodePagesTest::detection_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("tag");
+
+    const QString latin199 = QString(199, QLatin1Char('x'));
+    const QString nbsp(QChar(0x00A0));
+    QTest::newRow("empty") << QString() << "WIN";
+    QTest::newRow("Windows Cyrillic") << QStringLiteral("Привет, мир! Ёлка.") << "WIN";
+    QTest::newRow("no-break space (160)") << QStringLiteral("a\u00A0b") << "DOS";
+    QTest::newRow("Ґ (165)") << QStringLiteral("Ґ") << "DOS";
+    QTest::newRow("soft hyphen (173)") << QStringLiteral("ab\u00ADc") << "DOS";
+    QTest::newRow("® (174)") << QStringLiteral("x®") << "DOS";
+    QTest::newRow("neighbours 161, 164, 172, 175")
+        << (QString(Cp1251Char(161)) + Cp1251Char(164) + Cp1251Char(172) + Cp1251Char(175)) << "WIN";
+    QTest::newRow("CP866 lower case read as Windows-1251")
+        << Cp1251Decode(QByteArray("\xaf\xe0\xa8\xa2\xa5\xe2")) << "DOS";
+    QTest::newRow("CP866 capitals only")
+        << Cp1251Decode(QByteArray("\x8f\x90\x88\x82\x85\x92 \x8c\x88\x90 42")) << "WIN";
+    QTest::newRow("200th character") << latin199 + nbsp << "DOS";
+    QTest::newRow("201st character not examined") << latin199 + QLatin1Char('x') + nbsp << "WIN";
+}
+
+void CodePagesTest::detection() {
+    QFETCH(QString, text);
+    QFETCH(QString, tag);
+    QCOMPARE(DetectCodePage(text), tag);
+}
+
+void CodePagesTest::detectionOnTheView_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("tag");
+
+    // A line break counts as two characters of the sample.
+    QTest::newRow("200th character after a break") << QString(197, QLatin1Char('x')) + "\n\u00A0"
+                                                   << "DOS";
+    QTest::newRow("201st character after a break") << QString(198, QLatin1Char('x')) + "\n\u00A0"
+                                                   << "WIN";
+    QTest::newRow("short text") << QStringLiteral("\u00AE") << "DOS";
+    QTest::newRow("empty") << QString() << "WIN";
+}
+
+void CodePagesTest::detectionOnTheView() {
+    QFETCH(QString, text);
+    QFETCH(QString, tag);
+    TextView view;
+    view.setText(text);
+    QCOMPARE(DetectCodePage(view), tag);
+}
+
+QTEST_MAIN(CodePagesTest)
+#include "tst_code_pages.moc"
