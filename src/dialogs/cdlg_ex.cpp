@@ -10,7 +10,6 @@
 namespace {
 
 constexpr int FileBufferSize = 255;
-constexpr int FaceNameBufferSize = 80; // the read-back buffer, of which 79 characters are used
 constexpr quint32 FontDialogFlags = FontRecord::ScreenFonts | FontRecord::InitToLogFont | FontRecord::Effects;
 
 // Length of text in Windows-1251 bytes. Every character takes one byte there: a character that the code
@@ -210,11 +209,13 @@ void CdlgEx::ShowFont() {
     rgbResult_ = record.colors;
     // The dialog's own report of a bold choice decides, not the weight it returns.
     bold_ = (record.fontType & FontRecord::BoldType) != 0;
-    // The face that a font made from the choice really gets. An empty answer is taken as no font: the
-    // name stays and LastResult keeps the dialog's non-zero result, so a confirm never reads as a cancel.
+    // The face that a font made from the choice really gets. An empty answer counts as no font, so that
+    // LastResult keeps the dialog's non-zero result and a confirm never reads as a cancel. A face longer
+    // than the face-name field (possible here, unlike on the old system) is not taken either: the next
+    // font dialog could never start from it.
     const auto face = backend_.textFace(owner_, record.logFont);
-    if (face && !face->isEmpty()) {
-        fontName_ = face->left(FaceNameBufferSize - 1);
+    if (face && !face->isEmpty() && windows1251Length(*face) <= LogFont::FaceSize - 1) {
+        fontName_ = *face;
         setResult(fontName_.size());
     }
 }

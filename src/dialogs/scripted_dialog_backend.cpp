@@ -15,31 +15,35 @@ template <class T> bool next(std::deque<std::optional<T>>& script, T& answer) {
 
 } // namespace
 
-int ScriptedDialogBackend::dialogsShown() const {
-    return int(fileRecords.size() + colourRecords.size() + fontRecords.size()) + foldersShown + helpShown +
-           aboutShown;
+int ScriptedDialogBackend::getOpenFileName(OpenFileRecord& record) {
+    calls.append(QStringLiteral("open"));
+    return playFile(record);
 }
 
-int ScriptedDialogBackend::getOpenFileName(OpenFileRecord& record) {
+int ScriptedDialogBackend::getSaveFileName(OpenFileRecord& record) {
+    calls.append(QStringLiteral("save"));
+    return playFile(record);
+}
+
+int ScriptedDialogBackend::playFile(OpenFileRecord& record) {
     fileRecords.push_back(record);
     QString path;
     return next(files, path) && putChosenFile(record, path) ? 1 : 0;
 }
 
-int ScriptedDialogBackend::getSaveFileName(OpenFileRecord& record) {
-    return getOpenFileName(record);
-}
-
 int ScriptedDialogBackend::chooseColor(ColorRecord& record) {
+    calls.append(QStringLiteral("colour"));
     colourRecords.push_back(record);
     quint32 colour = 0;
     if (!next(colours, colour))
         return 0;
     record.rgbResult = colour;
+    record.customColors[0] = colour;
     return 1;
 }
 
 int ScriptedDialogBackend::chooseFont(FontRecord& record) {
+    calls.append(QStringLiteral("font"));
     fontRecords.push_back(record);
     FontChoice choice;
     if (!next(fonts, choice))
@@ -68,7 +72,7 @@ std::optional<QString> ScriptedDialogBackend::textFace(QWidget*, const LogFont& 
 }
 
 std::optional<QString> ScriptedDialogBackend::browseForFolder(QWidget*, const QString&, const QString&) {
-    ++foldersShown;
+    calls.append(QStringLiteral("folder"));
     QString folder;
     if (!next(folders, folder))
         return std::nullopt;
@@ -76,11 +80,11 @@ std::optional<QString> ScriptedDialogBackend::browseForFolder(QWidget*, const QS
 }
 
 int ScriptedDialogBackend::showHelp(QWidget*, const QString&, int, int) {
-    ++helpShown;
+    calls.append(QStringLiteral("help"));
     return helpResult;
 }
 
 int ScriptedDialogBackend::showAbout(QWidget*, const QString&, const QString&, const QIcon&) {
-    ++aboutShown;
+    calls.append(QStringLiteral("about"));
     return 1;
 }

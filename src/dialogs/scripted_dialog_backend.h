@@ -2,11 +2,14 @@
 
 #include "dialogs/dialog_backend.h"
 
+#include <QStringList>
+
 #include <deque>
 #include <vector>
 
 // Test double: each dialog plays the next scripted answer (nothing scripted, or an empty answer, is a
 // cancel) and keeps a copy of the record it was given, as it was before the answer was written into it.
+// A confirmed colour is also left as the first custom colour, as a user who defines it would.
 class ScriptedDialogBackend : public DialogBackend {
 public:
     struct FontChoice {
@@ -36,7 +39,8 @@ public:
     std::vector<ColorRecord> colourRecords;
     std::vector<FontRecord> fontRecords;
     std::vector<QWidget*> dpiOwners;
-    int dialogsShown() const;
+    // One word per dialog shown, in order: "open", "save", "colour", "font", "folder", "help", "about".
+    QStringList calls;
 
     int getOpenFileName(OpenFileRecord& record) override;
     int getSaveFileName(OpenFileRecord& record) override;
@@ -49,7 +53,6 @@ public:
     int showHelp(QWidget* owner, const QString& helpFile, int command, int key) override;
     int showAbout(QWidget* owner, const QString& appName, const QString& text, const QIcon& icon) override;
 
-    int foldersShown = 0;
-    int helpShown = 0;
-    int aboutShown = 0;
+private:
+    int playFile(OpenFileRecord& record);
 };
