@@ -100,9 +100,9 @@ bool Form2::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void Form2::mouseMoveEvent(QMouseEvent* event) {
-    // Moves over the label, the box or the button propagate here too; only the bare surface counts.
-    if (!childAt(event->position().toPoint()))
-        view_.SetFocus();
+    // Only moves over the bare surface arrive here: Qt does not pass a child's button-less moves on to
+    // its parent.
+    view_.SetFocus();
     QWidget::mouseMoveEvent(event);
 }
 
