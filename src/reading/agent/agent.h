@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class AgentCharacter;
@@ -19,6 +20,8 @@ struct AgentOptions {
     QString engineHostPath;
     // Where the agent keeps its own options (voice, volume); empty means the per-user default.
     QString settingsFile;
+    // Sees every run of samples as it is handed to the output (measurements and tests); may be empty.
+    std::function<void(const qint16* samples, qint64 count)> sampleTap;
 };
 
 // The speech agent: loads characters, owns the speech engine and the audio output.

@@ -37,6 +37,8 @@ enum Record : uint32_t {
     MarkReached = 102,
     // u32 request id, u64 samples in the request.
     Done = 103,
+    // u32 request id: synthesis of the request begins.
+    Started = 104,
 };
 
 struct FrameHeader {

@@ -97,6 +97,12 @@ bool Synthesizer::Run(const HostRequest& request) {
     requestId_ = request.id;
     sampleCount_ = 0;
     lastVoiced_ = 0;
+    {
+        std::string payload;
+        Put(payload, requestId_);
+        if (!WriteFrame(Started, payload))
+            return false;
+    }
     for (const HostSegment& segment : request.segments) {
         if (queue_.Cancelled(requestId_))
             return true;

@@ -1,0 +1,69 @@
+#include "reading/agent/character_file.h"
+
+#include "core/runtime_error.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+const QString kFormatLine = QStringLiteral("format=vocalibrum-character 1");
+
+[[noreturn]] void Malformed(const QString& path, const QString& why) {
+    throw RuntimeError(RuntimeError::PathFileAccess,
+                       QStringLiteral("Ошибка доступа к пути/файлу: %1 (%2)").arg(path, why));
+}
+
+int Number(const QString& path, const QString& value, int low, int high) {
+    bool ok = false;
+    const int number = value.toInt(&ok);
+    if (!ok || number < low || number > high)
+        Malformed(path, QStringLiteral("число вне пределов: %1").arg(value));
+    return number;
+}
+
+} // namespace
+
+CharacterProfile LoadCharacterFile(const QString& path) {
+    if (!QFileInfo(path).isFile())
+        throw RuntimeError(RuntimeError::FileNotFound, QStringLiteral("Файл не найден: %1").arg(path));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        Malformed(path, file.errorString());
+    // A character file is a few lines; anything large is not one.
+    const QByteArray bytes = file.read(64 * 1024);
+    if (file.error() != QFileDevice::NoError)
+        Malformed(path, file.errorString());
+
+    CharacterProfile profile;
+    bool formatSeen = false;
+    for (const QString& raw : QString::fromUtf8(bytes).split(u'\n')) {
+        const QString line = raw.trimmed();
+        if (line.isEmpty() || line.startsWith(u'#'))
+            continue;
+        if (!formatSeen) {
+            if (line != kFormatLine)
+                Malformed(path, QStringLiteral("не файл персонажа"));
+            formatSeen = true;
+            continue;
+        }
+        const qsizetype equals = line.indexOf(u'=');
+        if (equals <= 0)
+            Malformed(path, QStringLiteral("строка без «=»: %1").arg(line));
+        const QString key = line.left(equals).trimmed();
+        const QString value = line.mid(equals + 1).trimmed();
+        if (key == u"voice" && !value.isEmpty())
+            profile.voice = value;
+        else if (key == u"speed")
+            profile.speed = Number(path, value, 0, 1000);
+        else if (key == u"pitch")
+            profile.pitch = Number(path, value, 0, 1000);
+        else if (key == u"volume")
+            profile.volume = Number(path, value, 0, 200);
+        else
+            Malformed(path, QStringLiteral("неизвестная строка: %1").arg(line));
+    }
+    if (!formatSeen)
+        Malformed(path, QStringLiteral("не файл персонажа"));
+    return profile;
+}

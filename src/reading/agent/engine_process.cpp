@@ -1,0 +1,180 @@
+#include "reading/agent/engine_process.h"
+
+#include "reading/agent/engine_protocol.h"
+
+#include <QFile>
+#include <QSocketNotifier>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+// Enough for a few callback buffers of samples; beyond this the host waits for us.
+constexpr int kSocketBuffer = 64 * 1024;
+// Bytes read per wake-up, so that a fast host never starves the event loop.
+constexpr qsizetype kReadPerWakeUp = 256 * 1024;
+} // namespace
+
+EngineProcess::EngineProcess(FrameHandler handler, QObject* parent)
+    : QObject(parent)
+    , handler_(std::move(handler)) {}
+
+EngineProcess::~EngineProcess() {
+    shutDown();
+}
+
+bool EngineProcess::start(const QString& program) {
+    shutDown();
+    int sockets[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sockets) != 0)
+        return false;
+    for (int fd : sockets) {
+        setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &kSocketBuffer, sizeof kSocketBuffer);
+        setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &kSocketBuffer, sizeof kSocketBuffer);
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, sockets[1], STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, sockets[1], STDOUT_FILENO);
+    const QByteArray path = QFile::encodeName(program);
+    char* argv[] = {const_cast<char*>(path.constData()), nullptr};
+    pid_t pid = -1;
+    const int failed = posix_spawn(&pid, path.constData(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(sockets[1]);
+    if (failed != 0) {
+        close(sockets[0]);
+        return false;
+    }
+    fd_ = sockets[0];
+    pid_ = pid;
+    ++session_;
+    fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) | O_NONBLOCK);
+    readNotifier_ = std::make_unique<QSocketNotifier>(fd_, QSocketNotifier::Read);
+    connect(readNotifier_.get(), &QSocketNotifier::activated, this, &EngineProcess::readAvailable);
+    writeNotifier_ = std::make_unique<QSocketNotifier>(fd_, QSocketNotifier::Write);
+    writeNotifier_->setEnabled(false);
+    connect(writeNotifier_.get(), &QSocketNotifier::activated, this, &EngineProcess::writePending);
+    reading_ = true;
+    return true;
+}
+
+void EngineProcess::shutDown() {
+    readNotifier_.reset();
+    writeNotifier_.reset();
+    if (fd_ >= 0)
+        close(fd_);
+    fd_ = -1;
+    if (pid_ > 0) {
+        // The host ends by itself once its input closes; one that hangs in the engine is killed.
+        kill(pid_t(pid_), SIGKILL);
+        waitpid(pid_t(pid_), nullptr, 0);
+    }
+    pid_ = -1;
+    input_.clear();
+    inputPos_ = 0;
+    output_.clear();
+    outputPos_ = 0;
+}
+
+void EngineProcess::send(const QByteArray& frame) {
+    if (fd_ < 0)
+        return;
+    if (outputPos_ > 0 && outputPos_ == output_.size()) {
+        output_.clear();
+        outputPos_ = 0;
+    }
+    output_ += frame;
+    writePending();
+}
+
+void EngineProcess::writePending() {
+    while (fd_ >= 0 && outputPos_ < output_.size()) {
+        const ssize_t written =
+            ::send(fd_, output_.constData() + outputPos_, size_t(output_.size() - outputPos_), MSG_NOSIGNAL);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written < 0) {
+            // EAGAIN: wait for room. Anything else: the host is gone, and reading will find out.
+            if (errno != EAGAIN && errno != EWOULDBLOCK) {
+                output_.clear();
+                outputPos_ = 0;
+            }
+            break;
+        }
+        outputPos_ += written;
+    }
+    const bool pending = outputPos_ < output_.size();
+    if (!pending) {
+        // A large request's bytes are not kept once the host has them.
+        output_ = QByteArray();
+        outputPos_ = 0;
+    }
+    if (writeNotifier_)
+        writeNotifier_->setEnabled(pending);
+}
+
+void EngineProcess::setReading(bool reading) {
+    reading_ = reading;
+    if (readNotifier_)
+        readNotifier_->setEnabled(reading);
+}
+
+void EngineProcess::readAvailable() {
+    if (inRead_ || fd_ < 0)
+        return;
+    inRead_ = true;
+    bool ended = false;
+    qsizetype total = 0;
+    char chunk[65536];
+    while (reading_ && fd_ >= 0 && total < kReadPerWakeUp) {
+        const ssize_t got = ::recv(fd_, chunk, sizeof chunk, 0);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            break;
+        if (got <= 0) {
+            ended = true;
+            break;
+        }
+        total += got;
+        input_.append(chunk, got);
+        using EngineProtocol::FrameHeader;
+        const quint64 session = session_;
+        while (session_ == session && input_.size() - inputPos_ >= qsizetype(sizeof(FrameHeader))) {
+            FrameHeader header;
+            std::memcpy(&header, input_.constData() + inputPos_, sizeof header);
+            if (header.length > EngineProtocol::kMaxFrameLength) {
+                ended = true;
+                break;
+            }
+            if (input_.size() - inputPos_ - qsizetype(sizeof header) < qsizetype(header.length))
+                break;
+            const char* payload = input_.constData() + inputPos_ + sizeof header;
+            inputPos_ += qsizetype(sizeof header + header.length);
+            // The handler may pause reading, or even restart the process.
+            handler_(header.type, payload, header.length);
+        }
+        if (session_ != session || fd_ < 0) {
+            inRead_ = false;
+            return;
+        }
+        input_.remove(0, inputPos_);
+        inputPos_ = 0;
+        if (ended)
+            break;
+    }
+    inRead_ = false;
+    if (ended) {
+        shutDown();
+        emit exited();
+    }
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class QSocketNotifier;
+
+// The engine host as a child process, spoken to over a socket that is its stdin and stdout.
+// QProcess is not used: it reads eagerly and without bound, and the agent must be able to stop reading
+// (the host then blocks on its writes) while its own queue holds enough audio.
+class EngineProcess : public QObject {
+    Q_OBJECT
+public:
+    // Called for every complete frame read, with its payload.
+    using FrameHandler = std::function<void(uint32_t type, const char* payload, size_t size)>;
+
+    EngineProcess(FrameHandler handler, QObject* parent = nullptr);
+    ~EngineProcess() override;
+
+    // Starts the executable; false when it cannot be started.
+    bool start(const QString& program);
+    bool running() const { return pid_ > 0; }
+    // Queues a frame for the host; written as the socket takes it.
+    void send(const QByteArray& frame);
+    // Reading frames can be paused; the host blocks once the socket's buffer is full.
+    void setReading(bool reading);
+    bool reading() const { return reading_; }
+
+signals:
+    // The host closed its output or died; everything it wrote before has been handled.
+    void exited();
+
+private:
+    void readAvailable();
+    void writePending();
+    void shutDown();
+
+    FrameHandler handler_;
+    int fd_ = -1;
+    qint64 pid_ = -1;
+    std::unique_ptr<QSocketNotifier> readNotifier_;
+    std::unique_ptr<QSocketNotifier> writeNotifier_;
+    QByteArray input_;
+    qsizetype inputPos_ = 0;
+    QByteArray output_;
+    qsizetype outputPos_ = 0;
+    bool reading_ = true;
+    bool inRead_ = false;
+    quint64 session_ = 0;
+};

@@ -1,0 +1,75 @@
+#include "reading/agent/inline_tags.h"
+
+#include <optional>
+
+namespace {
+
+struct Tag {
+    SpeechSegment::Kind kind;
+    int value;
+    qsizetype length; // backslash to backslash, both included
+};
+
+// The tag starting with the backslash at `at`, if it is one.
+std::optional<Tag> TagAt(const QString& text, qsizetype at) {
+    static const struct {
+        QLatin1StringView name;
+        SpeechSegment::Kind kind;
+    } names[] = {
+        {QLatin1StringView("spd="), SpeechSegment::Kind::Speed},
+        {QLatin1StringView("pit="), SpeechSegment::Kind::Pitch},
+        {QLatin1StringView("mrk="), SpeechSegment::Kind::Mark},
+    };
+    const QStringView rest = QStringView(text).mid(at + 1);
+    for (const auto& name : names) {
+        if (!rest.startsWith(name.name, Qt::CaseInsensitive))
+            continue;
+        const qsizetype close = rest.indexOf(u'\\', name.name.size());
+        if (close < 0)
+            return std::nullopt;
+        const QStringView number = rest.mid(name.name.size(), close - name.name.size());
+        // toInt alone would let spaces and a plus sign through.
+        bool digits = !number.isEmpty();
+        for (qsizetype i = 0; i < number.size() && digits; ++i) {
+            const QChar c = number[i];
+            digits = (c >= u'0' && c <= u'9') || (c == u'-' && i == 0 && number.size() > 1);
+        }
+        bool ok = false;
+        const int value = digits ? number.toInt(&ok) : 0;
+        if (!ok)
+            return std::nullopt;
+        return Tag{name.kind, value, close + 2};
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+QList<SpeechSegment> ParseInlineTags(const QString& request) {
+    QList<SpeechSegment> segments;
+    QString run;
+    auto flush = [&] {
+        if (!run.isEmpty())
+            segments.append({SpeechSegment::Kind::Text, 0, run});
+        run.clear();
+    };
+    qsizetype pos = 0;
+    while (pos < request.size()) {
+        const qsizetype slash = request.indexOf(u'\\', pos);
+        if (slash < 0) {
+            run += QStringView(request).mid(pos);
+            break;
+        }
+        run += QStringView(request).mid(pos, slash - pos);
+        if (const auto tag = TagAt(request, slash)) {
+            flush();
+            segments.append({tag->kind, tag->value, {}});
+            pos = slash + tag->length;
+        } else {
+            run += u'\\';
+            pos = slash + 1;
+        }
+    }
+    flush();
+    return segments;
+}

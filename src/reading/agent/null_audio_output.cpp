@@ -1,0 +1,38 @@
+#include "reading/agent/null_audio_output.h"
+
+#include <algorithm>
+
+namespace {
+// Like a device buffer: about 120 ms of audio, scaled with the pace so that a fast pace is not held
+// back by the feeding timer.
+constexpr double kBufferSeconds = 0.12;
+} // namespace
+
+NullAudioOutput::NullAudioOutput(int sampleRate, double pace)
+    : samplesPerMs_(sampleRate * std::max(pace, 0.001) / 1000.0)
+    , capacity_(qint64(sampleRate * kBufferSeconds * std::max(pace, 1.0))) {
+    clock_.start();
+}
+
+void NullAudioOutput::advance() {
+    const qint64 now = clock_.elapsed();
+    // Time with nothing to play earns no credit: an empty buffer plays nothing.
+    played_ = std::min(double(written_), played_ + double(now - lastMs_) * samplesPerMs_);
+    lastMs_ = now;
+}
+
+qint64 NullAudioOutput::freeSamples() {
+    advance();
+    return std::max<qint64>(0, capacity_ - (written_ - qint64(played_)));
+}
+
+qint64 NullAudioOutput::write(const qint16*, qint64 count) {
+    advance();
+    written_ += count;
+    return count;
+}
+
+qint64 NullAudioOutput::playedSamples() {
+    advance();
+    return qint64(played_);
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "reading/agent/audio_output.h"
+
+#include <QElapsedTimer>
+
+// Consumes samples at real-time pace times `pace`, as a device would, and plays nothing.
+class NullAudioOutput : public AudioOutput {
+public:
+    NullAudioOutput(int sampleRate, double pace);
+    qint64 freeSamples() override;
+    qint64 write(const qint16* samples, qint64 count) override;
+    qint64 playedSamples() override;
+    bool failed() const override { return false; }
+
+private:
+    void advance();
+
+    double samplesPerMs_;
+    qint64 capacity_;
+    qint64 written_ = 0;
+    double played_ = 0;
+    QElapsedTimer clock_;
+    qint64 lastMs_ = 0;
+};

@@ -1,0 +1,73 @@
+#include "reading/agent/speech_character.h"
+
+#include "reading/agent/agent_settings.h"
+#include "reading/agent/inline_tags.h"
+#include "reading/agent/prosody.h"
+#include "reading/agent/speech_engine.h"
+#include "reading/agent/tts_modes.h"
+
+SpeechCharacter::SpeechCharacter(const CharacterProfile& profile, SpeechEngine& engine,
+                                 const AgentSettings& settings, QObject* parent)
+    : AgentCharacter(parent)
+    , profile_(profile)
+    , engine_(engine)
+    , settings_(settings)
+    , speed_(profile.speed)
+    , pitch_(profile.pitch) {}
+
+// The character is invisible: showing it only gets the engine ready to speak.
+void SpeechCharacter::Show() {
+    engine_.ensureStarted();
+}
+
+void SpeechCharacter::Speak(const QString& text) {
+    emit RequestAccepted(text);
+    const QString voiceName = voice();
+    const int volume = profile_.volume * settings_.volume() / 100;
+    QList<EngineSegment> segments;
+    for (const SpeechSegment& segment : ParseInlineTags(text)) {
+        switch (segment.kind) {
+        case SpeechSegment::Kind::Speed:
+            speed_ = segment.value;
+            break;
+        case SpeechSegment::Kind::Pitch:
+            pitch_ = segment.value;
+            break;
+        case SpeechSegment::Kind::Mark: {
+            EngineSegment mark;
+            mark.isMark = true;
+            mark.mark = segment.value;
+            segments.append(mark);
+            break;
+        }
+        case SpeechSegment::Kind::Text: {
+            EngineSegment run;
+            run.rate = EspeakRateForSpeed(speed_);
+            run.pitch = EspeakPitchForPitch(pitch_);
+            run.volume = volume;
+            run.voice = voiceName;
+            run.text = segment.text;
+            segments.append(run);
+            break;
+        }
+        }
+    }
+    engine_.speak(this, segments);
+}
+
+void SpeechCharacter::Stop() {
+    engine_.stop();
+}
+
+void SpeechCharacter::setTTSModeID(const QString& modeId) {
+    modeVoice_ = VoiceForTtsMode(modeId);
+    modeId_ = modeId;
+}
+
+QString SpeechCharacter::voice() const {
+    if (!settings_.voice().isEmpty())
+        return settings_.voice();
+    if (!modeVoice_.isEmpty())
+        return modeVoice_;
+    return profile_.voice;
+}

@@ -1,0 +1,331 @@
+#include "reading/agent/speech_engine.h"
+
+#include "core/runtime_error.h"
+#include "reading/agent/agent_notices.h"
+#include "reading/agent/engine_process.h"
+#include "reading/agent/engine_protocol.h"
+#include "reading/agent/null_audio_output.h"
+#include "reading/agent/system_audio_output.h"
+
+#include <QCoreApplication>
+
+using namespace EngineProtocol;
+
+namespace {
+
+// The queue is refilled from the host below the low mark and left alone above the high one: memory
+// stays bounded whatever a request's length, and the host waits on its writes meanwhile.
+constexpr double kHighWaterSeconds = 1.5;
+constexpr double kLowWaterSeconds = 1.0;
+constexpr int kTickMs = 5;
+// A host that keeps dying with nothing begun is broken, not unlucky.
+constexpr int kMaxFruitlessRestarts = 3;
+
+QByteArray SpeakFrame(uint32_t id, const QList<EngineSegment>& segments) {
+    QByteArray frame;
+    Put(frame, FrameHeader{Speak, 0});
+    Put(frame, id);
+    Put(frame, uint32_t(segments.size()));
+    for (const EngineSegment& segment : segments) {
+        if (segment.isMark) {
+            Put(frame, uint32_t(Mark));
+            Put(frame, int32_t(segment.mark));
+            continue;
+        }
+        Put(frame, uint32_t(TextRun));
+        Put(frame, int32_t(segment.rate));
+        Put(frame, int32_t(segment.pitch));
+        Put(frame, int32_t(segment.volume));
+        const QByteArray voice = segment.voice.toUtf8();
+        PutBytes(frame, voice.constData(), uint32_t(voice.size()));
+        const QByteArray text = segment.text.toUtf8();
+        PutBytes(frame, text.constData(), uint32_t(text.size()));
+    }
+    const uint32_t length = uint32_t(frame.size() - qsizetype(sizeof(FrameHeader)));
+    std::memcpy(frame.data() + offsetof(FrameHeader, length), &length, sizeof length);
+    return frame;
+}
+
+QByteArray CancelFrame(uint32_t upTo) {
+    QByteArray frame;
+    Put(frame, FrameHeader{Cancel, sizeof upTo});
+    Put(frame, upTo);
+    return frame;
+}
+
+} // namespace
+
+SpeechEngine::SpeechEngine(const AgentOptions& options, QObject* parent)
+    : QObject(parent)
+    , options_(options)
+    , process_(std::make_unique<EngineProcess>(
+          [this](uint32_t type, const char* payload, size_t size) { onFrame(type, payload, size); })) {
+    connect(process_.get(), &EngineProcess::exited, this, &SpeechEngine::onHostExited);
+    timer_.setTimerType(Qt::PreciseTimer);
+    timer_.setInterval(kTickMs);
+    connect(&timer_, &QTimer::timeout, this, &SpeechEngine::tick);
+}
+
+SpeechEngine::~SpeechEngine() = default;
+
+QString SpeechEngine::hostPath() const {
+    if (!options_.engineHostPath.isEmpty())
+        return options_.engineHostPath;
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/vocalibrum-speech");
+}
+
+bool SpeechEngine::startHost() {
+    hostReady_ = false;
+    return process_->start(hostPath());
+}
+
+void SpeechEngine::ensureStarted() {
+    if (process_->running())
+        return;
+    if (!startHost())
+        throw RuntimeError(RuntimeError::FileNotFound,
+                           QStringLiteral("Файл не найден: %1 (речевой движок)").arg(hostPath()));
+}
+
+void SpeechEngine::speak(AgentCharacter* owner, const QList<EngineSegment>& segments) {
+    ensureStarted();
+    Request request;
+    request.id = nextId_++;
+    request.generation = generation_;
+    request.owner = owner;
+    request.frame = SpeakFrame(request.id, segments);
+    for (const EngineSegment& segment : segments) {
+        if (segment.isMark)
+            request.marks.append(segment.mark);
+    }
+    process_->send(request.frame);
+    inFlight_.push_back(std::move(request));
+    updateTimer();
+}
+
+void SpeechEngine::stop() {
+    ++generation_;
+    if (!inFlight_.empty()) {
+        cancelledUpTo_ = nextId_ - 1;
+        process_->send(CancelFrame(cancelledUpTo_));
+    }
+    inFlight_.clear();
+    bookmarks_.clear();
+    chunks_.clear();
+    headOffset_ = 0;
+    queued_ = 0;
+    // Whatever the host still has in the socket is stale; read it away so it can go on.
+    updateReading();
+    updateTimer();
+}
+
+SpeechEngine::Request* SpeechEngine::liveRequest(uint32_t id) {
+    if (id <= cancelledUpTo_)
+        return nullptr;
+    for (Request& request : inFlight_) {
+        if (request.id == id)
+            return &request;
+    }
+    return nullptr;
+}
+
+qint64 SpeechEngine::requestBase(Request& request) {
+    if (request.base < 0)
+        request.base = streamEnd();
+    return request.base;
+}
+
+void SpeechEngine::onFrame(uint32_t type, const char* payload, size_t size) {
+    Reader reader(payload, size);
+    uint32_t id = 0;
+    if (type == Ready) {
+        uint32_t rate = 0;
+        if (reader.Take(rate) && rate > 0) {
+            hostReady_ = true;
+            openOutput(int(rate));
+        }
+        return;
+    }
+    if (!reader.Take(id))
+        return;
+    Request* request = liveRequest(id);
+    if (!request)
+        return;
+    switch (type) {
+    case Started:
+        request->started = true;
+        fruitlessRestarts_ = 0;
+        break;
+    case Samples:
+        requestBase(*request);
+        appendSamples(reader.rest(), reader.restSize());
+        // Straight to the device rather than at the next tick: the first samples are not kept waiting.
+        feed();
+        break;
+    case MarkReached: {
+        int32_t number = 0;
+        uint64_t sample = 0;
+        if (!reader.Take(number) || !reader.Take(sample))
+            return;
+        bookmarks_.push_back(
+            {requestBase(*request) + qint64(sample), number, request->generation, request->owner});
+        ++request->marksReported;
+        break;
+    }
+    case Done:
+        while (!inFlight_.empty() && inFlight_.front().id <= id)
+            inFlight_.pop_front();
+        break;
+    default:
+        break;
+    }
+    updateTimer();
+}
+
+void SpeechEngine::appendSamples(const char* data, size_t bytes) {
+    const qint64 count = qint64(bytes / sizeof(qint16));
+    if (count == 0)
+        return;
+    chunks_.emplace_back(data, qsizetype(count) * qsizetype(sizeof(qint16)));
+    queued_ += count;
+    updateReading();
+}
+
+void SpeechEngine::onHostExited() {
+    const bool wasReady = hostReady_;
+    hostReady_ = false;
+    if (!wasReady) {
+        // It never came up: no engine to speak with. The requests go; a later one tries again.
+        inFlight_.clear();
+        noticeOnce(AgentNotices::EngineFailed);
+        updateTimer();
+        return;
+    }
+    if (!inFlight_.empty() && inFlight_.front().started) {
+        // The request the engine died on: its bookmarks come when what it said has been played, so
+        // reading goes on with the next chunk.
+        Request crashed = std::move(inFlight_.front());
+        inFlight_.pop_front();
+        for (qsizetype i = crashed.marksReported; i < crashed.marks.size(); ++i)
+            bookmarks_.push_back({streamEnd(), crashed.marks[i], crashed.generation, crashed.owner});
+    } else if (++fruitlessRestarts_ > kMaxFruitlessRestarts) {
+        inFlight_.clear();
+        noticeOnce(AgentNotices::EngineFailed);
+        updateTimer();
+        return;
+    }
+    if (!startHost()) {
+        inFlight_.clear();
+        noticeOnce(AgentNotices::EngineFailed);
+        updateTimer();
+        return;
+    }
+    noticeOnce(AgentNotices::EngineRestarted);
+    for (Request& request : inFlight_) {
+        request.started = false;
+        request.base = -1;
+        process_->send(request.frame);
+    }
+    updateTimer();
+}
+
+void SpeechEngine::openOutput(int sampleRate) {
+    if (output_ && sampleRate == sampleRate_)
+        return;
+    sampleRate_ = sampleRate;
+    outputBase_ = written_;
+    if (options_.output == AgentOptions::Output::Null) {
+        output_ = std::make_unique<NullAudioOutput>(sampleRate, options_.nullPace);
+        return;
+    }
+    auto system = std::make_unique<SystemAudioOutput>(sampleRate);
+    if (system->open()) {
+        output_ = std::move(system);
+        return;
+    }
+    output_.reset();
+    fallBackToNull();
+}
+
+void SpeechEngine::fallBackToNull() {
+    // What the broken device held counts as played.
+    outputBase_ = written_;
+    output_ = std::make_unique<NullAudioOutput>(sampleRate_, 1.0);
+    noticeOnce(AgentNotices::NoAudioDevice);
+}
+
+qint64 SpeechEngine::playedPosition() {
+    return output_ ? outputBase_ + output_->playedSamples() : written_;
+}
+
+void SpeechEngine::feed() {
+    if (!output_)
+        return;
+    if (output_->failed())
+        fallBackToNull();
+    qint64 room = output_->freeSamples();
+    while (room > 0 && !chunks_.empty()) {
+        const QByteArray& chunk = chunks_.front();
+        const qint64 available = (chunk.size() - headOffset_) / qint64(sizeof(qint16));
+        const qint64 count = qMin(room, available);
+        const qint64 taken =
+            output_->write(reinterpret_cast<const qint16*>(chunk.constData() + headOffset_), count);
+        if (taken <= 0)
+            break;
+        if (options_.sampleTap)
+            options_.sampleTap(reinterpret_cast<const qint16*>(chunk.constData() + headOffset_), taken);
+        written_ += taken;
+        queued_ -= taken;
+        room -= taken;
+        headOffset_ += qsizetype(taken) * qsizetype(sizeof(qint16));
+        if (headOffset_ >= chunk.size()) {
+            chunks_.pop_front();
+            headOffset_ = 0;
+        }
+    }
+    updateReading();
+}
+
+void SpeechEngine::raiseDueBookmarks() {
+    const qint64 played = playedPosition();
+    while (!bookmarks_.empty() && bookmarks_.front().position <= played) {
+        const PendingBookmark bookmark = bookmarks_.front();
+        bookmarks_.pop_front();
+        if (bookmark.generation != generation_ || !bookmark.owner)
+            continue;
+        // The handler may speak (the next chunk) or stop; both are safe here.
+        emit bookmark.owner->Bookmark(bookmark.number);
+    }
+}
+
+void SpeechEngine::tick() {
+    feed();
+    raiseDueBookmarks();
+    updateTimer();
+}
+
+void SpeechEngine::updateReading() {
+    if (!process_->running())
+        return;
+    const qint64 high = qint64(kHighWaterSeconds * sampleRate_);
+    const qint64 low = qint64(kLowWaterSeconds * sampleRate_);
+    if (queued_ > high && process_->reading())
+        process_->setReading(false);
+    else if (queued_ < low && !process_->reading())
+        process_->setReading(true);
+}
+
+void SpeechEngine::updateTimer() {
+    const bool busy = queued_ > 0 || !bookmarks_.empty() || !inFlight_.empty();
+    if (busy && !timer_.isActive())
+        timer_.start();
+    else if (!busy && timer_.isActive())
+        timer_.stop();
+}
+
+void SpeechEngine::noticeOnce(const QString& text) {
+    if (noticed_.contains(text))
+        return;
+    noticed_.insert(text);
+    emit notice(text);
+}

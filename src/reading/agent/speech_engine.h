@@ -1,0 +1,104 @@
+#pragma once
+
+#include "reading/agent/agent.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QTimer>
+#include <deque>
+#include <memory>
+
+class AudioOutput;
+class EngineProcess;
+
+// One piece of a request as the engine takes it: a text run with its voice, or a bookmark.
+struct EngineSegment {
+    bool isMark = false;
+    int mark = 0;
+    int rate = 175;
+    int pitch = 50;
+    int volume = 100;
+    QString voice;
+    QString text;
+};
+
+// Owns the engine host and the audio output; queues requests, plays their samples and raises each
+// bookmark on the character that asked for it when playback reaches the mark's sample.
+class SpeechEngine : public QObject {
+    Q_OBJECT
+public:
+    explicit SpeechEngine(const AgentOptions& options, QObject* parent = nullptr);
+    ~SpeechEngine() override;
+
+    // Starts the engine host when it is not running; a RuntimeError when it cannot start.
+    void ensureStarted();
+    // Queues a request; requests are spoken in call order.
+    void speak(AgentCharacter* owner, const QList<EngineSegment>& segments);
+    // Ends current and queued speech; no bookmark of it follows.
+    void stop();
+    QString hostPath() const;
+
+signals:
+    void notice(const QString& text);
+
+private:
+    struct Request {
+        uint32_t id = 0;
+        quint64 generation = 0;
+        QPointer<AgentCharacter> owner;
+        QByteArray frame;
+        QList<int> marks;
+        qsizetype marksReported = 0;
+        qint64 base = -1; // stream position of the request's first sample
+        bool started = false;
+    };
+    struct PendingBookmark {
+        qint64 position;
+        int number;
+        quint64 generation;
+        QPointer<AgentCharacter> owner;
+    };
+
+    void onFrame(uint32_t type, const char* payload, size_t size);
+    void onHostExited();
+    Request* liveRequest(uint32_t id);
+    qint64 requestBase(Request& request);
+    void appendSamples(const char* data, size_t bytes);
+    void openOutput(int sampleRate);
+    void fallBackToNull();
+    void tick();
+    void feed();
+    void raiseDueBookmarks();
+    qint64 playedPosition();
+    qint64 streamEnd() const { return written_ + queued_; }
+    void updateReading();
+    void updateTimer();
+    void noticeOnce(const QString& text);
+    bool startHost();
+
+    AgentOptions options_;
+    std::unique_ptr<EngineProcess> process_;
+    std::unique_ptr<AudioOutput> output_;
+    int sampleRate_ = 22050;
+    bool hostReady_ = false;
+    int fruitlessRestarts_ = 0;
+
+    uint32_t nextId_ = 1;
+    uint32_t cancelledUpTo_ = 0;
+    quint64 generation_ = 0;
+    std::deque<Request> inFlight_;
+    std::deque<PendingBookmark> bookmarks_;
+
+    std::deque<QByteArray> chunks_;
+    qsizetype headOffset_ = 0; // bytes of chunks_.front() already written
+    qint64 queued_ = 0;        // samples in chunks_
+    qint64 written_ = 0;       // samples handed to outputs
+    qint64 outputBase_ = 0;    // written_ when the current output was opened
+
+    QTimer timer_;
+    QSet<QString> noticed_;
+};

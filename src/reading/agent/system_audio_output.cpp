@@ -1,0 +1,72 @@
+#include "reading/agent/system_audio_output.h"
+
+#include <QAudioDevice>
+#include <QAudioFormat>
+#include <QAudioSink>
+#include <QMediaDevices>
+
+namespace {
+// A small device buffer keeps Stop quick; the feeding timer tops it up every few milliseconds.
+constexpr int kBufferMs = 120;
+} // namespace
+
+SystemAudioOutput::SystemAudioOutput(int sampleRate)
+    : sampleRate_(sampleRate) {}
+
+SystemAudioOutput::~SystemAudioOutput() {
+    if (sink_)
+        sink_->stop();
+}
+
+bool SystemAudioOutput::open() {
+    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
+    if (device.isNull())
+        return false;
+    QAudioFormat format;
+    format.setSampleRate(sampleRate_);
+    format.setChannelCount(1);
+    format.setSampleFormat(QAudioFormat::Int16);
+    if (!device.isFormatSupported(format))
+        return false;
+    sink_ = std::make_unique<QAudioSink>(device, format);
+    sink_->setBufferSize(format.bytesForDuration(kBufferMs * 1000));
+    device_ = sink_->start();
+    if (!device_ || failed()) {
+        sink_.reset();
+        device_ = nullptr;
+        return false;
+    }
+    return true;
+}
+
+bool SystemAudioOutput::failed() const {
+    if (!sink_)
+        return true;
+    const QAudio::Error error = sink_->error();
+    return error == QAudio::OpenError || error == QAudio::FatalError ||
+           (sink_->state() == QAudio::StoppedState && error != QAudio::NoError);
+}
+
+qint64 SystemAudioOutput::freeSamples() {
+    return sink_ ? sink_->bytesFree() / qint64(sizeof(qint16)) : 0;
+}
+
+qint64 SystemAudioOutput::write(const qint16* samples, qint64 count) {
+    if (!device_)
+        return 0;
+    const qint64 bytes =
+        device_->write(reinterpret_cast<const char*>(samples), count * qint64(sizeof(qint16)));
+    if (bytes <= 0)
+        return 0;
+    // Whole samples only: a sink that took an odd byte count keeps the rest for the next write.
+    writtenBytes_ += bytes;
+    return bytes / qint64(sizeof(qint16));
+}
+
+qint64 SystemAudioOutput::playedSamples() {
+    if (!sink_)
+        return writtenBytes_ / qint64(sizeof(qint16));
+    // Written minus what still waits in the device buffer.
+    const qint64 buffered = qMax<qint64>(0, sink_->bufferSize() - sink_->bytesFree());
+    return qMax<qint64>(0, writtenBytes_ - buffered) / qint64(sizeof(qint16));
+}
