@@ -1,0 +1,409 @@
+#include "controls/brisko_cool_button.h"
+
+#include "controls/ole_color.h"
+#include "controls/property_bag.h"
+#include "core/containment.h"
+#include "core/vb_conversions.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QFontMetrics>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QTimer>
+
+namespace {
+
+const QString kDefaultCaption = QStringLiteral("BriskoButton");
+
+qint16 buttonMask(Qt::MouseButtons buttons) {
+    qint16 mask = 0;
+    if (buttons & Qt::LeftButton)
+        mask |= 1;
+    if (buttons & Qt::RightButton)
+        mask |= 2;
+    if (buttons & Qt::MiddleButton)
+        mask |= 4;
+    return mask;
+}
+
+qint16 shiftMask(Qt::KeyboardModifiers modifiers) {
+    qint16 mask = 0;
+    if (modifiers & Qt::ShiftModifier)
+        mask |= 1;
+    if (modifiers & Qt::ControlModifier)
+        mask |= 2;
+    if (modifiers & Qt::AltModifier)
+        mask |= 4;
+    return mask;
+}
+
+// No picture is stored as nothing, so that it stays at its default.
+QVariant pictureValue(const QPixmap& picture) {
+    return picture.isNull() ? QVariant() : QVariant(picture);
+}
+
+QPixmap pictureFrom(const QVariant& value) {
+    if (value.canConvert<QPixmap>())
+        return value.value<QPixmap>();
+    return {};
+}
+
+// A value of the wrong kind in the store leaves the default, rather than failing the whole load.
+quint32 colorFrom(const QVariant& value, quint32 fallback) {
+    bool ok = false;
+    const qlonglong number = value.toLongLong(&ok);
+    return ok ? quint32(number) : fallback;
+}
+
+bool boolFrom(const QVariant& value, bool fallback) {
+    bool result = fallback;
+    Contained([&] { result = CBool(value); });
+    return result;
+}
+
+} // namespace
+
+BriskoCoolButton::BriskoCoolButton(QWidget* parent)
+    : QWidget(parent)
+    , buttonBackColor_(OleColor::ButtonFace)
+    , timer_(new QTimer(this)) {
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    timer_->setObjectName(QStringLiteral("Timer1"));
+    timer_->setInterval(1);
+    connect(timer_, &QTimer::timeout, this, &BriskoCoolButton::onTimer1Timer);
+    resize(scale_.toPixelsX(DefaultWidthTwips), scale_.toPixelsY(DefaultHeightTwips));
+    InitProperties();
+}
+
+BriskoCoolButton::~BriskoCoolButton() = default;
+
+void BriskoCoolButton::SUANKI_IMAGE_POZISYONU() {
+    savedIconLeft_ = iconPos_.x();
+    savedIconTop_ = iconPos_.y();
+}
+
+void BriskoCoolButton::setCaptionTitle(const QString& caption) {
+    captionTitle_ = caption;
+    propertySet(QStringLiteral("CaptionTitle"));
+}
+
+void BriskoCoolButton::setMouseIcon(const QPixmap& picture) {
+    mouseIcon_ = picture;
+    if (picture.isNull())
+        unsetCursor();
+    else
+        setCursor(QCursor(picture));
+    propertySet(QStringLiteral("MouseIcon"));
+}
+
+void BriskoCoolButton::setPicture(const QPixmap& picture) {
+    picture_ = picture;
+    propertySet(QStringLiteral("Picture"));
+}
+
+void BriskoCoolButton::setButtonBackColor(quint32 color) {
+    buttonBackColor_ = color;
+    propertySet(QStringLiteral("ButtonBackColor"));
+}
+
+void BriskoCoolButton::setButtonIcon(const QPixmap& picture) {
+    imageInitial_ = picture;
+    imageRestore_ = picture;
+    propertySet(QStringLiteral("ButtonIcon"));
+}
+
+void BriskoCoolButton::setButtonIcon_MouseMove(const QPixmap& picture) {
+    imageMouseOver_ = picture;
+    propertySet(QStringLiteral("ButtonIcon_MouseMove"));
+}
+
+void BriskoCoolButton::setUseBorders(bool useBorders) {
+    useBorders_ = useBorders;
+    propertySet(QStringLiteral("UseBorders"));
+}
+
+void BriskoCoolButton::DRAWUP() {
+    drawEdge(true);
+}
+
+void BriskoCoolButton::DRAWDOWN() {
+    drawEdge(false);
+}
+
+void BriskoCoolButton::setFONT(const QFont& font) {
+    setFont(font);
+    propertySet(QStringLiteral("FONT"));
+}
+
+void BriskoCoolButton::setButtonTextColor(quint32 color) {
+    buttonTextColor_ = color;
+    textColor_ = OleColor::toColor(color, palette());
+    propertySet(QStringLiteral("ButtonTextColor"));
+}
+
+QFont BriskoCoolButton::containerFont() const {
+    return parentWidget() ? parentWidget()->font() : QApplication::font();
+}
+
+void BriskoCoolButton::InitProperties() {
+    setCaptionTitle(kDefaultCaption);
+    useBorders_ = true;
+    setFONT(containerFont());
+    buttonTextColor_ = OleColor::Black;
+    Resize();
+}
+
+void BriskoCoolButton::ReadProperties(const PropertyBag& bag) {
+    setButtonIcon(pictureFrom(bag.ReadProperty(QStringLiteral("ButtonIcon"))));
+    setButtonIcon_MouseMove(pictureFrom(bag.ReadProperty(QStringLiteral("ButtonIcon_MouseMove"))));
+    setCaptionTitle(bag.ReadProperty(QStringLiteral("CaptionTitle"), kDefaultCaption).toString());
+    setMouseIcon(pictureFrom(bag.ReadProperty(QStringLiteral("MouseIcon"))));
+    setPicture(pictureFrom(bag.ReadProperty(QStringLiteral("Picture"))));
+    buttonBackColor_ = colorFrom(bag.ReadProperty(QStringLiteral("ButtonBackColor"), OleColor::ButtonFace),
+                                 OleColor::ButtonFace);
+    useBorders_ = boolFrom(bag.ReadProperty(QStringLiteral("UseBorders"), 1), true);
+    const QVariant font = bag.ReadProperty(QStringLiteral("Font"), containerFont());
+    if (font.canConvert<QFont>())
+        setFont(font.value<QFont>());
+    // No "FONT" entry keeps the font just read, where setting "nothing" would lose it.
+    const QVariant captionFont = bag.ReadProperty(QStringLiteral("FONT"));
+    if (captionFont.isValid() && captionFont.canConvert<QFont>())
+        setFONT(captionFont.value<QFont>());
+    setEnabled(boolFrom(bag.ReadProperty(QStringLiteral("Enabled"), true), true));
+    buttonTextColor_ = colorFrom(bag.ReadProperty(QStringLiteral("ButtonTextColor"), 0), OleColor::Black);
+    textColor_ = OleColor::toColor(buttonTextColor_, palette());
+    Resize();
+}
+
+void BriskoCoolButton::WriteProperties(PropertyBag& bag) const {
+    bag.WriteProperty(QStringLiteral("ButtonIcon"), pictureValue(imageInitial_));
+    bag.WriteProperty(QStringLiteral("ButtonIcon_MouseMove"), pictureValue(imageMouseOver_));
+    bag.WriteProperty(QStringLiteral("CaptionTitle"), captionTitle_, kDefaultCaption);
+    bag.WriteProperty(QStringLiteral("MouseIcon"), pictureValue(mouseIcon_));
+    bag.WriteProperty(QStringLiteral("Picture"), pictureValue(picture_));
+    bag.WriteProperty(QStringLiteral("ButtonBackColor"), buttonBackColor_, OleColor::ButtonFace);
+    bag.WriteProperty(QStringLiteral("UseBorders"), useBorders_, 1);
+    bag.WriteProperty(QStringLiteral("Font"), font(), containerFont());
+    bag.WriteProperty(QStringLiteral("FONT"), font());
+    bag.WriteProperty(QStringLiteral("Enabled"), isEnabled(), true);
+    bag.WriteProperty(QStringLiteral("ButtonTextColor"), buttonTextColor_, 0u);
+}
+
+void BriskoCoolButton::setDesignMode(bool designMode) {
+    designMode_ = designMode;
+    Resize();
+}
+
+void BriskoCoolButton::setScreenScale(const TwipScale& scale) {
+    scale_ = scale;
+    Resize();
+}
+
+double BriskoCoolButton::widthTwips() const {
+    return scale_.toTwipsX(width());
+}
+
+double BriskoCoolButton::heightTwips() const {
+    return scale_.toTwipsY(height());
+}
+
+QPointF BriskoCoolButton::twipsAt(const QPointF& pixels) const {
+    return QPointF(pixels.x() * scale_.twipsPerPixelX(), pixels.y() * scale_.twipsPerPixelY());
+}
+
+void BriskoCoolButton::LayoutCaption() {
+    const QFontMetrics metrics(font());
+    const int cx = metrics.horizontalAdvance(captionTitle_);
+    const int cy = metrics.height();
+    // A picture's width in twips over the screen's twips per pixel is its width in pixels.
+    if (!imageRestore_.isNull() && !imageInitial_.isNull())
+        captionX_ = imageInitial_.width() + 5;
+    else
+        captionX_ = (int(widthTwips() / scale_.twipsPerPixelX()) - cx) / 2;
+    captionY_ = (int(heightTwips() / scale_.twipsPerPixelY()) - cy) / 2;
+}
+
+void BriskoCoolButton::Resize() {
+    textColor_ = OleColor::toColor(isEnabled() ? buttonTextColor_ : OleColor::ButtonShadow, palette());
+    clearFace();
+    LayoutCaption();
+    drawCaption(captionX_, captionY_);
+    placeIconAtRest();
+    SUANKI_IMAGE_POZISYONU();
+    if (designMode_)
+        DRAWUP();
+    update();
+}
+
+void BriskoCoolButton::DrawPressedFace() {
+    clearFace();
+    drawCaption(captionX_ + 1, captionY_ + 1);
+    iconPos_ = QPointF(savedIconLeft_ + PressedStepTwips, savedIconTop_ + PressedStepTwips);
+    update();
+}
+
+void BriskoCoolButton::placeIconAtRest() {
+    const double iconHeightTwips = scale_.toTwipsY(imageInitial_.height());
+    iconPos_ = QPointF(IconLeftTwips, (heightTwips() - iconHeightTwips) / 2);
+}
+
+QPoint BriskoCoolButton::iconPositionPixels() const {
+    return QPoint(scale_.toPixelsX(iconPos_.x()), scale_.toPixelsY(iconPos_.y()));
+}
+
+void BriskoCoolButton::clearFace() {
+    if (size().isEmpty()) {
+        face_ = QImage();
+        return;
+    }
+    if (face_.size() != size())
+        face_ = QImage(size(), QImage::Format_ARGB32_Premultiplied);
+    face_.fill(OleColor::toColor(buttonBackColor_, palette()));
+    if (!picture_.isNull()) {
+        QPainter painter(&face_);
+        painter.drawPixmap(0, 0, picture_);
+    }
+}
+
+void BriskoCoolButton::drawCaption(int x, int y) {
+    if (face_.isNull() || captionTitle_.isEmpty())
+        return;
+    QPainter painter(&face_);
+    painter.setFont(font());
+    painter.setPen(textColor_);
+    painter.drawText(QPoint(x, y + QFontMetrics(font()).ascent()), captionTitle_);
+}
+
+void BriskoCoolButton::drawEdge(bool raised) {
+    if (!useBorders_ || face_.isNull())
+        return;
+    const QPalette& colors = palette();
+    // Outer and inner ring, upper-left and lower-right sides, as the classic three-dimensional edge.
+    const QColor outerUpper = colors.color(raised ? QPalette::Midlight : QPalette::Dark);
+    const QColor innerUpper = colors.color(raised ? QPalette::Light : QPalette::Shadow);
+    const QColor outerLower = colors.color(raised ? QPalette::Shadow : QPalette::Light);
+    const QColor innerLower = colors.color(raised ? QPalette::Dark : QPalette::Midlight);
+
+    QPainter painter(&face_);
+    auto ring = [&painter](const QRect& r, const QColor& upper, const QColor& lower) {
+        if (r.width() <= 0 || r.height() <= 0)
+            return;
+        painter.fillRect(r.left(), r.top(), r.width() - 1, 1, upper);
+        painter.fillRect(r.left(), r.top(), 1, r.height() - 1, upper);
+        painter.fillRect(r.left(), r.bottom(), r.width(), 1, lower);
+        painter.fillRect(r.right(), r.top(), 1, r.height(), lower);
+    };
+    const QRect outer = rect();
+    ring(outer, outerUpper, outerLower);
+    ring(outer.adjusted(1, 1, -1, -1), innerUpper, innerLower);
+    update();
+}
+
+bool BriskoCoolButton::insideAt(const QPointF& pixels) const {
+    // The control's size in pixels is its size in twips over the screen's twips per pixel (15 at 96 dpi);
+    // the upper bounds are inclusive.
+    return pixels.x() >= 0 && pixels.x() <= width() && pixels.y() >= 0 && pixels.y() <= height();
+}
+
+bool BriskoCoolButton::InsideTest() const {
+    return insideAt(mapFromGlobal(QCursor::pos()));
+}
+
+void BriskoCoolButton::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        SUANKI_IMAGE_POZISYONU();
+        DrawPressedFace();
+        isPressed_ = true;
+        DRAWDOWN();
+    }
+    const QPointF at = twipsAt(event->position());
+    emit MouseDown(buttonMask(event->button()), shiftMask(event->modifiers()), float(at.x()), float(at.y()));
+}
+
+void BriskoCoolButton::mouseMoveEvent(QMouseEvent* event) {
+    if (!insideAt(event->position()) || isHovering_)
+        return;
+    isHovering_ = true;
+    if (!imageMouseOver_.isNull()) {
+        imageInitial_ = imageMouseOver_;
+        placeIconAtRest();
+        Resize();
+    }
+    if (isPressed_) {
+        DrawPressedFace();
+        DRAWDOWN();
+    } else {
+        DRAWUP();
+    }
+    timer_->start();
+    const QPointF at = twipsAt(event->position());
+    emit MouseMove(buttonMask(event->buttons()), shiftMask(event->modifiers()), float(at.x()), float(at.y()));
+}
+
+void BriskoCoolButton::mouseReleaseEvent(QMouseEvent* event) {
+    const bool inside = insideAt(event->position());
+    isPressed_ = false;
+    if (!inside || !isHovering_)
+        return;
+    const QPointer<BriskoCoolButton> alive(this);
+    if (event->button() == Qt::LeftButton) {
+        Resize();
+        DRAWUP();
+        emit CLICKED();
+        if (!alive)
+            return;
+    }
+    const QPointF at = twipsAt(event->position());
+    emit MouseUp(buttonMask(event->button()), shiftMask(event->modifiers()), float(at.x()), float(at.y()));
+}
+
+void BriskoCoolButton::onTimer1Timer() {
+    if (InsideTest())
+        return;
+    isHovering_ = false;
+    imageInitial_ = imageRestore_;
+    const QPointer<BriskoCoolButton> alive(this);
+    emit OnMouseLeave();
+    if (!alive)
+        return;
+    Resize();
+    timer_->stop();
+}
+
+void BriskoCoolButton::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    if (face_.isNull())
+        painter.fillRect(rect(), OleColor::toColor(buttonBackColor_, palette()));
+    else
+        painter.drawImage(0, 0, face_);
+    if (!imageInitial_.isNull())
+        painter.drawPixmap(iconPositionPixels(), imageInitial_);
+}
+
+void BriskoCoolButton::resizeEvent(QResizeEvent*) {
+    Resize();
+}
+
+void BriskoCoolButton::changeEvent(QEvent* event) {
+    switch (event->type()) {
+    case QEvent::EnabledChange:
+        emit PropertyChanged(QStringLiteral("Enabled"));
+        Resize();
+        break;
+    case QEvent::FontChange:
+    case QEvent::PaletteChange:
+        Resize();
+        break;
+    default:
+        break;
+    }
+    QWidget::changeEvent(event);
+}
+
+void BriskoCoolButton::propertySet(const QString& key) {
+    emit PropertyChanged(key);
+    Resize();
+}

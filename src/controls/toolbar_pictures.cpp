@@ -1,0 +1,7 @@
+#include "controls/toolbar_pictures.h"
+
+QPixmap ToolbarPictures::load(int index) {
+    QPixmap picture;
+    picture.loadFromData(data(index), "PNG");
+    return picture;
+}
