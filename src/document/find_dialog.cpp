@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -54,6 +55,26 @@ Form2::Form2(TextView& view, int& lastFindPos, double twipsPerPixel)
     place(command1_, 3720, 120, 855, 350);
     setCommand1BackColor(ButtonFace());
     connect(command1_, &QPushButton::clicked, this, &Form2::FindNext);
+
+    fitFont();
+}
+
+// The places were laid out for a small 8-point face; with a wider desktop font "Find What:" would run
+// under the box and the captions would be cut, so the dialog's font shrinks until they fit.
+void Form2::fitFont() {
+    constexpr double smallestPoints = 6.0;
+    constexpr int buttonMargin = 8;
+    QFont fitted = font();
+    if (fitted.pointSizeF() <= 0)
+        return;
+    const auto fits = [&](const QFont& candidate) {
+        const QFontMetrics metrics(candidate);
+        return metrics.horizontalAdvance(label1_->text()) <= label1_->width() &&
+               metrics.horizontalAdvance(findNextCaption) + buttonMargin <= command1_->width();
+    };
+    while (!fits(fitted) && fitted.pointSizeF() - 0.5 >= smallestPoints)
+        fitted.setPointSizeF(fitted.pointSizeF() - 0.5);
+    setFont(fitted);
 }
 
 QColor Form2::Command1BackColor() const {

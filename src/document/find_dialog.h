@@ -45,6 +45,7 @@ protected:
 
 private:
     void Text1Click();
+    void fitFont();
 
     TextView& view_;
     int& lastFindPos_;

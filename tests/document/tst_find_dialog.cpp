@@ -54,6 +54,7 @@ private slots:
     void selChangeCreatesTheDialogHidden();
     void findCommandShowsTheDialog();
     void closeBoxDestroysAndNextChangeRecreates();
+    void captionsFitTheirPlaces();
 };
 
 void TestFindDialog::findNext_data() {
@@ -258,6 +259,18 @@ void TestFindDialog::closeBoxDestroysAndNextChangeRecreates() {
     QVERIFY(f.host.Dialog());
     QVERIFY(f.host.Dialog() != second);
     QCOMPARE(f.keyboardSwitches, 3);
+}
+
+void TestFindDialog::captionsFitTheirPlaces() {
+    Fixture f;
+    f.host.ShowFindDialog();
+    Form2* dialog = f.host.Dialog();
+
+    // The places are fixed in twips; a desktop font wider than the old one must not cut the captions.
+    const QFontMetrics label(dialog->Label1()->font());
+    QVERIFY(label.horizontalAdvance("Find What:") <= dialog->Label1()->width());
+    const QFontMetrics button(dialog->Command1()->font());
+    QVERIFY(button.horizontalAdvance("Find Next") < dialog->Command1()->width());
 }
 
 QTEST_MAIN(TestFindDialog)
