@@ -43,35 +43,48 @@ QStringList splitLines(const QString& text) {
     throw RuntimeError(number, description);
 }
 
-// Which pairs of neighbouring characters (and which single characters) a text holds, hashed into a
-// bit set: an entry whose word starts with a pair the text lacks cannot match, so it is skipped
-// without a pass over the text. Collisions only cost a pass; they never skip a match.
-class PairFilter {
+// Which single characters, pairs and triples of neighbouring characters a text holds, the pairs and
+// triples hashed into bit sets: an entry whose word starts with something the text lacks cannot match,
+// so it is skipped without a pass over the text. A collision only costs a pass; it never skips a match.
+// (Pairs alone let through about one entry in four: a sentence holds a quarter of all letter pairs.)
+class StartFilter {
 public:
-    explicit PairFilter(const QString& text) { rebuild(text); }
+    explicit StartFilter(const QString& text) { rebuild(text); }
 
     void rebuild(const QString& text) {
         singles_.reset();
         pairs_.reset();
+        triples_.reset();
+        const char16_t* c = reinterpret_cast<const char16_t*>(text.constData());
         const qsizetype size = text.size();
         for (qsizetype i = 0; i < size; ++i) {
-            singles_.set(text.at(i).unicode());
+            singles_.set(c[i]);
             if (i + 1 < size)
-                pairs_.set(hash(text.at(i).unicode(), text.at(i + 1).unicode()));
+                pairs_.set(hash(c[i], c[i + 1], 0));
+            if (i + 2 < size)
+                triples_.set(hash(c[i], c[i + 1], c[i + 2]));
         }
     }
 
     bool mayContain(const QString& word) const {
-        if (!singles_.test(word.at(0).unicode()))
+        const char16_t* c = reinterpret_cast<const char16_t*>(word.constData());
+        if (!singles_.test(c[0]))
             return false;
-        return word.size() == 1 || pairs_.test(hash(word.at(0).unicode(), word.at(1).unicode()));
+        if (word.size() == 1)
+            return true;
+        if (word.size() == 2)
+            return pairs_.test(hash(c[0], c[1], 0));
+        return triples_.test(hash(c[0], c[1], c[2]));
     }
 
 private:
-    static size_t hash(char16_t a, char16_t b) { return (size_t(a) * 40503u + b) & 0xFFFFu; }
+    static size_t hash(char16_t a, char16_t b, char16_t c) {
+        return ((a * 0x9E3779B1u) ^ (b * 0x85EBCA77u) ^ (c * 0xC2B2AE3Du)) >> 16;
+    }
 
     std::bitset<65536> singles_;
     std::bitset<65536> pairs_;
+    std::bitset<65536> triples_;
 };
 
 } // namespace
@@ -114,8 +127,8 @@ QString PronunciationDictionary::Apply(QString chunkText) const {
     const qsizetype count = qMin(DictWords.size(), DictReplacements.size());
     if (count == 0 || chunkText.isEmpty())
         return chunkText;
-    // On the heap: two 8 KB bit sets.
-    const auto filter = std::make_unique<PairFilter>(chunkText);
+    // On the heap: three 8 KB bit sets.
+    const auto filter = std::make_unique<StartFilter>(chunkText);
     for (qsizetype i = 0; i < count; ++i) {
         const QString& word = DictWords.at(i);
         // An empty word would match between every two characters; it changes nothing.

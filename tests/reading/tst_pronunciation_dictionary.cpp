@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -20,6 +21,7 @@ class TestPronunciationDictionary : public QObject {
 private slots:
     void loadAndApply_data();
     void loadAndApply();
+    void skipsNoMatch();
     void shippedDictionary();
 };
 
@@ -47,6 +49,7 @@ void TestPronunciationDictionary::loadAndApply_data() {
     entries("split at the first equals", "a=b=c\r\n", "xa", "xb=c");
     entries("capitals lower-cased", "ГОД=Лет\r\n", "год", "лет");
     entries("later entry sees earlier result", "а=б\r\nб=в\r\n", "ба", "вв");
+    entries("later entry matches what an earlier one joined", "б=вг\r\nавгд=x\r\n", "абд", "x");
     entries("order matters", "б=в\r\nа=б\r\n", "ба", "вб");
     entries("inserted text not rescanned", "а=аа\r\n", "а а", "аа аа");
     entries("matches left to right without overlap", "аа=б\r\n", "ааааа", "бба");
@@ -122,6 +125,34 @@ void TestPronunciationDictionary::loadAndApply() {
     }
     QCOMPARE(dictionary.DictWords.size(), dictionary.DictReplacements.size());
     QCOMPARE(dictionary.Apply(chunk), expected);
+}
+
+void TestPronunciationDictionary::skipsNoMatch() {
+    // Apply skips entries that cannot occur in the text; whatever it skips, the result must be that of
+    // replacing entry after entry. Words over a three-letter alphabet match often and build on each
+    // other's replacements.
+    QRandomGenerator random(866);
+    auto randomText = [&random](int minLength, int maxLength) {
+        QString text;
+        const int length = minLength + random.bounded(maxLength - minLength + 1);
+        for (int i = 0; i < length; ++i)
+            text += QStringLiteral("аб ").at(random.bounded(3));
+        return text;
+    };
+    for (int trial = 0; trial < 300; ++trial) {
+        PronunciationDictionary dictionary;
+        for (int i = 0; i < 12; ++i) {
+            dictionary.DictWords.append(randomText(1, 4));
+            dictionary.DictReplacements.append(randomText(0, 3));
+        }
+        const QString chunk = randomText(0, 40);
+        QString expected = chunk;
+        for (int i = 0; i < dictionary.DictWords.size(); ++i) {
+            if (!dictionary.DictWords.at(i).isEmpty())
+                expected.replace(dictionary.DictWords.at(i), dictionary.DictReplacements.at(i));
+        }
+        QCOMPARE(dictionary.Apply(chunk), expected);
+    }
 }
 
 void TestPronunciationDictionary::shippedDictionary() {
