@@ -1,7 +1,12 @@
+#include "mainwindow/form1.h"
+
 #include <QApplication>
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    return 0;
+    Form1 form;
+    if (!form.Load())
+        return 1;
+    form.show();
+    return app.exec();
 }

@@ -3,11 +3,8 @@
 RuntimeError::RuntimeError(int number, const QString& description)
     : std::runtime_error(description.toStdString())
     , number_(number)
-    , description_(description)
-{
-}
+    , description_(description) {}
 
-QString RuntimeError::message() const
-{
+QString RuntimeError::message() const {
     return QStringLiteral("Ошибка %1: %2").arg(number_).arg(description_);
 }

@@ -16,7 +16,8 @@ public:
 
 class QtMessageBox : public MessageBox {
 public:
-    explicit QtMessageBox(QWidget* parent = nullptr) : parent_(parent) {}
+    explicit QtMessageBox(QWidget* parent = nullptr)
+        : parent_(parent) {}
     void setParent(QWidget* parent) { parent_ = parent; }
     void Show(const QString& text, const QString& title, Icon icon) override;
 
@@ -32,7 +33,9 @@ public:
         QString title;
         Icon icon;
     };
-    void Show(const QString& text, const QString& title, Icon icon) override { shown.push_back({text, title, icon}); }
+    void Show(const QString& text, const QString& title, Icon icon) override {
+        shown.push_back({text, title, icon});
+    }
     QStringList texts() const;
     std::vector<Shown> shown;
 };

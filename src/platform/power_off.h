@@ -19,8 +19,7 @@ public:
 // Test double: counts the requests; never switches anything off.
 class RecordingPowerOff : public PowerOff {
 public:
-    void SwitchOff(const QString& systemFolder) override
-    {
+    void SwitchOff(const QString& systemFolder) override {
         ++requests;
         lastSystemFolder = systemFolder;
     }

@@ -3,8 +3,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-QString SystemFolder()
-{
+QString SystemFolder() {
     const QString found = QStandardPaths::findExecutable(QStringLiteral("systemctl"));
     if (!found.isEmpty())
         return QFileInfo(found).absolutePath();

@@ -7,4 +7,6 @@
 QString SystemFolder();
 
 // The Windows version word's sign picks a branch in two places; here the NT branch is always taken.
-inline int GetVersion() { return 0x0A00; }
+inline int GetVersion() {
+    return 0x0A00;
+}

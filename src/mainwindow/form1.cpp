@@ -1,0 +1,260 @@
+#include "mainwindow/form1.h"
+
+#include "core/containment.h"
+#include "document/clipboard_paste.h"
+#include "document/find_dialog.h"
+#include "document/status_bar.h"
+#include "document/text_view.h"
+#include "mainwindow/appearance.h"
+#include "mainwindow/settings_store.h"
+#include "mainwindow/shutdown.h"
+#include "mainwindow/startup.h"
+#include "platform/message_box.h"
+#include "platform/power_off.h"
+#include "reading/end_of_text.h"
+#include "reading/pronunciation_dictionary.h"
+#include "reading/reading_chain.h"
+#include "reading/voice_controls.h"
+
+#include <QActionGroup>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QMenuBar>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+const char* const kToolTips[] = {
+    "Открыть", "Вставить из Clipboard", "Говорить", "Остановить", "Поиск", "Цвет фона", "Шрифт"};
+}
+
+Form1::Form1(Form1Platform platform, QWidget* parent)
+    : QMainWindow(parent)
+    , platform_(std::move(platform)) {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Vocalibrum 2.0"));
+
+    messageBox_ = platform_.messageBox;
+    if (!messageBox_) {
+        ownMessageBox_ = std::make_unique<QtMessageBox>(this);
+        messageBox_ = ownMessageBox_.get();
+    }
+    powerOff_ = platform_.powerOff;
+    if (!powerOff_) {
+        ownPowerOff_ = std::make_unique<SystemPowerOff>();
+        powerOff_ = ownPowerOff_.get();
+    }
+    programFolder_ =
+        platform_.programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : platform_.programFolder;
+
+    auto* central = new QWidget(this);
+    auto* column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    Picture1 = new QWidget(central);
+    Picture1->setObjectName(QStringLiteral("Picture1"));
+    RTB1 = new TextView(central);
+    RTB1->setObjectName(QStringLiteral("RTB1"));
+    Picture2 = new StatusBar(*RTB1, central);
+    Picture2->setObjectName(QStringLiteral("Picture2"));
+    column->addWidget(Picture1);
+    column->addWidget(RTB1, 1);
+    column->addWidget(Picture2);
+    setCentralWidget(central);
+    findDialogs_ = std::make_unique<FindDialogHost>(*RTB1, [] {});
+
+    createMenus();
+    createToolbar();
+
+    agent_ = std::make_unique<Agent>(platform_.agentOptions);
+    connect(agent_.get(), &Agent::Notice, this, &Form1::noticeOnce);
+
+    dictionary_ = std::make_unique<PronunciationDictionary>();
+    ReadingChain::Wiring chainWiring;
+    chainWiring.lineMode = [this] {
+        return mnuline->isChecked();
+    };
+    chainWiring.applyDictionary = [this](const QString& text) {
+        return dictionary_->Apply(text);
+    };
+    chainWiring.speedTag = [this] {
+        return voice_->Speed;
+    };
+    chainWiring.pitchTag = [this] {
+        return voice_->Pitch;
+    };
+    chainWiring.setCommandsEnabled = [this](bool enabled) {
+        setReadingCommandsEnabled(enabled);
+    };
+    chain_ = std::make_unique<ReadingChain>(*RTB1, chainWiring);
+
+    EndOfText::Wiring endWiring;
+    endWiring.setCommandsEnabled = [this](bool enabled) {
+        setReadingCommandsEnabled(enabled);
+    };
+    endWiring.powerOffRequested = [this] {
+        return mnuEnd->isChecked();
+    };
+    endWiring.systemFolder = [this] {
+        return syDir;
+    };
+    endOfText_ = std::make_unique<EndOfText>(*RTB1, *messageBox_, *powerOff_, endWiring);
+    connect(chain_.get(), &ReadingChain::EndOfText, this, [this] { endOfText_->Run(); });
+    connectCommands();
+}
+
+void Form1::connectCommands() {
+    connect(RTB1, &TextView::SelChange, this, &Form1::OnSelChange);
+    connect(mnuPaste, &QAction::triggered, this, [this] { CB1_CLICKED(1); });
+    connect(mnuFind, &QAction::triggered, this, [this] { CB1_CLICKED(4); });
+}
+
+void Form1::OnSelChange() {
+    Picture2->OnSelChange();
+    findDialogs_->OnSelChange();
+}
+
+Form1::~Form1() = default;
+
+void Form1::createMenus() {
+    QMenu* Mnufile = menuBar()->addMenu(QStringLiteral("Файл"));
+    Mnufile->setObjectName(QStringLiteral("Mnufile"));
+    Mnuopen = Mnufile->addAction(QStringLiteral("Открыть"));
+    mnuPaste = Mnufile->addAction(QStringLiteral("Вставить из Clipboard"));
+    mnuFind = Mnufile->addAction(QStringLiteral("Поиск"));
+    Mnufile->addSeparator()->setObjectName(QStringLiteral("sp1"));
+    Mnuexit = Mnufile->addAction(QStringLiteral("Выход"));
+
+    QMenu* mnumoderead = menuBar()->addMenu(QStringLiteral(" Read"));
+    mnumoderead->setObjectName(QStringLiteral("mnumoderead"));
+    mnuMode = mnumoderead->addMenu(QStringLiteral("Режим чтения"));
+    mnuMode->setObjectName(QStringLiteral("mnuMode"));
+    mnuline = mnuMode->addAction(QStringLiteral("По строкам"));
+    mnusen = mnuMode->addAction(QStringLiteral("По предложениям"));
+    mnuline->setCheckable(true);
+    mnusen->setCheckable(true);
+    mnusen->setChecked(true);
+    mnuEnd = mnumoderead->addAction(QStringLiteral("Выключить PC по окончании"));
+    mnuEnd->setCheckable(true);
+    mnuprop = mnumoderead->addAction(QStringLiteral("Свойства Агента"));
+
+    QMenu* Mnuhelp = menuBar()->addMenu(QStringLiteral("Помощь"));
+    Mnuhelp->setObjectName(QStringLiteral("Mnuhelp"));
+    Mnureviev = Mnuhelp->addAction(QStringLiteral("О программе"));
+    Mnuabout = Mnuhelp->addAction(QStringLiteral("About"));
+
+    Mnuopen->setObjectName(QStringLiteral("Mnuopen"));
+    mnuPaste->setObjectName(QStringLiteral("mnuPaste"));
+    mnuFind->setObjectName(QStringLiteral("mnuFind"));
+    Mnuexit->setObjectName(QStringLiteral("Mnuexit"));
+    mnuline->setObjectName(QStringLiteral("mnuline"));
+    mnusen->setObjectName(QStringLiteral("mnusen"));
+    mnuEnd->setObjectName(QStringLiteral("mnuEnd"));
+    mnuprop->setObjectName(QStringLiteral("mnuprop"));
+    Mnureviev->setObjectName(QStringLiteral("Mnureviev"));
+    Mnuabout->setObjectName(QStringLiteral("Mnuabout"));
+
+    connect(mnuline, &QAction::triggered, this, [this] { selectReadingMode(mnuline); });
+    connect(mnusen, &QAction::triggered, this, [this] { selectReadingMode(mnusen); });
+    // A checkable action flips its own check mark, which is the whole of mnuEnd's Click.
+    connect(mnuprop, &QAction::triggered, this,
+            [this] { RunCommand([this] { agent_->PropertySheet().setVisible(true); }); });
+    connect(Mnuexit, &QAction::triggered, this, &QWidget::close);
+}
+
+void Form1::selectReadingMode(QAction* mode) {
+    QAction* other = mode == mnuline ? mnusen : mnuline;
+    other->setChecked(false);
+    mode->setChecked(true);
+}
+
+void Form1::createToolbar() {
+    auto* row = new QHBoxLayout(Picture1);
+    row->setContentsMargins(4, 2, 4, 2);
+    for (int index = 0; index < 7; ++index) {
+        auto* button = new QToolButton(Picture1);
+        button->setObjectName(QStringLiteral("CB1(%1)").arg(index));
+        button->setToolTip(QString::fromUtf8(kToolTips[index]));
+        button->setText(QString::fromUtf8(kToolTips[index]));
+        button->setAutoRaise(true);
+        connect(button, &QToolButton::clicked, this, [this, index] { CB1_CLICKED(index); });
+        row->addWidget(button);
+        toolbar_.push_back(button);
+    }
+    row->addStretch(1);
+
+    const QString app = QStringLiteral("Vocalibrum"), section = QStringLiteral("Options");
+    voice_ = new VoiceControls(
+        Picture1, [app, section](const QString& key) { return GetSetting(app, section, key); },
+        [app, section](const QString& key, const QString& value) { SaveSetting(app, section, key, value); },
+        [this] { RTB1->SetFocus(); }, this);
+    row->addWidget(voice_->Text3);
+    row->addWidget(voice_->HScroll2);
+    row->addWidget(voice_->Text2);
+    row->addWidget(voice_->HScroll1);
+}
+
+void Form1::CB1_CLICKED(int index) {
+    switch (index) {
+    case 1:
+        RunCommand([this] {
+            PasteFromClipboard(*RTB1, *Picture2, [this] { ApplySavedAppearance(*RTB1, r1, r2); });
+        });
+        break;
+    case 2:
+        RunCommand([this] { chain_->SpeakCommand(); });
+        break;
+    case 3:
+        RunCommand([this] { chain_->StopCommand(); });
+        break;
+    case 4:
+        RunCommand([this] { findDialogs_->ShowFindDialog(); });
+        break;
+    default:
+        break;
+    }
+}
+
+void Form1::setReadingCommandsEnabled(bool enabled) {
+    for (int index : {0, 1, 2, 4, 5, 6})
+        toolbar_.at(index)->setEnabled(enabled);
+    Mnuopen->setEnabled(enabled);
+    mnuPaste->setEnabled(enabled);
+    mnuFind->setEnabled(enabled);
+}
+
+void Form1::RunCommand(const std::function<void()>& command) {
+    // Ending the program here, as a failure at startup does, would lose a pasted text and the place.
+    try {
+        command();
+    } catch (const RuntimeError& error) {
+        messageBox_->Show(error.message(), QStringLiteral("Vocalibrum"), MessageBox::Critical);
+    }
+}
+
+void Form1::noticeOnce(const QString& text) {
+    // Shown after the agent's own handler has returned, so the box's event loop never runs inside it.
+    QTimer::singleShot(0, this, [this, text] {
+        messageBox_->Show(text, QStringLiteral("Vocalibrum"), MessageBox::Information);
+    });
+}
+
+void Form1::setAgentChar(AgentCharacter* character) {
+    AgentChar = character;
+    chain_->setCharacter(character);
+    connect(character, &AgentCharacter::Bookmark, chain_.get(), &ReadingChain::OnBookmark);
+}
+
+void Form1::closeEvent(QCloseEvent* event) {
+    if (!unloaded_) {
+        unloaded_ = true;
+        RunUnload(*this);
+    }
+    event->accept();
+}
+
+bool Form1::Load() {
+    return RunStartup(*this);
+}

@@ -1,0 +1,112 @@
+#pragma once
+
+#include "reading/agent/agent.h"
+
+#include <QMainWindow>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QAction;
+class QMenu;
+class QToolButton;
+class QWidget;
+class TextView;
+class ReadingChain;
+class EndOfText;
+class MessageBox;
+class PowerOff;
+class VoiceControls;
+class StatusBar;
+class FindDialogHost;
+class PronunciationDictionary;
+
+// What the main window takes from the operating system. Null entries get the real implementations.
+struct Form1Platform {
+    MessageBox* messageBox = nullptr;
+    PowerOff* powerOff = nullptr;
+    AgentOptions agentOptions;
+    // Where invisible.acs, glukdig.txt and the help live; empty means the executable's folder.
+    QString programFolder;
+};
+
+// The main window: owns the controls and the parts, and wires them. The parts do the work.
+class Form1 : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit Form1(Form1Platform platform = {}, QWidget* parent = nullptr);
+    ~Form1() override;
+
+    // The Load event: the startup sequence. False when a failure that is not contained ended it; the
+    // message has been shown and the window must not appear.
+    bool Load();
+
+    // Controls, by their names.
+    TextView* RTB1 = nullptr;
+    QWidget* Picture1 = nullptr;
+    StatusBar* Picture2 = nullptr;
+    QToolButton* CB1(int index) const { return toolbar_.at(index); }
+    QAction* Mnuopen = nullptr;
+    QAction* mnuPaste = nullptr;
+    QAction* mnuFind = nullptr;
+    QAction* Mnuexit = nullptr;
+    QAction* mnuline = nullptr;
+    QAction* mnusen = nullptr;
+    QAction* mnuEnd = nullptr;
+    QAction* mnuprop = nullptr;
+    QAction* Mnureviev = nullptr;
+    QAction* Mnuabout = nullptr;
+    QMenu* mnuMode = nullptr;
+
+    // Variables of the window.
+    QString syDir;
+    int nSize = 0;
+    QString r1;
+    QString r2;
+    AgentCharacter* AgentChar = nullptr;
+
+    Agent& Agent1() { return *agent_; }
+    // Keeps the loaded character and listens to its bookmarks.
+    void setAgentChar(AgentCharacter* character);
+    ReadingChain& chain() { return *chain_; }
+    // The sliders, their captions, the Speed and Pitch tags and Frun.
+    VoiceControls& voice() { return *voice_; }
+    PronunciationDictionary& dictionary() { return *dictionary_; }
+    FindDialogHost& findDialogs() { return *findDialogs_; }
+    QString programFolder() const { return programFolder_; }
+    MessageBox& messageBox() { return *messageBox_; }
+
+    // The toolbar's click, with the button's index.
+    void CB1_CLICKED(int index);
+    // Runs a command whose failures are not contained: a failure is shown and abandons the command.
+    void RunCommand(const std::function<void()>& command);
+
+protected:
+    // The Unload event; it never cancels the closing.
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void createMenus();
+    void connectCommands();
+    void OnSelChange();
+    void createToolbar();
+    void setReadingCommandsEnabled(bool enabled);
+    void selectReadingMode(QAction* mode);
+    void noticeOnce(const QString& text);
+
+    Form1Platform platform_;
+    std::unique_ptr<MessageBox> ownMessageBox_;
+    std::unique_ptr<PowerOff> ownPowerOff_;
+    MessageBox* messageBox_ = nullptr;
+    PowerOff* powerOff_ = nullptr;
+    QString programFolder_;
+    std::unique_ptr<Agent> agent_;
+    std::unique_ptr<PronunciationDictionary> dictionary_;
+    VoiceControls* voice_ = nullptr;
+    std::unique_ptr<ReadingChain> chain_;
+    std::unique_ptr<EndOfText> endOfText_;
+    std::unique_ptr<FindDialogHost> findDialogs_;
+    bool unloaded_ = false;
+    std::vector<QToolButton*> toolbar_;
+};

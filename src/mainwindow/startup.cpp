@@ -1,0 +1,59 @@
+#include "mainwindow/startup.h"
+
+#include "core/containment.h"
+#include "mainwindow/form1.h"
+#include "mainwindow/window_geometry.h"
+#include "platform/message_box.h"
+#include "platform/system_folder.h"
+#include "reading/pronunciation_dictionary.h"
+#include "reading/reading_chain.h"
+#include "reading/voice_controls.h"
+
+#include <QDir>
+
+namespace {
+
+const QString kCharacterId = QStringLiteral("my character");
+const QString kTtsModeId = QStringLiteral("{d1829431-b467-11d3-9A09-00105A40EA60}");
+
+void LoadSystemFolder(Form1& form) {
+    form.syDir = SystemFolder();
+    form.nSize = form.syDir.size();
+}
+
+void MakeProgramFolderCurrent(Form1& form) {
+    // There are no drives here: the folder alone becomes current.
+    if (!QDir::setCurrent(form.programFolder()))
+        throw RuntimeError(
+            RuntimeError::PathFileAccess,
+            QStringLiteral("Не удалось перейти в папку программы %1").arg(form.programFolder()));
+}
+
+// Steps 1 to 6: a failure ends the program before the window shows.
+void RunUncontainedStart(Form1& form) {
+    LoadSystemFolder(form);                                                                              // 1
+    form.Agent1().Characters().Load(kCharacterId, QDir(form.programFolder()).filePath("invisible.acs")); // 2
+    form.setAgentChar(form.Agent1().Characters().Item(kCharacterId));                                    // 3
+    form.voice().Frun = false, form.chain().Mark = ReadingChain::MoreTextMark;                           // 4
+    MakeProgramFolderCurrent(form);                                                                      // 5
+    form.dictionary().Load(QStringLiteral("glukdig.txt"));                                               // 6
+}
+
+} // namespace
+
+bool RunStartup(Form1& form) {
+    try {
+        RunUncontainedStart(form);
+    } catch (const RuntimeError& error) {
+        form.messageBox().Show(error.message(), QStringLiteral("Vocalibrum"), MessageBox::Critical);
+        return false;
+    }
+    // 7: from here on failures are contained.
+    Contained([&] { form.AgentChar->setTTSModeID(kTtsModeId); });                                    // 8
+    Contained([&] { form.voice().StartupStep(); });                                                  // 9
+    Contained([&] { form.r1 = QStringLiteral("Vocalibrum"), form.r2 = QStringLiteral("Options"); }); // 10
+    Contained([&] { WindowGeometry::Restore(form, form.r1, form.r2); });                             // 11
+    Contained([&] { form.AgentChar->Show(); });                                                      // 12
+    Contained([&] { form.voice().Frun = true; });                                                    // 14
+    return true;
+}

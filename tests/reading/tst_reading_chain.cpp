@@ -1,0 +1,203 @@
+// The reading chain driven through the main window's commands, with the real text view and the real
+// speech agent (espeak-ng, null output).
+#include "document/text_view.h"
+#include "reading/end_of_text.h"
+#include "reading/reading_chain.h"
+#include "support/loaded_form.h"
+
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+const QString S = QStringLiteral("\\Spd=70\\\\Pit=80\\");
+const QString More = QStringLiteral("\\mrk=1\\");
+const QString Last = QStringLiteral("\\mrk=2\\");
+
+// Two sentences on three lines, one word hyphenated across a line break, a last line without a ".".
+const QString Fixture =
+    QStringLiteral("Первое предложение. Второе пере-\r\nнесённое Слово.\r\nХвост без точки");
+} // namespace
+
+class TestReadingChain : public QObject {
+    Q_OBJECT
+private slots:
+    void readsWholeText_data();
+    void readsWholeText();
+    void ellipsisFromBookmarkIsSpokenAsSpace();
+    void commandsDisabledWhileReading();
+    void stopThenSpeakRereadsInterruptedChunk();
+    void lateBookmarkAfterStopEndsTheChain();
+    void caretAtEndEndsAtOnce_data();
+    void caretAtEndEndsAtOnce();
+    void switchingModeMidReading();
+    void endOfTextSwitchesOffWhenAsked();
+    void engineCrashDoesNotStopReading();
+};
+
+void TestReadingChain::readsWholeText_data() {
+    QTest::addColumn<bool>("byLines");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("sentences") << false
+                               << QStringList{S + "первое предложение." + More,
+                                              S + " второе перенесённое слово." + More,
+                                              S + "\r\nхвост без точки" + Last};
+    QTest::newRow("lines") << true
+                           << QStringList{S + "первое предложение. второе пере." + More,
+                                          S + "несённое слово.\r\n." + More, S + "хвост без точки." + Last};
+}
+
+void TestReadingChain::readsWholeText() {
+    QFETCH(bool, byLines);
+    QFETCH(QStringList, expected);
+    LoadedForm form;
+    QVERIFY(form.loaded);
+    if (byLines)
+        form->mnuline->trigger();
+    QCOMPARE(form->mnuline->isChecked(), byLines);
+    QCOMPARE(form->mnusen->isChecked(), !byLines);
+    form->RTB1->setText(Fixture);
+
+    form.click(2);
+    QVERIFY(form.waitForEndOfText());
+    QCOMPARE(form.requests, expected);
+    QCOMPARE(form.messages.texts(), QStringList{EndOfText::Message});
+    QCOMPARE(form.messages.shown.front().title, QStringLiteral("Vocalibrum"));
+    QCOMPARE(form->RTB1->SelStart(), form->RTB1->TextLength());
+    QCOMPARE(form->RTB1->Text(), Fixture); // the view keeps its capitals and hyphens
+    QCOMPARE(form.powerOff.requests, 0);
+}
+
+void TestReadingChain::ellipsisFromBookmarkIsSpokenAsSpace() {
+    LoadedForm form;
+    form->RTB1->setText(QStringLiteral("Ну... Да."));
+    form.click(2);
+    QVERIFY(form.waitForEndOfText());
+    QCOMPARE(form.requests,
+             (QStringList{S + "ну." + More, S + " " + More, S + " " + More, S + " да." + More, S + Last}));
+
+    // From the speak command a lone "." stays ".".
+    form.requests.clear();
+    form.messages.shown.clear();
+    form->RTB1->setSelStart(3);
+    form.click(2);
+    QVERIFY(form.waitForEndOfText());
+    QCOMPARE(form.requests.first(), S + "." + More);
+}
+
+void TestReadingChain::commandsDisabledWhileReading() {
+    LoadedForm form(1.0);
+    form->RTB1->setText(QStringLiteral("Одно длинное предложение, которое читается не мгновенно. Второе."));
+    form.click(2);
+    for (int index : {0, 1, 2, 4, 5, 6})
+        QVERIFY2(!form->CB1(index)->isEnabled(), qPrintable(QString::number(index)));
+    QVERIFY(form->CB1(3)->isEnabled());
+    QVERIFY(!form->Mnuopen->isEnabled() && !form->mnuPaste->isEnabled() && !form->mnuFind->isEnabled());
+    QVERIFY(form->mnuEnd->isEnabled() && form->mnuline->isEnabled() && form->mnuprop->isEnabled());
+    // The chunk being spoken is the selection.
+    QCOMPARE(form->RTB1->SelStart(), 0);
+    QCOMPARE(form->RTB1->SelText(),
+             QStringLiteral("Одно длинное предложение, которое читается не мгновенно."));
+
+    form.click(3);
+    for (int index = 0; index < 7; ++index)
+        QVERIFY(form->CB1(index)->isEnabled());
+    QVERIFY(form->Mnuopen->isEnabled() && form->mnuPaste->isEnabled() && form->mnuFind->isEnabled());
+}
+
+void TestReadingChain::stopThenSpeakRereadsInterruptedChunk() {
+    LoadedForm form(1.0);
+    form->RTB1->setText(QStringLiteral("Первое предложение здесь. Второе предложение."));
+    form.click(2);
+    form.click(3);
+    QCOMPARE(form->chain().Mark, ReadingChain::StoppedMark);
+    // No bookmark of the stopped request arrives: the chain does not move on.
+    QTest::qWait(1500);
+    QCOMPARE(form.requests.size(), 1);
+    QCOMPARE(form->RTB1->SelStart(), 0);
+
+    form.click(2);
+    QCOMPARE(form.requests.size(), 2);
+    QCOMPARE(form.requests.at(1), form.requests.at(0));
+    form.click(3);
+}
+
+void TestReadingChain::lateBookmarkAfterStopEndsTheChain() {
+    LoadedForm form(1.0);
+    form->RTB1->setText(QStringLiteral("Раз. Два. Три."));
+    form.click(2);
+    form.click(3);
+    // A bookmark raised before the stop took effect: one more chunk, without a bookmark tag.
+    form->chain().OnBookmark(1);
+    QCOMPARE(form.requests.last(), S + " два.3");
+    QVERIFY(form->CB1(2)->isEnabled());
+    form.click(3);
+}
+
+void TestReadingChain::caretAtEndEndsAtOnce_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("byLines");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("empty, sentences") << QString() << false << S + Last;
+    QTest::newRow("empty, lines") << QString() << true << S + "." + Last;
+    QTest::newRow("caret at end") << QStringLiteral("Текст.\r\n") << false << S + Last;
+}
+
+void TestReadingChain::caretAtEndEndsAtOnce() {
+    QFETCH(QString, text);
+    QFETCH(bool, byLines);
+    QFETCH(QString, expected);
+    LoadedForm form;
+    if (byLines)
+        form->mnuline->trigger();
+    form->RTB1->setText(text);
+    form->RTB1->setSelStart(form->RTB1->TextLength());
+    form.click(2);
+    QVERIFY(form.waitForEndOfText());
+    QCOMPARE(form.requests, QStringList{expected});
+    QCOMPARE(form->RTB1->SelStart(), form->RTB1->TextLength());
+}
+
+void TestReadingChain::switchingModeMidReading() {
+    LoadedForm form(1.0);
+    form->RTB1->setText(QStringLiteral("Раз. Два.\r\nТри. Четыре.\r\n"));
+    form.click(2);
+    QCOMPARE(form.requests.last(), S + "раз." + More);
+    form->mnuline->trigger();
+    QVERIFY(!form->mnusen->isChecked());
+    QVERIFY(form.waitForEndOfText());
+    QCOMPARE(form.requests, (QStringList{S + "раз." + More, S + " два.\r\n." + More,
+                                         S + "три. четыре.\r\n." + More, S + "." + Last}));
+}
+
+void TestReadingChain::endOfTextSwitchesOffWhenAsked() {
+    LoadedForm form;
+    form->mnuEnd->trigger();
+    form->mnuEnd->trigger();
+    QVERIFY(!form->mnuEnd->isChecked()); // twice leaves it as it was
+    form->mnuEnd->trigger();
+    form->RTB1->setText(QStringLiteral("Последнее предложение."));
+    form.click(2);
+    QVERIFY(form.waitForEndOfText());
+    QCOMPARE(form.powerOff.requests, 1);
+    QCOMPARE(form.powerOff.lastSystemFolder, form->syDir);
+    QVERIFY(form.messages.shown.empty());
+    QVERIFY(form->CB1(2)->isEnabled());
+}
+
+void TestReadingChain::engineCrashDoesNotStopReading() {
+    LoadedForm form;
+    form->mnuline->trigger();
+    // This line aborts the installed engine ("stack smashing detected").
+    const QString crashing = QStringLiteral("а . ").repeated(60);
+    form->RTB1->setText(crashing + QStringLiteral("\r\nВторая строка.\r\nТретья строка."));
+    form.click(2);
+    QVERIFY(form.waitForEndOfText());
+    QCOMPARE(form.requests.size(), 3);
+    QCOMPARE(form.requests.at(2), S + "третья строка.." + Last);
+    // The user is told once that the engine was restarted.
+    QTRY_COMPARE(form.messages.shown.size(), size_t(2));
+    QCOMPARE(form.messages.shown.front().icon, MessageBox::Information);
+}
+
+QTEST_MAIN(TestReadingChain)
+#include "tst_reading_chain.moc"

@@ -1,0 +1,23 @@
+#include "support/loaded_form.h"
+
+#include "reading/end_of_text.h"
+
+#include <QTest>
+
+LoadedForm::LoadedForm(double nullPace) {
+    Form1Platform platform;
+    platform.messageBox = &messages;
+    platform.powerOff = &powerOff;
+    platform.agentOptions.output = AgentOptions::Output::Null;
+    platform.agentOptions.nullPace = nullPace;
+    form = std::make_unique<Form1>(platform);
+    loaded = form->Load();
+    if (loaded)
+        QObject::connect(form->AgentChar, &AgentCharacter::RequestAccepted,
+                         [this](const QString& text) { requests << text; });
+}
+
+bool LoadedForm::waitForEndOfText(int timeoutMs) {
+    return QTest::qWaitFor(
+        [this] { return messages.texts().contains(EndOfText::Message) || powerOff.requests > 0; }, timeoutMs);
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "mainwindow/form1.h"
+#include "platform/message_box.h"
+#include "platform/power_off.h"
+#include "support/temporary_config.h"
+
+#include <QStringList>
+#include <memory>
+
+// A main window started through its Load event in a temporary configuration, with the real text view
+// and the real speech agent on the null output (fast), and doubles for message boxes and power-off.
+// Records every request handed to the speech character after startup.
+class LoadedForm {
+public:
+    explicit LoadedForm(double nullPace = 25.0);
+
+    Form1& operator*() { return *form; }
+    Form1* operator->() { return form.get(); }
+    // Presses a toolbar button.
+    void click(int index) { form->CB1_CLICKED(index); }
+    // Waits until "Конец текста" has been shown (or the power-off requested); false on time-out.
+    bool waitForEndOfText(int timeoutMs = 60000);
+
+    TemporaryConfig config;
+    RecordingMessageBox messages;
+    RecordingPowerOff powerOff;
+    std::unique_ptr<Form1> form;
+    bool loaded = false;
+    QStringList requests;
+};
