@@ -2,6 +2,7 @@
 
 #include "document/text_view.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QTextDocument>
 
@@ -44,6 +45,28 @@ StatusBar::StatusBar(TextView& view, QWidget* parent, double twipsPerPixel)
                            toPixels(labelHeight));
         labels_[i] = label;
     }
+    fitFont();
+}
+
+// The places were laid out for a small 8-point face. A 10 MB text has up to seven-digit line counts and
+// eight-digit carets, which a wider desktop font would cut off at both ends: the strip's font shrinks
+// until the widest captions fit.
+void StatusBar::fitFont() {
+    constexpr double smallestPoints = 6.0;
+    const QString widestCount = QStringLiteral(" All Lines - 8888888");
+    const QString widestCaret = QStringLiteral(" Sel 88888888");
+    QFont fitted = font();
+    if (fitted.pointSizeF() <= 0)
+        return;
+    const int room = labels_[0]->contentsRect().width();
+    const auto fits = [&](const QFont& candidate) {
+        const QFontMetrics metrics(candidate);
+        return metrics.horizontalAdvance(widestCount) <= room &&
+               metrics.horizontalAdvance(widestCaret) <= room;
+    };
+    while (!fits(fitted) && fitted.pointSizeF() - 0.5 >= smallestPoints)
+        fitted.setPointSizeF(fitted.pointSizeF() - 0.5);
+    setFont(fitted);
 }
 
 QLabel* StatusBar::Label1(int index) const {

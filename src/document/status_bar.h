@@ -37,6 +37,7 @@ public slots:
 
 private:
     int toPixels(int twips) const;
+    void fitFont();
 
     TextView& view_;
     double twipsPerPixel_;

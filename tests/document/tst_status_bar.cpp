@@ -12,6 +12,7 @@ private slots:
     void lineCount();
     void refreshSetsAllFourCaptions();
     void selChangeMovesOnlyTheCaretField();
+    void captionsOfALargeTextFit();
 };
 
 void TestStatusBar::lineCount_data() {
@@ -86,6 +87,18 @@ void TestStatusBar::selChangeMovesOnlyTheCaretField() {
     view.setSelStart(3);
     view.setSelLength(2);
     QCOMPARE(bar.Label1(1)->text(), QString(" Sel 3"));
+}
+
+void TestStatusBar::captionsOfALargeTextFit() {
+    TextView view;
+    StatusBar bar(view);
+
+    // A 10 MB text of empty lines: five million line breaks, caret at its end.
+    for (const QString& caption : {QString(" All Lines - 5000001"), QString(" Sel 10000000")}) {
+        const QLabel* label = bar.Label1(0);
+        QVERIFY2(QFontMetrics(label->font()).horizontalAdvance(caption) <= label->contentsRect().width(),
+                 qPrintable(caption));
+    }
 }
 
 QTEST_MAIN(TestStatusBar)
