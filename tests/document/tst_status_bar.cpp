@@ -94,8 +94,9 @@ void TestStatusBar::captionsOfALargeTextFit() {
     StatusBar bar(view);
 
     // A 10 MB text of empty lines: five million line breaks, caret at its end.
-    for (const QString& caption : {QString(" All Lines - 5000001"), QString(" Sel 10000000")}) {
-        const QLabel* label = bar.Label1(0);
+    const QList<QPair<int, QString>> widest = {{0, " All Lines - 5000001"}, {1, " Sel 10000000"}};
+    for (const auto& [index, caption] : widest) {
+        const QLabel* label = bar.Label1(index);
         QVERIFY2(QFontMetrics(label->font()).horizontalAdvance(caption) <= label->contentsRect().width(),
                  qPrintable(caption));
     }
