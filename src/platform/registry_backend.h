@@ -68,6 +68,7 @@ public:
     static QByteArray ToAnsi(const QString& text);
 
 private:
+    std::map<QString, QByteArray> values_; // by lower-cased name, terminator included
     std::set<Handle> open_;
     Handle next_ = 1;
 };
