@@ -1,0 +1,42 @@
+#include "mainwindow/help_and_about.h"
+
+#include "core/runtime_error.h"
+#include "platform/message_box.h"
+#include "platform/program_starter.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+QString HelpFilePath(const QString& programFolder) {
+    return QDir(programFolder).filePath(QStringLiteral("vocalibrum.html"));
+}
+
+void ShowHelp(ProgramStarter& starter, MessageBox& messageBox, const QString& programFolder) {
+    const QString path = HelpFilePath(programFolder);
+    try {
+        // A viewer handed a missing file may say nothing at all, so the program says it.
+        if (!QFileInfo(path).isFile())
+            throw RuntimeError(RuntimeError::FileNotFound,
+                               QStringLiteral("Файл справки не найден: %1").arg(path));
+        starter.OpenDocument(path);
+    } catch (const RuntimeError& error) {
+        messageBox.Show(error.message(), QStringLiteral("Vocalibrum"), MessageBox::Critical);
+    }
+}
+
+QString AboutText() {
+    return QStringList{
+        QStringLiteral("Vocalibrum v2.0"),         QStringLiteral("2025-2026"),
+        QStringLiteral("Команда Vocalibrum"),      QStringLiteral("team@vocalibrum.example"),
+        QStringLiteral("help@vocalibrum.example"), QStringLiteral("https://vocalibrum.example"),
+    }
+        .join(QStringLiteral("\r\n"));
+}
+
+QString AboutTitle() {
+    return QStringLiteral("                About Vocalibrum");
+}
+
+void ShowAbout(MessageBox& messageBox) {
+    messageBox.Show(AboutText(), AboutTitle(), MessageBox::Information);
+}
