@@ -1,5 +1,6 @@
 #include "document/find_dialog.h"
 
+#include "core/containment.h"
 #include "document/text_view.h"
 
 #include <QApplication>
@@ -168,8 +169,9 @@ Form2& FindDialogHost::Ensure() {
                 dialog_ = nullptr;
         });
         dialog_ = dialog;
+        // A desktop that refuses the switch leaves the layout as it was; the dialog works all the same.
         if (activateRussianKeyboard_)
-            activateRussianKeyboard_();
+            Contained(activateRussianKeyboard_);
     }
     return *dialog_;
 }

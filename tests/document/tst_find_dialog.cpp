@@ -1,3 +1,4 @@
+#include "core/runtime_error.h"
 #include "document/find_dialog.h"
 #include "document/text_view.h"
 
@@ -54,6 +55,7 @@ private slots:
     void selChangeCreatesTheDialogHidden();
     void findCommandShowsTheDialog();
     void closeBoxDestroysAndNextChangeRecreates();
+    void refusedKeyboardSwitchStillCreates();
     void captionsFitTheirPlaces();
 };
 
@@ -259,6 +261,17 @@ void TestFindDialog::closeBoxDestroysAndNextChangeRecreates() {
     QVERIFY(f.host.Dialog());
     QVERIFY(f.host.Dialog() != second);
     QCOMPARE(f.keyboardSwitches, 3);
+}
+
+void TestFindDialog::refusedKeyboardSwitchStillCreates() {
+    TextView view;
+    FindDialogHost host(view, [] { throw RuntimeError(RuntimeError::InvalidCall, "no layout switch"); });
+    view.setText("текст");
+
+    host.OnSelChange();
+    QVERIFY(host.Dialog());
+    host.ShowFindDialog();
+    QVERIFY(host.Dialog()->isVisible());
 }
 
 void TestFindDialog::captionsFitTheirPlaces() {
