@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QFontDialog>
 #include <QFontInfo>
 #include <QGroupBox>
@@ -16,11 +17,13 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QScreen>
 #include <QUrl>
 
 #include <cstdlib>
+#include <limits>
 
 namespace {
 
@@ -81,6 +84,24 @@ QFont fontOf(const LogFont& logFont, int tenthsOfPoint, int dpi) {
     return font;
 }
 
+// The family's style closest to weight and italic, plain before condensed or other variants (the shorter
+// name). The font dialog needs a real style name: one it does not know ("Normal" for a family whose
+// regular style is "Book") makes it start with the family's first style, which may well be italic.
+QString closestStyle(const QString& family, int weight, bool italic) {
+    QString best;
+    qint64 bestScore = std::numeric_limits<qint64>::max();
+    for (const QString& style : QFontDatabase::styles(family)) {
+        const QFont font = QFontDatabase::font(family, style, 12);
+        const qint64 score = qint64(font.italic() != italic) * 1000000 +
+                             std::abs(font.weight() - weight) * 1000 + style.size();
+        if (score < bestScore) {
+            bestScore = score;
+            best = style;
+        }
+    }
+    return best;
+}
+
 // The effects box of the font dialog is the group that holds its check boxes; the colour list goes there.
 QGroupBox* effectsBoxOf(QFontDialog& dialog) {
     for (QGroupBox* box : dialog.findChildren<QGroupBox*>()) {
@@ -101,6 +122,16 @@ TextColourBox* addColourList(QFontDialog& dialog, quint32 colour) {
     label->setBuddy(colours);
     rowLayout->addWidget(label);
     rowLayout->addWidget(colours, 1);
+    // The sample shows the text in the colour chosen.
+    if (auto* sample = dialog.findChild<QLineEdit*>(QStringLiteral("qt_fontDialog_sampleEdit"))) {
+        const auto showColour = [sample, colours] {
+            QPalette palette = sample->palette();
+            palette.setColor(QPalette::Text, colourFromRef(colours->colour()));
+            sample->setPalette(palette);
+        };
+        QObject::connect(colours, &QComboBox::currentIndexChanged, sample, showColour);
+        showColour();
+    }
     if (QGroupBox* effects = effectsBoxOf(dialog))
         effects->layout()->addWidget(row);
     else
@@ -158,7 +189,11 @@ int QtDialogBackend::chooseFont(FontRecord& record) {
     dialog.setOption(QFontDialog::DontUseNativeDialog);
     // The exact size when the record has one: a size rounded to whole pixels and back would drift, and a
     // dialog confirmed without a change must give the size it was given.
-    dialog.setCurrentFont(fontOf(record.logFont, record.pointSize, dpi));
+    QFont initial = fontOf(record.logFont, record.pointSize, dpi);
+    const QString style = closestStyle(QFontInfo(initial).family(), initial.weight(), initial.italic());
+    if (!style.isEmpty())
+        initial.setStyleName(style);
+    dialog.setCurrentFont(initial);
     TextColourBox* colours = nullptr;
     if (record.flags & FontRecord::Effects)
         colours = addColourList(dialog, record.colors);

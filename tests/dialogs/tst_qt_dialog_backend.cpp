@@ -88,7 +88,6 @@ void TestQtDialogBackend::fontDialogStartsFromTheRecordAndGivesTheChoiceBack() {
     dialog.setHOwner(&owner);
     dialog.setFontName(family);
     dialog.setFontSize(10); // a height of 13 pixels at 96 dots per inch: 9.75 points if taken from it
-    dialog.setBold(true);
     dialog.setRGBResult(0x00000080);
     QFont startFont;
     quint32 startColour = 1;
@@ -101,6 +100,7 @@ void TestQtDialogBackend::fontDialogStartsFromTheRecordAndGivesTheChoiceBack() {
         colours->setColour(0x00FF0000);
         QFont chosen(family);
         chosen.setPointSize(14); // the dialog takes whole points only
+        chosen.setBold(true);
         chosen.setItalic(true);
         shown->setCurrentFont(chosen);
         shown->accept();
@@ -108,12 +108,14 @@ void TestQtDialogBackend::fontDialogStartsFromTheRecordAndGivesTheChoiceBack() {
     dialog.ShowFont();
     QCOMPARE(startFont.family(), family);
     QCOMPARE(startFont.pointSizeF(), 10.0);
-    QVERIFY(startFont.bold());
+    // The family's regular style, not merely the first of its styles.
+    QVERIFY(!startFont.bold());
+    QVERIFY(!startFont.italic());
     QCOMPARE(startColour, 0x00000080u);
     QCOMPARE(dialog.LastResult(), dialog.FontName().size());
     QCOMPARE(dialog.FontName(), QFontInfo(QFont(family)).family());
     QCOMPARE(dialog.FontSize(), 14);
-    QCOMPARE(dialog.Bold(), false);
+    QCOMPARE(dialog.Bold(), true);
     QCOMPARE(dialog.Italic(), true);
     QCOMPARE(dialog.RGBResult(), 0x00FF0000u);
 }
