@@ -1,16 +1,23 @@
 #include "mainwindow/form1.h"
 
 #include "core/containment.h"
+#include "dialogs/cdlg_ex.h"
 #include "document/clipboard_paste.h"
 #include "document/find_dialog.h"
 #include "document/status_bar.h"
+#include "document/text_file_loading.h"
 #include "document/text_view.h"
 #include "mainwindow/appearance.h"
+#include "mainwindow/appearance_commands.h"
+#include "mainwindow/help_and_about.h"
 #include "mainwindow/settings_store.h"
 #include "mainwindow/shutdown.h"
 #include "mainwindow/startup.h"
+#include "platform/keyboard_layout.h"
 #include "platform/message_box.h"
 #include "platform/power_off.h"
+#include "platform/program_starter.h"
+#include "platform/registry_backend.h"
 #include "reading/end_of_text.h"
 #include "reading/pronunciation_dictionary.h"
 #include "reading/reading_chain.h"
@@ -46,6 +53,21 @@ Form1::Form1(Form1Platform platform, QWidget* parent)
         ownPowerOff_ = std::make_unique<SystemPowerOff>();
         powerOff_ = ownPowerOff_.get();
     }
+    keyboard_ = platform_.keyboard;
+    if (!keyboard_) {
+        ownKeyboard_ = std::make_unique<SystemKeyboardLayout>();
+        keyboard_ = ownKeyboard_.get();
+    }
+    registry_ = platform_.registry;
+    if (!registry_) {
+        ownRegistry_ = std::make_unique<LinuxRegistryBackend>();
+        registry_ = ownRegistry_.get();
+    }
+    programStarter_ = platform_.programStarter;
+    if (!programStarter_) {
+        ownProgramStarter_ = std::make_unique<SystemProgramStarter>();
+        programStarter_ = ownProgramStarter_.get();
+    }
     programFolder_ =
         platform_.programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : platform_.programFolder;
 
@@ -63,7 +85,8 @@ Form1::Form1(Form1Platform platform, QWidget* parent)
     column->addWidget(RTB1, 1);
     column->addWidget(Picture2);
     setCentralWidget(central);
-    findDialogs_ = std::make_unique<FindDialogHost>(*RTB1, [] {});
+    findDialogs_ = std::make_unique<FindDialogHost>(
+        *RTB1, [this] { keyboard_->ActivateKeyboardLayout(KeyboardLayout::Russian, 0); });
 
     createMenus();
     createToolbar();
@@ -102,12 +125,42 @@ Form1::Form1(Form1Platform platform, QWidget* parent)
     };
     endOfText_ = std::make_unique<EndOfText>(*RTB1, *messageBox_, *powerOff_, endWiring);
     connect(chain_.get(), &ReadingChain::EndOfText, this, [this] { endOfText_->Run(); });
+    TextFileLoading::Wiring files;
+    files.readSetting = [](const QString& key) {
+        return GetSetting("Vocalibrum", "Options", key);
+    };
+    files.writeSetting = [](const QString& key, const QString& value) {
+        SaveSetting("Vocalibrum", "Options", key, value);
+    };
+    files.applySavedAppearance = [this] {
+        ApplySavedAppearance(*RTB1, r1, r2);
+    };
+    files.dialog = [this]() -> CdlgEx& {
+        return dialog();
+    };
+    for (int index = 1; index <= 4; ++index)
+        files.enableCommands.push_back([this, index] { toolbar_.at(index)->setEnabled(true); });
+    for (QAction* item : {Mnuopen, mnuPaste, mnuFind})
+        files.enableCommands.push_back([item] { item->setEnabled(true); });
+    files_ = std::make_unique<TextFileLoading>(*RTB1, *Picture2, *keyboard_, *messageBox_, files);
+
     connectCommands();
+}
+
+CdlgEx& Form1::dialog() {
+    if (!dialog_)
+        dialog_ = platform_.dialogBackend ? std::make_unique<CdlgEx>(*platform_.dialogBackend)
+                                          : std::make_unique<CdlgEx>();
+    return *dialog_;
 }
 
 void Form1::connectCommands() {
     connect(RTB1, &TextView::SelChange, this, &Form1::OnSelChange);
+    connect(Mnuopen, &QAction::triggered, this, [this] { CB1_CLICKED(0); });
     connect(mnuPaste, &QAction::triggered, this, [this] { CB1_CLICKED(1); });
+    connect(Mnureviev, &QAction::triggered, this,
+            [this] { RunCommand([this] { ShowHelp(*programStarter_, *messageBox_, programFolder_); }); });
+    connect(Mnuabout, &QAction::triggered, this, [this] { RunCommand([this] { ShowAbout(*messageBox_); }); });
     connect(mnuFind, &QAction::triggered, this, [this] { CB1_CLICKED(4); });
 }
 
@@ -198,6 +251,9 @@ void Form1::createToolbar() {
 
 void Form1::CB1_CLICKED(int index) {
     switch (index) {
+    case 0:
+        RunCommand([this] { files_->OpenCommand(); });
+        break;
     case 1:
         RunCommand([this] {
             PasteFromClipboard(*RTB1, *Picture2, [this] { ApplySavedAppearance(*RTB1, r1, r2); });

@@ -17,6 +17,12 @@ class ReadingChain;
 class EndOfText;
 class MessageBox;
 class PowerOff;
+class KeyboardLayout;
+class RegistryBackend;
+class ProgramStarter;
+class DialogBackend;
+class CdlgEx;
+class TextFileLoading;
 class VoiceControls;
 class StatusBar;
 class FindDialogHost;
@@ -26,6 +32,11 @@ class PronunciationDictionary;
 struct Form1Platform {
     MessageBox* messageBox = nullptr;
     PowerOff* powerOff = nullptr;
+    KeyboardLayout* keyboard = nullptr;
+    RegistryBackend* registry = nullptr;
+    ProgramStarter* programStarter = nullptr;
+    // The common dialogs' user choices; null shows the real dialogs.
+    DialogBackend* dialogBackend = nullptr;
     AgentOptions agentOptions;
     // Where invisible.acs, glukdig.txt and the help live; empty means the executable's folder.
     QString programFolder;
@@ -74,6 +85,11 @@ public:
     VoiceControls& voice() { return *voice_; }
     PronunciationDictionary& dictionary() { return *dictionary_; }
     FindDialogHost& findDialogs() { return *findDialogs_; }
+    // CurrentFile and CodePageTag live here.
+    TextFileLoading& files() { return *files_; }
+    RegistryBackend& registry() { return *registry_; }
+    // The one dialog object, made on first use and shared by the open, colour and font commands.
+    CdlgEx& dialog();
     QString programFolder() const { return programFolder_; }
     MessageBox& messageBox() { return *messageBox_; }
 
@@ -98,8 +114,16 @@ private:
     Form1Platform platform_;
     std::unique_ptr<MessageBox> ownMessageBox_;
     std::unique_ptr<PowerOff> ownPowerOff_;
+    std::unique_ptr<KeyboardLayout> ownKeyboard_;
+    std::unique_ptr<RegistryBackend> ownRegistry_;
+    std::unique_ptr<ProgramStarter> ownProgramStarter_;
     MessageBox* messageBox_ = nullptr;
     PowerOff* powerOff_ = nullptr;
+    KeyboardLayout* keyboard_ = nullptr;
+    RegistryBackend* registry_ = nullptr;
+    ProgramStarter* programStarter_ = nullptr;
+    std::unique_ptr<CdlgEx> dialog_;
+    std::unique_ptr<TextFileLoading> files_;
     QString programFolder_;
     std::unique_ptr<Agent> agent_;
     std::unique_ptr<PronunciationDictionary> dictionary_;

@@ -1,7 +1,10 @@
 #include "mainwindow/startup.h"
 
 #include "core/containment.h"
+#include "document/text_file_loading.h"
+#include "mainwindow/appearance.h"
 #include "mainwindow/form1.h"
+#include "mainwindow/greeting.h"
 #include "mainwindow/window_geometry.h"
 #include "platform/message_box.h"
 #include "platform/system_folder.h"

@@ -1,0 +1,86 @@
+#include "document/text_file_loading.h"
+
+#include "core/containment.h"
+#include "core/vb_conversions.h"
+#include "dialogs/cdlg_ex.h"
+#include "document/code_page_detection.h"
+#include "document/cp866.h"
+#include "document/status_bar.h"
+#include "document/text_view.h"
+#include "platform/keyboard_layout.h"
+#include "platform/message_box.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+TextFileLoading::TextFileLoading(TextView& view, StatusBar& status, KeyboardLayout& keyboard,
+                                 MessageBox& messageBox, Wiring wiring)
+    : RTB1(view)
+    , status_(status)
+    , keyboard_(keyboard)
+    , messageBox_(messageBox)
+    , wiring_(std::move(wiring)) {}
+
+void TextFileLoading::detectCodePage() {
+    // A UTF-8 file is what it says; the DOS test would misread its bytes.
+    CodePageTag = RTB1.LoadedAsUtf8() ? QStringLiteral("UTF-8") : DetectCodePage(RTB1);
+    if (CodePageTag == QStringLiteral("DOS"))
+        RTB1.setText(OemToWin(RTB1.Text()));
+}
+
+void TextFileLoading::OpenCommand() {
+    Contained([&] { keyboard_.ActivateKeyboardLayout(KeyboardLayout::Russian, 0); });
+    CdlgEx* dialog = nullptr;
+    Contained([&] { dialog = &wiring_.dialog(); });
+    if (!dialog)
+        return;
+    Contained([&] { dialog->setInitDir(wiring_.readSetting(QStringLiteral("Pd"))); });
+    Contained([&] { dialog->ShowOpen(); });
+    if (dialog->LastResult() == 0)
+        return;
+    const QString chosen = dialog->FileName();
+    try {
+        RTB1.LoadFile(chosen, 1);
+    } catch (const RuntimeError& error) {
+        // Running on with the old text would name a file that is not shown, and lose a pasted text.
+        messageBox_.Show(QStringLiteral("Не удалось открыть файл\n%1\n%2").arg(chosen, error.description()),
+                         QStringLiteral("Vocalibrum"), MessageBox::Warning);
+        return;
+    }
+    CurrentFile = chosen;
+    Contained([&] { RTB1.setSelStart(0), RTB1.setSelLength(RTB1.TextLength()); });
+    Contained([&] { wiring_.applySavedAppearance(); });
+    Contained([&] { RTB1.setSelStart(0); });
+    Contained([&] { detectCodePage(); });
+    Contained([&] { status_.RefreshStatus(CurrentFile, CodePageTag); });
+    for (const auto& enable : wiring_.enableCommands)
+        Contained(enable);
+    // The dialog does not move the current folder here, so the chosen file's folder is stored itself.
+    Contained([&] { wiring_.writeSetting(QStringLiteral("Pd"), QFileInfo(CurrentFile).absolutePath()); });
+    Contained([&] { wiring_.writeSetting(QStringLiteral("Full"), CurrentFile); });
+}
+
+void TextFileLoading::ReopenLastFile() {
+    CurrentFile = wiring_.readSetting(QStringLiteral("Full"));
+    RTB1.setText(QString());
+    RTB1.LoadFile(CurrentFile, 1);
+    RTB1.setSelStart(0);
+    RTB1.setSelLength(RTB1.TextLength());
+}
+
+void TextFileLoading::DetectAndConvert() {
+    detectCodePage();
+}
+
+void TextFileLoading::RestoreCaret() {
+    RTB1.setSelStart(CLng(wiring_.readSetting(QStringLiteral("Zkl"))));
+}
+
+void TextFileLoading::RefreshStatusForFile() {
+    status_.RefreshStatus(CurrentFile, CodePageTag);
+}
+
+void TextFileLoading::EnableCommands() {
+    for (const auto& enable : wiring_.enableCommands)
+        Contained(enable);
+}

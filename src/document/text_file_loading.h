@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class CdlgEx;
+class KeyboardLayout;
+class MessageBox;
+class StatusBar;
+class TextView;
+
+// Brings text files into the view: the open command and the reopening of the last file at startup,
+// with the code-page detection that tells DOS text from Windows text and converts it.
+class TextFileLoading {
+public:
+    struct Wiring {
+        std::function<QString(const QString& key)> readSetting;
+        std::function<void(const QString& key, const QString& value)> writeSetting;
+        std::function<void()> applySavedAppearance;
+        std::function<CdlgEx&()> dialog; // the window's one dialog object, made on first use
+        // CB1(1) to CB1(4), then Mnuopen, mnuPaste and mnuFind; each call enables one of them.
+        std::vector<std::function<void()>> enableCommands;
+    };
+
+    TextFileLoading(TextView& view, StatusBar& status, KeyboardLayout& keyboard, MessageBox& messageBox,
+                    Wiring wiring);
+
+    // Full path of the text shown; empty until a file was opened or reopened.
+    QString CurrentFile;
+    // "WIN", "DOS", or "UTF-8" for a file that is valid UTF-8.
+    QString CodePageTag;
+
+    // Every step is contained. A chosen file that cannot be read is reported and changes nothing.
+    void OpenCommand();
+
+    // The reopening at startup, as the startup sequence places its steps.
+    void ReopenLastFile();       // contained
+    void DetectAndConvert();     // not contained
+    void RestoreCaret();         // contained
+    void RefreshStatusForFile(); // contained
+    void EnableCommands();       // each contained
+
+private:
+    void detectCodePage();
+    void loadChosenFile(const QString& path);
+
+    TextView& RTB1;
+    StatusBar& status_;
+    KeyboardLayout& keyboard_;
+    MessageBox& messageBox_;
+    Wiring wiring_;
+};

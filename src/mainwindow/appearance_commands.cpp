@@ -1,0 +1,56 @@
+#include "mainwindow/appearance_commands.h"
+
+#include "core/vb_conversions.h"
+#include "dialogs/cdlg_ex.h"
+#include "document/text_view.h"
+#include "mainwindow/settings_store.h"
+
+namespace {
+QString BoolText(bool value) {
+    return value ? QStringLiteral("True") : QStringLiteral("False");
+}
+} // namespace
+
+void BackgroundColourCommand(TextView& view, CdlgEx& dialog, QWidget* owner, const QString& app,
+                             const QString& section) {
+    dialog.setHOwner(owner);
+    dialog.setRGBResult(view.BackColor());
+    dialog.ShowColor();
+    view.setBackColor(dialog.RGBResult());
+    SaveSetting(app, section, QStringLiteral("BackColor"), Str(qint32(view.BackColor())));
+}
+
+void FontCommand(TextView& view, CdlgEx& dialog, QWidget* owner, const QString& app, const QString& section) {
+    view.SetFocus();
+    const int caret = view.SelStart();
+    view.setSelStart(0);
+    view.setSelLength(view.TextLength());
+
+    dialog.setBold(view.SelBold());
+    dialog.setFontName(view.SelFontName());
+    dialog.setFontSize(view.SelFontSize());
+    dialog.setItalic(view.SelItalic());
+    dialog.setStrikeThru(view.SelStrikeThru());
+    dialog.setUnderline(view.SelUnderline());
+    dialog.setRGBResult(view.SelColor());
+    dialog.setHOwner(owner);
+    dialog.ShowFont();
+
+    view.setSelBold(dialog.Bold());
+    view.setSelFontName(dialog.FontName());
+    view.setSelFontSize(dialog.FontSize());
+    view.setSelItalic(dialog.Italic());
+    view.setSelStrikeThru(dialog.StrikeThru());
+    view.setSelUnderline(dialog.Underline());
+    view.setSelColor(dialog.RGBResult());
+
+    SaveSetting(app, section, QStringLiteral("Bold"), BoolText(dialog.Bold()));
+    SaveSetting(app, section, QStringLiteral("FontName"), dialog.FontName());
+    SaveSetting(app, section, QStringLiteral("FontSize"), Str(dialog.FontSize()));
+    SaveSetting(app, section, QStringLiteral("Italic"), BoolText(dialog.Italic()));
+    SaveSetting(app, section, QStringLiteral("StrikeThru"), BoolText(dialog.StrikeThru()));
+    SaveSetting(app, section, QStringLiteral("Underline"), BoolText(dialog.Underline()));
+    SaveSetting(app, section, QStringLiteral("Color"), Str(qint32(dialog.RGBResult())));
+
+    view.setSelStart(caret);
+}

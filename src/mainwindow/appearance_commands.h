@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+class CdlgEx;
+class QWidget;
+class TextView;
+
+// The background-colour and font commands. Both store what the dialog object holds afterwards, on a
+// cancel too; their failures are not contained (the caller's guard shows them).
+void BackgroundColourCommand(TextView& view, CdlgEx& dialog, QWidget* owner, const QString& app,
+                             const QString& section);
+void FontCommand(TextView& view, CdlgEx& dialog, QWidget* owner, const QString& app, const QString& section);
