@@ -2,6 +2,7 @@
 // reads what it starts with, makes a choice in it and confirms.
 
 #include "dialogs/cdlg_ex.h"
+#include "dialogs/qt_dialog_backend.h"
 #include "dialogs/text_colour_box.h"
 
 #include <QApplication>
@@ -53,6 +54,8 @@ private slots:
     void colourDialogTakesAndGivesRedInTheLowByte();
     void fontDialogStartsFromTheRecordAndGivesTheChoiceBack();
     void fileDialogStartsInInitDirAndGivesThePath();
+    void filterListBecomesNameFilters_data();
+    void filterListBecomesNameFilters();
 };
 
 void TestQtDialogBackend::colourDialogTakesAndGivesRedInTheLowByte() {
@@ -143,6 +146,29 @@ void TestQtDialogBackend::fileDialogStartsInInitDirAndGivesThePath() {
     QCOMPARE(dialog.FileName(), QDir(folder.path()).absoluteFilePath(QStringLiteral("Война и мир.txt")));
     QCOMPARE(dialog.FileTitle(), QStringLiteral("Война и мир.txt"));
     QCOMPARE(current, QDir(folder.path()).absolutePath());
+}
+
+void TestQtDialogBackend::filterListBecomesNameFilters_data() {
+    QTest::addColumn<QString>("filterList");
+    QTest::addColumn<QStringList>("nameFilters");
+    const QChar nul(u'\0');
+    QTest::newRow("none") << QString(2, nul) << QStringList();
+    QTest::newRow("pairs") << QStringLiteral("Тексты") + nul + "*.txt;*.doc" + nul + "Все" + nul + "*.*" +
+                                  nul + nul
+                           << QStringList{QStringLiteral("Тексты (*.txt *.doc)"),
+                                          QStringLiteral("Все (*.*)")};
+    QTest::newRow("three NULs at the end") << QStringLiteral("Тексты") + nul + "*.txt" + nul + nul + nul
+                                           << QStringList{QStringLiteral("Тексты (*.txt)")};
+    QTest::newRow("ends at the first empty string")
+        << QStringLiteral("Тексты") + nul + "*.txt" + nul + nul + "Все" + nul + "*.*" + nul + nul
+        << QStringList{QStringLiteral("Тексты (*.txt)")};
+    QTest::newRow("description without a pattern") << QStringLiteral("Тексты") + nul + nul << QStringList();
+}
+
+void TestQtDialogBackend::filterListBecomesNameFilters() {
+    QFETCH(QString, filterList);
+    QFETCH(QStringList, nameFilters);
+    QCOMPARE(nameFiltersOf(filterList), nameFilters);
 }
 
 QTEST_MAIN(TestQtDialogBackend)
