@@ -22,6 +22,8 @@ constexpr QChar paragraphSeparator = QChar::ParagraphSeparator;
 constexpr int firstWindow = 256;
 constexpr int largestWindow = 16384;
 constexpr int findWindow = 8192;
+// Blocks longer than this are read in part rather than copied whole.
+constexpr int longBlock = 4 * largestWindow;
 // Font sizes beyond this make the layout crawl; the old component refused them too.
 constexpr int largestFontSize = 1638;
 
@@ -221,9 +223,24 @@ int TextView::offsetOf(int position) const {
 TextView::Place TextView::placeOf(int offset) const {
     const QTextDocument* doc = document();
     offset = qBound(0, offset, TextLength());
-    // The last block whose first offset is at or before offset.
+    const int lastPosition = doc->characterCount() - 1;
+    const auto blockAt = [doc, lastPosition](int position) {
+        return doc->findBlock(qBound(0, position, lastPosition)).blockNumber();
+    };
+    // The block b we look for has offset - b at its start or inside it (or on the next block's start when
+    // offset is a LF). So b lies between blockAt(offset - high) - 1 and blockAt(offset - low): a few
+    // rounds of that narrow the range quickly on lines of ordinary length, a binary search ends it.
     int low = 0;
-    int high = doc->blockCount() - 1;
+    int high = blockAt(offset);
+    for (int round = 0; round < 4 && high - low > 8; ++round) {
+        const int newLow = qMax(low, blockAt(offset - high) - 1);
+        const int newHigh = qMin(high, blockAt(offset - newLow));
+        if (newLow == low && newHigh == high)
+            break;
+        low = newLow;
+        high = newHigh;
+    }
+    // The last block whose first offset is at or before offset.
     while (low < high) {
         const int middle = low + (high - low + 1) / 2;
         if (doc->findBlockByNumber(middle).position() + middle <= offset)
@@ -239,14 +256,35 @@ TextView::Place TextView::placeOf(int offset) const {
     return {block.position() + within, false};
 }
 
-// Raw document characters between two positions (breaks as U+2029); copies only that range.
+// Document characters between two positions, breaks as CR LF; copies only that range. Blocks are read
+// through their text, not through a cursor: placing a cursor lays its block out, which would shape every
+// line the reading passes over. Only a long block read in part goes through a cursor.
 QString TextView::documentText(int fromPosition, int toPosition) const {
+    QString text;
     if (toPosition <= fromPosition)
-        return {};
-    QTextCursor cursor(document());
-    cursor.setPosition(fromPosition);
-    cursor.setPosition(toPosition, QTextCursor::KeepAnchor);
-    return cursor.selectedText();
+        return text;
+    text.reserve(toPosition - fromPosition + 64);
+    for (QTextBlock block = document()->findBlock(fromPosition);
+         block.isValid() && block.position() < toPosition; block = block.next()) {
+        const int start = block.position();
+        const int textLength = block.length() - 1;
+        const int from = qMax(fromPosition, start) - start;
+        const int to = qMin(toPosition - start, block.length());
+        const int textTo = qMin(to, textLength);
+        if (textTo > from) {
+            if (textLength <= longBlock) {
+                text += QStringView(block.text()).sliced(from, textTo - from);
+            } else {
+                QTextCursor cursor(document());
+                cursor.setPosition(start + from);
+                cursor.setPosition(start + textTo, QTextCursor::KeepAnchor);
+                text += cursor.selectedText();
+            }
+        }
+        if (to > textLength)
+            text += QLatin1String("\r\n");
+    }
+    return text;
 }
 
 QString TextView::Text() const {
@@ -314,7 +352,7 @@ QString TextView::TextBetween(int from, int to) const {
         return {};
     const Place start = placeOf(from);
     const Place end = placeOf(to);
-    QString text = withCrLf(documentText(start.position, end.position));
+    QString text = documentText(start.position, end.position);
     // Half a break at either end.
     if (start.onLineFeed)
         text.remove(0, 1);

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -67,6 +68,8 @@ private slots:
     void loadFile();
     void loadFailureKeepsTheView_data();
     void loadFailureKeepsTheView();
+    void binaryJunkLoads();
+    void newTextKeepsTheFormatAtTheCaret();
     void saveFile();
     void saveFailure();
 };
@@ -89,6 +92,9 @@ void TextViewTest::lineBreaks_data() {
                                   << "\r\n";
     QTest::newRow("empty") << ""
                            << "";
+    QTest::newRow("paragraph separator") << QString::fromUtf8("a\u2029b") << "a\r\nb";
+    QTest::newRow("line separator stays in the line")
+        << QString::fromUtf8("a\u2028b") << QString::fromUtf8("a\u2028b");
     QTest::newRow("no-break space kept") << QString::fromUtf8("a\u00A0b") << QString::fromUtf8("a\u00A0b");
 }
 
@@ -207,8 +213,9 @@ void TextViewTest::indexOf_data() {
     QTest::addColumn<int>("from");
     QTest::addColumn<int>("index");
 
+    // The second line is long enough to be read in part rather than copied whole.
     const QString longLine = QString(1000, QLatin1Char('x')) + QStringLiteral("\r\n") +
-                             QString(40000, QLatin1Char('y')) + QStringLiteral(".");
+                             QString(70000, QLatin1Char('y')) + QStringLiteral(".");
     QTest::newRow("CR") << sample << QChar('\r') << 0 << 2;
     QTest::newRow("LF") << sample << QChar('\n') << 0 << 3;
     QTest::newRow("CR from its own offset") << sample << QChar('\r') << 2 << 2;
@@ -220,7 +227,7 @@ void TextViewTest::indexOf_data() {
     QTest::newRow("behind from") << sample << QChar('a') << 1 << -1;
     QTest::newRow("from past the end") << sample << QChar('a') << 50 << -1;
     QTest::newRow("negative from") << sample << QChar('a') << -3 << 0;
-    QTest::newRow("beyond several windows") << longLine << QChar('.') << 0 << 41002;
+    QTest::newRow("beyond several windows") << longLine << QChar('.') << 0 << 71002;
     QTest::newRow("LF after the first window") << longLine << QChar('\n') << 10 << 1001;
 }
 
@@ -444,6 +451,7 @@ void TextViewTest::loadFailureKeepsTheView_data() {
     QTest::newRow("missing folder") << "no/such.txt" << int(RuntimeError::FileNotFound);
     QTest::newRow("empty path") << "" << int(RuntimeError::FileNotFound);
     QTest::newRow("a folder") << "folder" << int(RuntimeError::PathFileAccess);
+    QTest::newRow("larger than the limit") << "large.txt" << int(RuntimeError::PathFileAccess);
 }
 
 void TextViewTest::loadFailureKeepsTheView() {
@@ -451,6 +459,9 @@ void TextViewTest::loadFailureKeepsTheView() {
     QFETCH(int, number);
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder")));
+    QFile large(dir.filePath(QStringLiteral("large.txt")));
+    QVERIFY(large.open(QIODevice::WriteOnly) && large.resize(TextView::MaxFileSize + 1)); // sparse
+    large.close();
     TextView view;
     view.setText(QStringLiteral("kept\r\ntext"));
     view.setSelStart(2);
@@ -460,6 +471,41 @@ void TextViewTest::loadFailureKeepsTheView() {
     QCOMPARE(view.Text(), QStringLiteral("kept\r\ntext"));
     QCOMPARE(view.SelStart(), 2);
     QCOMPARE(changes.count(), 0);
+}
+
+void TextViewTest::binaryJunkLoads() {
+    QByteArray junk(64 * 1024, Qt::Uninitialized);
+    QRandomGenerator random(7);
+    for (char& byte : junk)
+        byte = char(random.bounded(256));
+    junk[0] = '\0';
+    QTemporaryDir dir;
+    TextView view;
+    view.resize(400, 300);
+    view.show();
+    view.LoadFile(writeBytes(dir, junk), 1);
+    QVERIFY(!view.grab().isNull());
+    QCOMPARE(view.TextLength(), view.Text().size());
+    // Nothing but the line breaks changed: every byte comes back on saving.
+    QByteArray normalised = junk;
+    normalised.replace("\r\n", "\n").replace('\r', '\n').replace("\n", "\r\n");
+    QCOMPARE(Cp1251Encode(view.Text()), normalised);
+    QCOMPARE(view.IndexOf(QChar(0), 0), 0);
+}
+
+void TextViewTest::newTextKeepsTheFormatAtTheCaret() {
+    // The program applies the stored look to a loaded text, then may replace it with its DOS conversion.
+    TextView view;
+    view.setText(QStringLiteral("abc\r\ndef"));
+    view.setSelLength(view.TextLength());
+    view.setSelBold(true);
+    view.setSelFontSize(21);
+    view.setSelStart(0);
+    view.setText(QStringLiteral("xyz\r\nuvw"));
+    view.setSelStart(5);
+    view.setSelLength(2);
+    QVERIFY(view.SelBold());
+    QCOMPARE(view.SelFontSize(), 21);
 }
 
 void TextViewTest::saveFile() {

@@ -1,0 +1,128 @@
+// What the text view's hot paths cost on a 10 MB document against a 100 KB one: the steps the reading
+// chain and the status bar take per chunk (caret, next delimiter, selection, its text, a sample), at
+// places spread over the whole document. Also LoadFile of a 10 MB Windows-1251 file against a bare
+// QPlainTextEdit given the same decoded text.
+
+#include "document/cp1251.h"
+#include "document/text_view.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+const QString Sentences[] = {
+    QStringLiteral("Вечером над рекой поднимался туман. "),
+    QStringLiteral("Старый мельник сидел у окна и слушал воду. "),
+    QStringLiteral("Дети бежали домой по мокрой траве. "),
+    QStringLiteral("Где-то далеко лаяла собака, "),
+};
+
+// Lines of about fifty characters, sentences running across the line ends.
+QString document(int lines) {
+    QString text;
+    text.reserve(lines * 52);
+    QString line;
+    int next = 0;
+    for (int i = 0; i < lines; ++i) {
+        while (line.size() < 50)
+            line += Sentences[next++ % std::size(Sentences)];
+        text += line.left(50).trimmed();
+        text += QStringLiteral("\r\n");
+        line.remove(0, 50);
+    }
+    return text;
+}
+
+double medianMicroseconds(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Microseconds per reading step, median over rounds.
+double stepCost(TextView& view) {
+    const int length = view.TextLength();
+    constexpr int places = 2000;
+    std::vector<int> starts(places);
+    QRandomGenerator random(42);
+    for (int& start : starts)
+        start = int(random.bounded(length - 400));
+    std::vector<double> rounds;
+    qint64 sink = 0;
+    for (int round = 0; round < 7; ++round) {
+        QElapsedTimer timer;
+        timer.start();
+        for (const int start : starts) {
+            view.setSelStart(start);
+            const int end = view.IndexOf(QLatin1Char('.'), start);
+            view.setSelLength(end - start + 1);
+            sink += view.SelText().size() + view.SelStart() + view.TextBetween(start, start + 200).size();
+        }
+        rounds.push_back(double(timer.nsecsElapsed()) / 1000.0 / places);
+    }
+    if (sink == 42)
+        std::puts("");
+    return medianMicroseconds(rounds);
+}
+
+double stepCostOn(int lines) {
+    TextView view;
+    view.resize(800, 600);
+    view.show();
+    view.setText(document(lines));
+    QApplication::processEvents();
+    return stepCost(view);
+}
+
+double loadRatio(const QString& folder) {
+    const QString path = folder + QStringLiteral("/ten.txt");
+    const QByteArray bytes = Cp1251Encode(document(200000));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return 0;
+    file.close();
+    std::vector<double> ours;
+    std::vector<double> bare;
+    for (int round = 0; round < 3; ++round) {
+        {
+            TextView view;
+            QElapsedTimer timer;
+            timer.start();
+            view.LoadFile(path, 1);
+            ours.push_back(double(timer.nsecsElapsed()));
+        }
+        {
+            QPlainTextEdit view;
+            QElapsedTimer timer;
+            timer.start();
+            QFile in(path);
+            if (!in.open(QIODevice::ReadOnly))
+                return 0;
+            view.setPlainText(Cp1251Decode(in.readAll()));
+            bare.push_back(double(timer.nsecsElapsed()));
+        }
+    }
+    return medianMicroseconds(ours) / medianMicroseconds(bare);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    const double small = stepCostOn(2000);   // about 100 KB
+    const double large = stepCostOn(200000); // about 10 MB
+    std::printf("figure: text-view-step-100kb %.2f us\n", small);
+    std::printf("figure: text-view-step-10mb %.2f us\n", large);
+    std::printf("figure: text-view-indexof-10mb-over-100kb %.2f ratio\n", large / small);
+    QTemporaryDir folder;
+    std::printf("figure: text-view-load-10mb-over-bare %.2f ratio\n", loadRatio(folder.path()));
+    return 0;
+}
