@@ -24,10 +24,9 @@ int windows1251Length(const QString& text) {
     return length;
 }
 
-qint32 toInt32(qint64 value, const char* what) {
+qint32 toInt32(qint64 value, const QString& what) {
     if (value < std::numeric_limits<qint32>::min() || value > std::numeric_limits<qint32>::max())
-        throw RuntimeError(RuntimeError::Overflow,
-                           QStringLiteral("Переполнение: %1").arg(QLatin1String(what)));
+        throw RuntimeError(RuntimeError::Overflow, QStringLiteral("Переполнение: %1").arg(what));
     return static_cast<qint32>(value);
 }
 
@@ -185,12 +184,13 @@ void CdlgEx::ShowFont() {
     record.logFont.faceName = fontName_;
     // A positive height: the cell height, from the resolution of the owner's screen.
     const int dpi = backend_.dotsPerInchY(owner_);
-    record.logFont.height = toInt32(roundHalfEven(qint64(fontSize_) * dpi, 72), "высота шрифта");
+    record.logFont.height =
+        toInt32(roundHalfEven(qint64(fontSize_) * dpi, 72), QStringLiteral("высота шрифта"));
     record.logFont.italic = italic_ ? 1 : 0;
     record.logFont.underline = underline_ ? 1 : 0;
     record.logFont.strikeOut = strikeThru_ ? 1 : 0;
     record.logFont.weight = bold_ ? LogFont::BoldWeight : 0;
-    record.pointSize = toInt32(qint64(fontSize_) * 10, "размер шрифта");
+    record.pointSize = toInt32(qint64(fontSize_) * 10, QStringLiteral("размер шрифта"));
     // Whatever flags holds: screen fonts, start from the record, offer the effects and colours.
     record.flags = FontDialogFlags;
     record.colors = rgbResult_;

@@ -9,6 +9,7 @@
 #include <QtTest>
 
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -49,6 +50,8 @@ private slots:
 
     void fontHeightFromTheOwnersResolution_data();
     void fontHeightFromTheOwnersResolution();
+    void fontSizeBeyondTheRecordFails_data();
+    void fontSizeBeyondTheRecordFails();
     void fontNameFitsTheFaceName_data();
     void fontNameFitsTheFaceName();
     void fontRecordTakesTheProperties_data();
@@ -289,6 +292,29 @@ void TestCdlgEx::fontHeightFromTheOwnersResolution() {
     QCOMPARE(backend.dpiOwners, std::vector<QWidget*>{&owner});
     QCOMPARE(backend.fontRecords.back().logFont.height, height);
     QCOMPARE(backend.fontRecords.back().pointSize, points * 10);
+}
+
+void TestCdlgEx::fontSizeBeyondTheRecordFails_data() {
+    QTest::addColumn<qint32>("points");
+    QTest::newRow("tenths overflow") << qint32(214748365);
+    QTest::newRow("negative tenths overflow") << qint32(-214748365);
+    QTest::newRow("height overflows") << std::numeric_limits<qint32>::max();
+}
+
+void TestCdlgEx::fontSizeBeyondTheRecordFails() {
+    QFETCH(qint32, points);
+    ScriptedDialogBackend backend;
+    CdlgEx dialog(backend);
+    dialog.setFontSize(points);
+    try {
+        dialog.ShowFont();
+        QFAIL("no error");
+    } catch (const RuntimeError& error) {
+        QCOMPARE(error.number(), int(RuntimeError::Overflow));
+        QVERIFY(error.description().startsWith(QStringLiteral("Переполнение")));
+    }
+    QVERIFY(backend.fontRecords.empty());
+    QCOMPARE(dialog.FontSize(), points);
 }
 
 void TestCdlgEx::fontNameFitsTheFaceName_data() {
