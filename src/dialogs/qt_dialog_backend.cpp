@@ -61,7 +61,8 @@ int runFileDialog(OpenFileRecord& record, QFileDialog::AcceptMode mode) {
     // A path too long for the buffer cannot be handed back: the dialog fails.
     if (path.isEmpty() || !putChosenFile(record, path))
         return 0;
-    // Like the system dialogs, a confirmed choice moves the current folder to the file's folder.
+    // A confirmed choice moves the current folder to the file's folder: the open command remembers the
+    // current folder as the place to start next time.
     if (!(record.flags & OpenFileRecord::NoChangeDir))
         QDir::setCurrent(QFileInfo(path).absolutePath());
     return 1;
