@@ -3,6 +3,7 @@
 #include "core/runtime_error.h"
 #include "document/cp1251.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QPalette>
@@ -80,8 +81,9 @@ bool toBoolean(const QVariant& value) {
     throw RuntimeError(RuntimeError::TypeMismatch, QStringLiteral("Type mismatch: ") + value.toString());
 }
 
-// Colours are 0x00BBGGRR; 0x80000000 plus an index names a system colour, here a palette role.
-QColor toColor(quint32 value, const QPalette& palette) {
+// Colours are 0x00BBGGRR; 0x80000000 plus an index names a system colour, here a role of the
+// application's palette (not the view's own, whose colours the program changes).
+QColor toColor(quint32 value) {
     if (value & 0x80000000u) {
         static const QPalette::ColorRole roles[] = {
             QPalette::Button,
@@ -113,7 +115,7 @@ QColor toColor(quint32 value, const QPalette& palette) {
         const quint32 index = value & 0x7FFFFFFFu;
         if (index >= std::size(roles))
             invalidPropertyValue(QString::number(value, 16));
-        return palette.color(roles[index]);
+        return QApplication::palette().color(roles[index]);
     }
     if (value > 0x00FFFFFFu)
         invalidPropertyValue(QString::number(value, 16));
@@ -509,7 +511,7 @@ quint32 TextView::SelColor() const {
 
 void TextView::setSelColor(quint32 colour) {
     QTextCharFormat format;
-    format.setForeground(toColor(colour, palette()));
+    format.setForeground(toColor(colour));
     mergeFormat(format);
 }
 
@@ -519,7 +521,7 @@ quint32 TextView::BackColor() const {
 
 void TextView::setBackColor(quint32 colour) {
     QPalette colours = palette();
-    colours.setColor(QPalette::Base, toColor(colour, colours));
+    colours.setColor(QPalette::Base, toColor(colour));
     setPalette(colours);
 }
 

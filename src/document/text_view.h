@@ -16,28 +16,38 @@ public:
     explicit TextView(QWidget* parent = nullptr);
 
     QString Text() const;
-    // Replaces everything; caret at 0, nothing selected.
+    // Replaces everything; caret at 0, nothing selected. The new text takes the character format at the
+    // caret. SelChange fires even when the caret was at 0 already.
     void setText(const QString& text);
 
     int SelStart() const;
-    // Empties the selection; a value past the end puts the caret at the end.
+    // Empties the selection; a value past the end puts the caret at the end, one between the CR and LF of
+    // a break puts it before the CR. A negative value raises RuntimeError 380.
     void setSelStart(int offset);
     int SelLength() const;
-    // Selects that many characters from SelStart (clipped to the end of the text).
+    // Selects that many characters from SelStart (clipped to the end of the text; a selection cannot end
+    // between CR and LF, it then ends before the CR). A negative value raises RuntimeError 380.
     void setSelLength(int length);
     QString SelText() const;
 
-    // Plain text only (file type 1). LoadFile replaces the content; a file that cannot be read raises a
-    // RuntimeError and leaves the view as it was. SaveFile writes the whole content.
+    // Plain text only (file type 1; another type raises RuntimeError 5). LoadFile replaces the content; a
+    // file that cannot be read raises a RuntimeError (53 missing, 75 unreadable or larger than
+    // MaxFileSize) and leaves the view as it was. The file is read as UTF-8 when it begins with the UTF-8
+    // byte order mark or is valid UTF-8 with at least one multi-byte sequence, else as Windows-1251.
+    // SaveFile writes the whole content in Windows-1251 ("?" for characters it lacks) through a
+    // QSaveFile, so a failed write (RuntimeError 75) leaves the old file as it was.
     void LoadFile(const QString& path, int fileType = 1);
     void SaveFile(const QString& path, int fileType = 1);
 
     // Case-insensitive search for what from offset start to the end; a hit becomes the selection.
-    // Returns the hit's offset or -1.
+    // Returns the hit's offset or -1. The search runs over the text as Text() reads it, so "\r\n" in
+    // what matches a line break. An empty what finds nothing; a negative start counts as 0.
     int Find(const QString& what, int start);
 
-    // Character attributes of the selection. The setters of the four Booleans take a bool or the texts
-    // "True"/"False"; anything else raises a RuntimeError.
+    // Character attributes of the selection (without one: of the text typed next); the getters report
+    // the character at the selection start. The setters of the four Booleans take a bool, a number
+    // (non-zero is true) or the texts "True"/"False" in any letter case (or a number as text); anything
+    // else raises RuntimeError 13. Font sizes are whole points from 1 to 1638, others raise 380.
     bool SelBold() const;
     void setSelBold(const QVariant& value);
     bool SelItalic() const;
@@ -50,12 +60,14 @@ public:
     void setSelFontName(const QString& name);
     int SelFontSize() const;
     void setSelFontSize(int points);
-    // Colours are 0x00BBGGRR.
+    // Colours are 0x00BBGGRR; 0x80000000 plus an index names a system colour (the application's palette).
+    // Other values above 0x00FFFFFF raise RuntimeError 380. BackColor is the view's QPalette::Base.
     quint32 SelColor() const;
     void setSelColor(quint32 colour);
     quint32 BackColor() const;
     void setBackColor(quint32 colour);
 
+    // Activates the window and gives the view the keyboard focus.
     void SetFocus();
 
     // Block-walking operations for the hot paths.

@@ -2,8 +2,10 @@
 #include "document/cp1251.h"
 #include "document/text_view.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -64,6 +66,7 @@ private slots:
     void booleanForms_data();
     void booleanForms();
     void fontAndColours();
+    void setFocusActivatesTheWindow();
     void loadFile_data();
     void loadFile();
     void loadFailureKeepsTheView_data();
@@ -405,6 +408,24 @@ void TextViewTest::fontAndColours() {
     view.setSelLength(3);
     QVERIFY(view.SelFontName() != QStringLiteral("Serif Test Face"));
     QVERIFY(view.SelColor() != quint32(0x00336699));
+
+    // 0x80000000 plus an index names a system colour; other values above 0x00FFFFFF are refused.
+    view.setBackColor(0x80000005);
+    QCOMPARE(view.palette().color(QPalette::Base), QApplication::palette().color(QPalette::Base));
+    QCOMPARE(errorNumber([&] { view.setBackColor(0x01000000); }), int(RuntimeError::InvalidPropertyValue));
+    QCOMPARE(errorNumber([&] { view.setSelColor(0x800000FF); }), int(RuntimeError::InvalidPropertyValue));
+}
+
+void TextViewTest::setFocusActivatesTheWindow() {
+    QWidget window;
+    QLineEdit other(&window);
+    TextView view(&window);
+    window.show();
+    other.setFocus();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    view.SetFocus();
+    QTRY_VERIFY(view.hasFocus());
+    QCOMPARE(QApplication::activeWindow(), &window);
 }
 
 void TextViewTest::loadFile_data() {
