@@ -190,25 +190,21 @@ void writeFile(const QString& path, const QByteArray& bytes) {
 
 } // namespace
 
-// Member calls change the cursor in several steps; the view reports the end result once.
-class TextView::SelChangeBatch {
-public:
-    explicit SelChangeBatch(TextView* view, bool force = false)
-        : view_(view)
-        , force_(force) {
-        ++view_->batchDepth_;
+// Member calls change the cursor in several steps; the view reports the end result once, after the
+// change (not from a destructor: a SelChange handler may throw).
+template <class Change> void TextView::changeSelection(Change&& change, bool force) {
+    struct Depth {
+        int& depth;
+        explicit Depth(int& d)
+            : depth(++d) {}
+        ~Depth() { --depth; }
+    };
+    {
+        const Depth depth(batchDepth_);
+        change();
     }
-    ~SelChangeBatch() {
-        if (--view_->batchDepth_ == 0)
-            view_->noteSelection(force_);
-    }
-    SelChangeBatch(const SelChangeBatch&) = delete;
-    SelChangeBatch& operator=(const SelChangeBatch&) = delete;
-
-private:
-    TextView* view_;
-    bool force_;
-};
+    noteSelection(force);
+}
 
 TextView::TextView(QWidget* parent)
     : QPlainTextEdit(parent) {
@@ -293,15 +289,10 @@ QString TextView::Text() const {
     return withCrLf(document()->toRawText());
 }
 
-void TextView::replaceText(const QString& text) {
+void TextView::setText(const QString& text) {
     // setPlainText turns CR LF, lone LF and lone CR each into one paragraph break, drops the undo history
     // and gives the new text the character format at the caret.
-    setPlainText(text);
-}
-
-void TextView::setText(const QString& text) {
-    const SelChangeBatch batch(this, true);
-    replaceText(text);
+    changeSelection([&] { setPlainText(text); }, true);
 }
 
 int TextView::TextLength() const {
@@ -321,11 +312,12 @@ int TextView::SelLength() const {
 }
 
 void TextView::selectOffsets(int from, int to) {
-    const SelChangeBatch batch(this);
-    QTextCursor cursor = textCursor();
-    cursor.setPosition(placeOf(from).position);
-    cursor.setPosition(placeOf(to).position, QTextCursor::KeepAnchor);
-    setTextCursor(cursor);
+    changeSelection([&] {
+        QTextCursor cursor = textCursor();
+        cursor.setPosition(placeOf(from).position);
+        cursor.setPosition(placeOf(to).position, QTextCursor::KeepAnchor);
+        setTextCursor(cursor);
+    });
 }
 
 void TextView::setSelStart(int offset) {

@@ -97,13 +97,11 @@ private:
         int position;
         bool onLineFeed;
     };
-    class SelChangeBatch;
-
     int offsetOf(int position) const;
     Place placeOf(int offset) const;
     QString documentText(int fromPosition, int toPosition) const;
     void selectOffsets(int from, int to);
-    void replaceText(const QString& text);
+    template <class Change> void changeSelection(Change&& change, bool force = false);
     QTextCharFormat formatAtSelection() const;
     QFont fontAtSelection() const;
     void mergeFormat(const QTextCharFormat& format);
