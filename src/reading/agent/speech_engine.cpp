@@ -94,6 +94,9 @@ void SpeechEngine::speak(AgentCharacter* owner, const QList<EngineSegment>& segm
     request.generation = generation_;
     request.owner = owner;
     request.frame = SpeakFrame(request.id, segments);
+    if (request.frame.size() - qsizetype(sizeof(FrameHeader)) > qsizetype(kMaxFrameLength))
+        throw RuntimeError(RuntimeError::Overflow,
+                           QStringLiteral("Переполнение: слишком длинный текст для речи"));
     for (const EngineSegment& segment : segments) {
         if (segment.isMark)
             request.marks.append(segment.mark);
