@@ -268,6 +268,12 @@ void Form1::CB1_CLICKED(int index) {
     case 4:
         RunCommand([this] { findDialogs_->ShowFindDialog(); });
         break;
+    case 5:
+        RunCommand([this] { BackgroundColourCommand(*RTB1, dialog(), this, r1, r2); });
+        break;
+    case 6:
+        RunCommand([this] { FontCommand(*RTB1, dialog(), this, r1, r2); });
+        break;
     default:
         break;
     }

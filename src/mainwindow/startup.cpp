@@ -51,12 +51,29 @@ bool RunStartup(Form1& form) {
         form.messageBox().Show(error.message(), QStringLiteral("Vocalibrum"), MessageBox::Critical);
         return false;
     }
+    const auto speak = [&](const QString& text) {
+        form.AgentChar->Speak(text);
+    };
     // 7: from here on failures are contained.
-    Contained([&] { form.AgentChar->setTTSModeID(kTtsModeId); });                                    // 8
-    Contained([&] { form.voice().StartupStep(); });                                                  // 9
-    Contained([&] { form.r1 = QStringLiteral("Vocalibrum"), form.r2 = QStringLiteral("Options"); }); // 10
-    Contained([&] { WindowGeometry::Restore(form, form.r1, form.r2); });                             // 11
-    Contained([&] { form.AgentChar->Show(); });                                                      // 12
-    Contained([&] { form.voice().Frun = true; });                                                    // 14
+    Contained([&] { form.AgentChar->setTTSModeID(kTtsModeId); });                                      // 8
+    Contained([&] { form.voice().StartupStep(); });                                                    // 9
+    Contained([&] { form.r1 = QStringLiteral("Vocalibrum"), form.r2 = QStringLiteral("Options"); });   // 10
+    Contained([&] { WindowGeometry::Restore(form, form.r1, form.r2); });                               // 11
+    Contained([&] { form.AgentChar->Show(); });                                                        // 12
+    Contained([&] { SpeakGreeting(form.voice().Speed, form.voice().Pitch, form.registry(), speak); }); // 13
+    Contained([&] { form.voice().Frun = true; });                                                      // 14
+    Contained([&] { form.files().ReopenLastFile(); });                                                 // 15
+    Contained([&] { ApplySavedAppearance(*form.RTB1, form.r1, form.r2); });                            // 16
+    // 17: from here on failures are not contained.
+    try {
+        form.files().DetectAndConvert(); // 18
+    } catch (const RuntimeError& error) {
+        form.messageBox().Show(error.message(), QStringLiteral("Vocalibrum"), MessageBox::Critical);
+        return false;
+    }
+    // 19: contained again, to the end.
+    Contained([&] { form.files().RestoreCaret(); });         // 20
+    Contained([&] { form.files().RefreshStatusForFile(); }); // 21
+    form.files().EnableCommands();                           // 22, each command a step of its own
     return true;
 }
