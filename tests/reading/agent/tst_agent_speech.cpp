@@ -13,6 +13,7 @@ private slots:
     void bookmarksComeInCallOrder();
     void bookmarkComesBeforeTheClosingPause();
     void stopDropsCurrentAndQueuedBookmarks();
+    void stopAbandonsTheSynthesisUnderWay();
     void controlCharacterDoesNotReachTheEngine();
     void engineCrashStillBookmarksAndReadingGoesOn();
     void missingEngineHostFailsTheCall();
@@ -73,6 +74,21 @@ void TestAgentSpeech::stopDropsCurrentAndQueuedBookmarks() {
     QVERIFY(f.waitForBookmarks(1, 10000));
     QTest::qWait(300);
     QCOMPARE(f.bookmarks, QList<int>{3});
+}
+
+void TestAgentSpeech::stopAbandonsTheSynthesisUnderWay() {
+    // Hours of speech without a full stop: unless the engine abandons it, nothing after it is heard.
+    AgentFixture f(20.0);
+    f.character->Speak(QStringLiteral("слово за словом идёт, ").repeated(100000) +
+                       QStringLiteral("\\mrk=1\\"));
+    QVERIFY(QTest::qWaitFor([&] { return f.samples > 22050 * 5; }, 10000));
+    f.character->Stop();
+    QElapsedTimer clock;
+    clock.start();
+    f.character->Speak(QStringLiteral("сразу.\\mrk=2\\"));
+    QVERIFY(f.waitForBookmarks(1, 10000));
+    QCOMPARE(f.bookmarks, QList<int>{2});
+    QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
 }
 
 void TestAgentSpeech::controlCharacterDoesNotReachTheEngine() {
