@@ -1,4 +1,5 @@
 #include "mainwindow/form1.h"
+#include "platform/termination_signals.h"
 
 #include <QApplication>
 
@@ -7,6 +8,7 @@ int main(int argc, char** argv) {
     Form1 form;
     if (!form.Load())
         return 1;
+    CloseOnTermination(form);
     form.show();
     return app.exec();
 }
