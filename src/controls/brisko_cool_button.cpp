@@ -345,9 +345,14 @@ void BriskoCoolButton::mouseMoveEvent(QMouseEvent* event) {
 
 void BriskoCoolButton::mouseReleaseEvent(QMouseEvent* event) {
     const bool inside = insideAt(event->position());
+    const bool wasPressed = isPressed_;
     isPressed_ = false;
-    if (!inside || !isHovering_)
+    if (!inside || !isHovering_) {
+        // Without a hover no tick would ever undo the pressed look; a released button is not pressed.
+        if (wasPressed && !timer_->isActive())
+            Resize();
         return;
+    }
     const QPointer<BriskoCoolButton> alive(this);
     if (event->button() == Qt::LeftButton) {
         Resize();
