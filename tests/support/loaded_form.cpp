@@ -4,8 +4,10 @@
 
 #include <QTest>
 
-LoadedForm::LoadedForm(double nullPace) {
+LoadedForm::LoadedForm(double nullPace, DialogBackend* dialogBackend, KeyboardLayout* keyboard) {
     Form1Platform platform;
+    platform.dialogBackend = dialogBackend;
+    platform.keyboard = keyboard;
     platform.messageBox = &messages;
     platform.powerOff = &powerOff;
     platform.agentOptions.output = AgentOptions::Output::Null;

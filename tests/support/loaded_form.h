@@ -10,10 +10,12 @@
 
 // A main window started through its Load event in a temporary configuration, with the real text view
 // and the real speech agent on the null output (fast), and doubles for message boxes and power-off.
-// Records every request handed to the speech character after startup.
+// Records every request handed to the speech character after startup. A dialog backend (the user's
+// choices in the common dialogs) and a keyboard layout double may be given; by default the real ones.
 class LoadedForm {
 public:
-    explicit LoadedForm(double nullPace = 25.0);
+    explicit LoadedForm(double nullPace = 25.0, DialogBackend* dialogBackend = nullptr,
+                        KeyboardLayout* keyboard = nullptr);
 
     Form1& operator*() { return *form; }
     Form1* operator->() { return form.get(); }

@@ -1,0 +1,366 @@
+// The open command on a started main window: the dialog's choice is scripted, the files are real.
+
+#include "dialogs/scripted_dialog_backend.h"
+#include "document/cp1251.h"
+#include "document/cp866.h"
+#include "document/status_bar.h"
+#include "document/text_file_loading.h"
+#include "document/text_view.h"
+#include "mainwindow/settings_store.h"
+#include "platform/keyboard_layout.h"
+#include "support/loaded_form.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QLabel>
+#include <QRandomGenerator>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <QVariantMap>
+#include <unistd.h>
+
+namespace {
+
+const QString Russian = QStringLiteral("Мама мыла раму.\r\nОн читает книгу о море, а она поёт.");
+const QString Nbsp = QStringLiteral("\u00A0");
+
+QByteArray cp866Encode(const QString& text) {
+    QHash<QChar, char> bytes;
+    for (int byte = 0; byte < 256; ++byte)
+        bytes.insert(Cp866Char(uchar(byte)), char(byte));
+    QByteArray out;
+    for (const QChar c : text)
+        out.append(bytes.value(c, '?'));
+    return out;
+}
+
+QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+QVariantMap storedSettings() {
+    const QSettings settings(QSettings::IniFormat, QSettings::UserScope, "Vocalibrum", "Vocalibrum");
+    QVariantMap values;
+    for (const QString& key : settings.allKeys())
+        values.insert(key, settings.value(key));
+    return values;
+}
+
+void storeSetting(const QString& key, const QString& value) {
+    QSettings settings(QSettings::IniFormat, QSettings::UserScope, "Vocalibrum", "Vocalibrum");
+    settings.setValue("Options/" + key, value);
+}
+
+// What a command may change: the text, the caret, the status bar, the settings and the file variables.
+struct FormState {
+    QString text;
+    int selStart = 0;
+    int selLength = 0;
+    QStringList labels;
+    QVariantMap settings;
+    QString currentFile;
+    QString tag;
+};
+
+FormState stateOf(Form1& form) {
+    FormState state;
+    state.text = form.RTB1->Text();
+    state.selStart = form.RTB1->SelStart();
+    state.selLength = form.RTB1->SelLength();
+    for (int index = 0; index < 4; ++index)
+        state.labels << form.Picture2->Label1(index)->text();
+    state.settings = storedSettings();
+    state.currentFile = form.files().CurrentFile;
+    state.tag = form.files().CodePageTag;
+    return state;
+}
+
+void compareStates(const FormState& actual, const FormState& expected) {
+    QCOMPARE(actual.text, expected.text);
+    QCOMPARE(actual.selStart, expected.selStart);
+    QCOMPARE(actual.selLength, expected.selLength);
+    QCOMPARE(actual.labels, expected.labels);
+    QCOMPARE(actual.settings, expected.settings);
+    QCOMPARE(actual.currentFile, expected.currentFile);
+    QCOMPARE(actual.tag, expected.tag);
+}
+
+// The commands that an open enables: CB1(1) to CB1(4), Mnuopen, mnuPaste and mnuFind.
+QList<bool> openEnabledCommands(Form1& form) {
+    QList<bool> enabled;
+    for (int index = 1; index <= 4; ++index)
+        enabled << form.CB1(index)->isEnabled();
+    enabled << form.Mnuopen->isEnabled() << form.mnuPaste->isEnabled() << form.mnuFind->isEnabled();
+    return enabled;
+}
+
+void disableOpenEnabledCommands(Form1& form) {
+    for (int index = 1; index <= 4; ++index)
+        form.CB1(index)->setEnabled(false);
+    for (QAction* item : {form.Mnuopen, form.mnuPaste, form.mnuFind})
+        item->setEnabled(false);
+}
+
+struct CharacterLook {
+    QString fontName;
+    int fontSize;
+    bool bold;
+    quint32 colour;
+};
+
+CharacterLook lookAt(TextView& view, int offset) {
+    view.setSelStart(offset);
+    view.setSelLength(1);
+    return {view.SelFontName(), view.SelFontSize(), view.SelBold(), view.SelColor()};
+}
+
+// A started window with scripted dialogs, a recording keyboard and a folder for the files it opens.
+struct OpenFixture {
+    ScriptedDialogBackend dialogs;
+    RecordingKeyboardLayout keyboard;
+    LoadedForm form{25.0, &dialogs, &keyboard};
+    QTemporaryDir files;
+
+    TextView& view() { return *form->RTB1; }
+    void open(const std::optional<QString>& choice) {
+        dialogs.files.push_back(choice);
+        form.click(0);
+    }
+};
+
+} // namespace
+
+class TestTextFileLoading : public QObject {
+    Q_OBJECT
+
+private slots:
+    void openLoadsTheChosenFile_data();
+    void openLoadsTheChosenFile();
+    void cancelChangesNothing_data();
+    void cancelChangesNothing();
+    void unreadableFileChangesNothing_data();
+    void unreadableFileChangesNothing();
+    void binaryFileOpens_data();
+    void binaryFileOpens();
+};
+
+void TestTextFileLoading::openLoadsTheChosenFile_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("tag");
+    QTest::addColumn<bool>("fromMenu");
+
+    QTest::newRow("Windows-1251") << Cp1251Encode(Russian) << Russian << "WIN" << false;
+    QTest::newRow("CP866 converted") << cp866Encode(Russian) << Russian << "DOS" << false;
+    QTest::newRow("from the menu item") << cp866Encode(Russian) << Russian << "DOS" << true;
+    // A no-break space among the first characters passes for a CP866 "а".
+    QTest::newRow("Windows-1251 with a no-break space")
+        << Cp1251Encode("Цена" + Nbsp + "10") << OemToWin("Цена" + Nbsp + "10") << "DOS" << false;
+    // In UTF-8 the same no-break space must stay what it is.
+    QTest::newRow("UTF-8 with a no-break space") << (Russian + Nbsp + "®").toUtf8() << Russian + Nbsp + "®"
+                                                 << "UTF-8" << false;
+    QTest::newRow("UTF-8 with a byte order mark")
+        << QByteArray("\xEF\xBB\xBF") + Russian.toUtf8() << Russian << "UTF-8" << false;
+    QTest::newRow("Unix line ends") << Cp1251Encode("один\nдва\n") << QStringLiteral("один\r\nдва\r\n")
+                                    << "WIN" << false;
+    QTest::newRow("empty file") << QByteArray() << QString() << "WIN" << false;
+}
+
+void TestTextFileLoading::openLoadsTheChosenFile() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    QFETCH(QString, tag);
+    QFETCH(bool, fromMenu);
+
+    OpenFixture fixture;
+    QVERIFY(fixture.form.loaded);
+    Form1& form = *fixture.form;
+    const QString startFolder = fixture.files.filePath("start");
+    QVERIFY(QDir().mkpath(startFolder));
+    storeSetting("Pd", startFolder);
+    storeSetting("FontName", "DejaVu Serif");
+    storeSetting("FontSize", "21");
+    storeSetting("Bold", "True");
+    storeSetting("Color", QString::number(0x0000FF));
+    storeSetting("BackColor", QString::number(0xCCEEFF));
+    // Whatever was shown before and wherever its caret was, the file replaces it with the caret at 0.
+    fixture.view().setText("прежний текст\r\nвторая строка");
+    fixture.view().setSelStart(17);
+    disableOpenEnabledCommands(form);
+
+    const QString folder = fixture.files.filePath("книги");
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = writeFile(fixture.files, "книги/файл.txt", bytes);
+    fixture.dialogs.files.push_back(path);
+    fixture.keyboard.requests.clear();
+    if (fromMenu) {
+        form.Mnuopen->setEnabled(true); // a disabled item is not run
+        form.Mnuopen->trigger();
+    } else
+        fixture.form.click(0);
+
+    QCOMPARE(fixture.keyboard.requests.size(), size_t(1));
+    QCOMPARE(fixture.keyboard.requests[0].layout, quint32(0x04190419));
+    QCOMPARE(fixture.keyboard.requests[0].flags, quint32(0));
+    QCOMPARE(fixture.dialogs.calls, QStringList{"open"});
+    QCOMPARE(fixture.dialogs.fileRecords.at(0).initialDir, startFolder);
+
+    QCOMPARE(fixture.view().Text(), text);
+    QCOMPARE(form.files().CurrentFile, path);
+    QCOMPARE(form.files().CodePageTag, tag);
+    QCOMPARE(fixture.view().SelStart(), 0);
+    QCOMPARE(fixture.view().SelLength(), 0);
+    const int lines = text.isEmpty() ? 0 : int(text.split("\r\n").size());
+    QCOMPARE(form.Picture2->Label1(0)->text(), " All Lines - " + QString::number(lines));
+    QCOMPARE(form.Picture2->Label1(1)->text(), QString(" Sel 0"));
+    QCOMPARE(form.Picture2->Label1(2)->text(), path);
+    QCOMPARE(form.Picture2->Label1(3)->text(), tag);
+    QCOMPARE(openEnabledCommands(form), QList<bool>(7, true));
+    QCOMPARE(GetSetting("Vocalibrum", "Options", "Pd"), folder);
+    QCOMPARE(GetSetting("Vocalibrum", "Options", "Full"), path);
+
+    // The stored look reaches every character, a converted text's too.
+    QCOMPARE(fixture.view().BackColor(), quint32(0xCCEEFF));
+    const int length = fixture.view().TextLength();
+    for (int offset : {0, length / 2, length - 1}) {
+        if (offset < 0)
+            continue;
+        const CharacterLook look = lookAt(fixture.view(), offset);
+        QCOMPARE(look.fontName, QString("DejaVu Serif"));
+        QCOMPARE(look.fontSize, 21);
+        QVERIFY(look.bold);
+        QCOMPARE(look.colour, quint32(0x0000FF));
+    }
+}
+
+void TestTextFileLoading::cancelChangesNothing_data() {
+    QTest::addColumn<bool>("openedBefore");
+    QTest::newRow("first use") << false;
+    QTest::newRow("after a file was opened") << true;
+}
+
+void TestTextFileLoading::cancelChangesNothing() {
+    QFETCH(bool, openedBefore);
+
+    OpenFixture fixture;
+    QVERIFY(fixture.form.loaded);
+    Form1& form = *fixture.form;
+    if (openedBefore) {
+        fixture.open(writeFile(fixture.files, "first.txt", cp866Encode(Russian)));
+        QCOMPARE(form.files().CodePageTag, QString("DOS"));
+    } else {
+        fixture.view().setText(Russian);
+    }
+    fixture.view().setSelStart(5);
+    fixture.view().setSelLength(3);
+    const QList<bool> enabled = openEnabledCommands(form);
+    const FormState before = stateOf(form);
+
+    fixture.open(std::nullopt);
+
+    QCOMPARE(fixture.dialogs.calls.size(), openedBefore ? 2 : 1);
+    compareStates(stateOf(form), before);
+    QCOMPARE(openEnabledCommands(form), enabled);
+    QVERIFY(fixture.form.messages.shown.empty());
+}
+
+void TestTextFileLoading::unreadableFileChangesNothing_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("missing file") << "нет такого.txt"
+                                  << "File not found";
+    QTest::newRow("a folder") << "папка"
+                              << "Path/File access error";
+    QTest::newRow("no read permission") << "закрытый.txt"
+                                        << "Path/File access error";
+    QTest::newRow("over 256 MB") << "огромный.txt"
+                                 << "larger than 256 MB";
+}
+
+void TestTextFileLoading::unreadableFileChangesNothing() {
+    QFETCH(QString, name);
+    QFETCH(QString, reason);
+
+    OpenFixture fixture;
+    QVERIFY(fixture.form.loaded);
+    Form1& form = *fixture.form;
+    const QString path = fixture.files.filePath(name);
+    if (name == "папка") {
+        QVERIFY(QDir().mkpath(path));
+    } else if (name == "закрытый.txt") {
+        if (geteuid() == 0)
+            QSKIP("root reads any file");
+        writeFile(fixture.files, name, Cp1251Encode(Russian));
+        QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
+    } else if (name == "огромный.txt") {
+        QFile large(path);
+        QVERIFY(large.open(QIODevice::WriteOnly));
+        QVERIFY(large.resize(TextView::MaxFileSize + 1)); // sparse: nothing is written
+    }
+    fixture.open(writeFile(fixture.files, "shown.txt", Cp1251Encode(Russian)));
+    fixture.view().setSelStart(7);
+    const FormState before = stateOf(form);
+
+    fixture.open(path);
+
+    compareStates(stateOf(form), before);
+    QCOMPARE(fixture.form.messages.shown.size(), size_t(1));
+    const QString message = fixture.form.messages.shown.at(0).text;
+    QVERIFY2(message.startsWith("Не удалось открыть файл"), qPrintable(message));
+    QVERIFY2(message.contains(path), qPrintable(message));
+    QVERIFY2(message.contains(reason), qPrintable(message));
+}
+
+void TestTextFileLoading::binaryFileOpens_data() {
+    QTest::addColumn<QByteArray>("bytes");
+
+    QTest::newRow("NUL bytes") << QByteArray(4096, '\0');
+    QTest::newRow("NUL bytes inside text")
+        << Cp1251Encode("начало") + QByteArray(3, '\0') + Cp1251Encode("конец");
+    QByteArray every;
+    for (int round = 0; round < 4; ++round)
+        for (int byte = 0; byte < 256; ++byte)
+            every.append(char(byte));
+    QTest::newRow("every byte value") << every;
+    QByteArray random(64 * 1024, Qt::Uninitialized);
+    QRandomGenerator generator(20261222);
+    for (char& byte : random)
+        byte = char(generator.bounded(256));
+    QTest::newRow("random bytes") << random;
+}
+
+void TestTextFileLoading::binaryFileOpens() {
+    QFETCH(QByteArray, bytes);
+
+    OpenFixture fixture;
+    QVERIFY(fixture.form.loaded);
+    const QString path = writeFile(fixture.files, "binary.bin", bytes);
+    fixture.open(path);
+
+    Form1& form = *fixture.form;
+    QCOMPARE(form.files().CurrentFile, path);
+    QCOMPARE(form.Picture2->Label1(2)->text(), path);
+    QVERIFY(fixture.form.messages.shown.empty());
+    // Every byte is still there, line breaks aside, as its Windows-1251 or converted CP866 character.
+    QString expected = Cp1251Decode(bytes);
+    if (form.files().CodePageTag == "DOS")
+        expected = OemToWin(expected);
+    else
+        QCOMPARE(form.files().CodePageTag, QString("WIN"));
+    const auto withoutBreaks = [](QString text) {
+        return text.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
+    };
+    QCOMPARE(withoutBreaks(fixture.view().Text()), withoutBreaks(expected));
+}
+
+QTEST_MAIN(TestTextFileLoading)
+#include "tst_text_file_loading.moc"
