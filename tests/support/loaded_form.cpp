@@ -12,6 +12,9 @@ LoadedForm::LoadedForm(double nullPace, DialogBackend* dialogBackend, KeyboardLa
     platform.powerOff = &powerOff;
     platform.agentOptions.output = AgentOptions::Output::Null;
     platform.agentOptions.nullPace = nullPace;
+    platform.agentOptions.sampleTap = [this](const qint16*, qint64 count) {
+        handedSamples += count;
+    };
     form = std::make_unique<Form1>(platform);
     loaded = form->Load();
     if (loaded)

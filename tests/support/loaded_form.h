@@ -30,4 +30,6 @@ public:
     std::unique_ptr<Form1> form;
     bool loaded = false;
     QStringList requests;
+    // Samples the agent has handed to its output so far.
+    qint64 handedSamples = 0;
 };
