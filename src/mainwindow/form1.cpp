@@ -23,19 +23,29 @@
 #include "reading/reading_chain.h"
 #include "reading/voice_controls.h"
 
+#include "controls/brisko_cool_button.h"
+#include "controls/button_array.h"
+#include "controls/toolbar_buttons.h"
+#include "mainwindow/window_layout.h"
+
 #include <QActionGroup>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QHBoxLayout>
+#include <QGuiApplication>
 #include <QMenuBar>
+#include <QScreen>
 #include <QTimer>
-#include <QToolButton>
-#include <QVBoxLayout>
 
 namespace {
-const char* const kToolTips[] = {
-    "Открыть", "Вставить из Clipboard", "Говорить", "Остановить", "Поиск", "Цвет фона", "Шрифт"};
+// The bars keep the system's face colour inside the black client area.
+QPalette ButtonFacePalette(QPalette palette) {
+    const QPalette system = QApplication::palette();
+    palette.setColor(QPalette::Window, system.color(QPalette::Button));
+    palette.setColor(QPalette::WindowText, system.color(QPalette::ButtonText));
+    return palette;
 }
+} // namespace
 
 Form1::Form1(Form1Platform platform, QWidget* parent)
     : QMainWindow(parent)
@@ -71,25 +81,43 @@ Form1::Form1(Form1Platform platform, QWidget* parent)
     programFolder_ =
         platform_.programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : platform_.programFolder;
 
-    auto* central = new QWidget(this);
-    auto* column = new QVBoxLayout(central);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    Picture1 = new QWidget(central);
+    setWindowIcon(QIcon(ToolbarButtons::windowIcon()));
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        scale_ = TwipScale(screen->logicalDotsPerInchX(), screen->logicalDotsPerInchY());
+
+    // The client area: black where the view leaves gaps to the two bars.
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    client->setAutoFillBackground(true);
+    QPalette black = client->palette();
+    black.setColor(QPalette::Window, Qt::black);
+    client->setPalette(black);
+    setCentralWidget(client);
+    Picture1 = new QWidget(client);
     Picture1->setObjectName(QStringLiteral("Picture1"));
-    RTB1 = new TextView(central);
+    Picture1->setAutoFillBackground(true);
+    Picture1->setPalette(ButtonFacePalette(Picture1->palette()));
+    Picture1->setMouseTracking(true);
+    Picture1->installEventFilter(this);
+    RTB1 = new TextView(client);
     RTB1->setObjectName(QStringLiteral("RTB1"));
-    Picture2 = new StatusBar(*RTB1, central);
+    Picture2 = new StatusBar(*RTB1, client, scale_.twipsPerPixelX());
     Picture2->setObjectName(QStringLiteral("Picture2"));
-    column->addWidget(Picture1);
-    column->addWidget(RTB1, 1);
-    column->addWidget(Picture2);
-    setCentralWidget(central);
+    Picture2->setAutoFillBackground(true);
+    Picture2->setPalette(ButtonFacePalette(Picture2->palette()));
+    client->installEventFilter(this);
     findDialogs_ = std::make_unique<FindDialogHost>(
         *RTB1, [this] { keyboard_->ActivateKeyboardLayout(KeyboardLayout::Russian, 0); });
 
     createMenus();
     createToolbar();
+    layout_ = std::make_unique<WindowLayout>(WindowLayout::Controls{client, Picture1, Picture2, RTB1,
+                                                                    voice_->HScroll1, voice_->HScroll2,
+                                                                    voice_->Text2, voice_->Text3},
+                                             scale_);
+    layout_->PlaceDesignControls();
+    // The client area of the design, 8100 x 5385 twips; the geometry restore replaces it.
+    resize(scale_.toPixelsX(8100), scale_.toPixelsY(5385) + menuBar()->sizeHint().height());
 
     agent_ = std::make_unique<Agent>(platform_.agentOptions);
     connect(agent_.get(), &Agent::Notice, this, &Form1::noticeOnce);
@@ -139,12 +167,16 @@ Form1::Form1(Form1Platform platform, QWidget* parent)
         return dialog();
     };
     for (int index = 1; index <= 4; ++index)
-        files.enableCommands.push_back([this, index] { toolbar_.at(index)->setEnabled(true); });
+        files.enableCommands.push_back([this, index] { CB1(index)->setEnabled(true); });
     for (QAction* item : {Mnuopen, mnuPaste, mnuFind})
         files.enableCommands.push_back([item] { item->setEnabled(true); });
     files_ = std::make_unique<TextFileLoading>(*RTB1, *Picture2, *keyboard_, *messageBox_, files);
 
     connectCommands();
+}
+
+BriskoCoolButton* Form1::CB1(int index) const {
+    return CB1_->at(index);
 }
 
 CdlgEx& Form1::dialog() {
@@ -224,29 +256,21 @@ void Form1::selectReadingMode(QAction* mode) {
 }
 
 void Form1::createToolbar() {
-    auto* row = new QHBoxLayout(Picture1);
-    row->setContentsMargins(4, 2, 4, 2);
-    for (int index = 0; index < 7; ++index) {
-        auto* button = new QToolButton(Picture1);
-        button->setObjectName(QStringLiteral("CB1(%1)").arg(index));
-        button->setToolTip(QString::fromUtf8(kToolTips[index]));
-        button->setText(QString::fromUtf8(kToolTips[index]));
-        button->setAutoRaise(true);
-        connect(button, &QToolButton::clicked, this, [this, index] { CB1_CLICKED(index); });
-        row->addWidget(button);
-        toolbar_.push_back(button);
-    }
-    row->addStretch(1);
+    CB1_ = ToolbarButtons::create(Picture1, scale_);
+    CB1_->setParent(this);
+    connect(CB1_, &ButtonArray::CLICKED, this, &Form1::CB1_CLICKED);
 
     const QString app = QStringLiteral("Vocalibrum"), section = QStringLiteral("Options");
     voice_ = new VoiceControls(
         Picture1, [app, section](const QString& key) { return GetSetting(app, section, key); },
         [app, section](const QString& key, const QString& value) { SaveSetting(app, section, key, value); },
         [this] { RTB1->SetFocus(); }, this);
-    row->addWidget(voice_->Text3);
-    row->addWidget(voice_->HScroll2);
-    row->addWidget(voice_->Text2);
-    row->addWidget(voice_->HScroll1);
+    for (QWidget* caption : {static_cast<QWidget*>(voice_->Text2), static_cast<QWidget*>(voice_->Text3)}) {
+        QPalette palette = caption->palette();
+        palette.setColor(QPalette::Base, palette.color(QPalette::Button));
+        palette.setColor(QPalette::Text, palette.color(QPalette::Highlight));
+        caption->setPalette(palette);
+    }
 }
 
 void Form1::CB1_CLICKED(int index) {
@@ -281,7 +305,7 @@ void Form1::CB1_CLICKED(int index) {
 
 void Form1::setReadingCommandsEnabled(bool enabled) {
     for (int index : {0, 1, 2, 4, 5, 6})
-        toolbar_.at(index)->setEnabled(enabled);
+        CB1(index)->setEnabled(enabled);
     Mnuopen->setEnabled(enabled);
     mnuPaste->setEnabled(enabled);
     mnuFind->setEnabled(enabled);
@@ -315,6 +339,14 @@ void Form1::closeEvent(QCloseEvent* event) {
         RunUnload(*this);
     }
     event->accept();
+}
+
+bool Form1::eventFilter(QObject* watched, QEvent* event) {
+    if (layout_ && watched == centralWidget() && event->type() == QEvent::Resize)
+        layout_->Resize();
+    else if (watched == Picture1 && event->type() == QEvent::MouseMove)
+        RTB1->SetFocus();
+    return QMainWindow::eventFilter(watched, event);
 }
 
 bool Form1::Load() {

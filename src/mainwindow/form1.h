@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/twips.h"
 #include "reading/agent/agent.h"
 
 #include <QMainWindow>
@@ -10,7 +11,9 @@
 
 class QAction;
 class QMenu;
-class QToolButton;
+class BriskoCoolButton;
+class ButtonArray;
+class WindowLayout;
 class QWidget;
 class TextView;
 class ReadingChain;
@@ -57,7 +60,7 @@ public:
     TextView* RTB1 = nullptr;
     QWidget* Picture1 = nullptr;
     StatusBar* Picture2 = nullptr;
-    QToolButton* CB1(int index) const { return toolbar_.at(index); }
+    BriskoCoolButton* CB1(int index) const;
     QAction* Mnuopen = nullptr;
     QAction* mnuPaste = nullptr;
     QAction* mnuFind = nullptr;
@@ -92,6 +95,7 @@ public:
     CdlgEx& dialog();
     QString programFolder() const { return programFolder_; }
     MessageBox& messageBox() { return *messageBox_; }
+    WindowLayout& layout() { return *layout_; }
 
     // The toolbar's click, with the button's index.
     void CB1_CLICKED(int index);
@@ -101,6 +105,8 @@ public:
 protected:
     // The Unload event; it never cancels the closing.
     void closeEvent(QCloseEvent* event) override;
+    // The client area's Resize event and the toolbar panel's MouseMove.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void createMenus();
@@ -132,5 +138,7 @@ private:
     std::unique_ptr<EndOfText> endOfText_;
     std::unique_ptr<FindDialogHost> findDialogs_;
     bool unloaded_ = false;
-    std::vector<QToolButton*> toolbar_;
+    ButtonArray* CB1_ = nullptr;
+    TwipScale scale_;
+    std::unique_ptr<WindowLayout> layout_;
 };

@@ -6,7 +6,7 @@
 #include "support/loaded_form.h"
 
 #include <QTest>
-#include <QToolButton>
+#include "controls/brisko_cool_button.h"
 
 namespace {
 const QString S = QStringLiteral("\\Spd=70\\\\Pit=80\\");
