@@ -37,13 +37,28 @@ bool makeSockets() {
     return true;
 }
 
-void setDisposition(int number, void (*handler)(int)) {
+const int handledSignals[] = {SIGTERM, SIGHUP};
+// What the two signals did before the first closer took them over; given back when the last one goes.
+struct sigaction previousActions[2];
+bool previousSaved = false;
+
+void installHandlers() {
     struct sigaction action = {};
-    action.sa_handler = handler;
+    action.sa_handler = onTerminationSignal;
     sigemptyset(&action.sa_mask);
     // SA_RESETHAND: the second signal of a kind takes the default action and ends a hanging close.
-    action.sa_flags = handler == SIG_DFL ? 0 : SA_RESTART | SA_RESETHAND;
-    ::sigaction(number, &action, nullptr);
+    action.sa_flags = SA_RESTART | SA_RESETHAND;
+    for (int i = 0; i < 2; ++i)
+        ::sigaction(handledSignals[i], &action, previousSaved ? nullptr : &previousActions[i]);
+    previousSaved = true;
+}
+
+void restoreHandlers() {
+    if (!previousSaved)
+        return;
+    for (int i = 0; i < 2; ++i)
+        ::sigaction(handledSignals[i], &previousActions[i], nullptr);
+    previousSaved = false;
 }
 
 class TerminationCloser : public QObject {
@@ -55,14 +70,12 @@ public:
         connect(&notifier_, &QSocketNotifier::activated, this, &TerminationCloser::onSignal);
         if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
             connect(app, &QGuiApplication::commitDataRequest, this, &TerminationCloser::closeWindow);
-        setDisposition(SIGTERM, onTerminationSignal);
-        setDisposition(SIGHUP, onTerminationSignal);
+        installHandlers();
     }
 
     ~TerminationCloser() override {
         if (current == this) {
-            setDisposition(SIGTERM, SIG_DFL);
-            setDisposition(SIGHUP, SIG_DFL);
+            restoreHandlers();
             current = nullptr;
         }
     }
@@ -70,10 +83,14 @@ public:
     static inline TerminationCloser* current = nullptr;
 
 private:
-    void onSignal() {
+    static void drain() {
         char bytes[16];
         while (::read(signalSockets[1], bytes, sizeof bytes) > 0) {
         }
+    }
+
+    void onSignal() {
+        drain();
         closeWindow();
         QCoreApplication::quit();
     }

@@ -8,5 +8,5 @@ class QWidget;
 // quits). A second signal of the same kind ends the process at once, should the closing hang.
 //
 // One window at a time: a later call takes the handling over; destroying the window gives the two
-// signals back their default action.
+// signals back the actions they had before.
 void CloseOnTermination(QWidget& window);

@@ -163,13 +163,18 @@ void TestTermination::sessionEnd() {
 
 void TestTermination::windowGoneGivesSignalsBack() {
     ProgramFolder folder;
+    const auto termBefore = currentHandler(SIGTERM), hupBefore = currentHandler(SIGHUP);
     auto pasted = std::make_unique<PastedForm>(folder.path(), QStringLiteral("x"), 0);
-    QVERIFY(currentHandler(SIGTERM) != SIG_DFL);
-    QVERIFY(currentHandler(SIGHUP) != SIG_DFL);
-    // With nothing left to close, the signals must end the process again rather than be swallowed.
+    QVERIFY(currentHandler(SIGTERM) != termBefore);
+    QVERIFY(currentHandler(SIGHUP) != hupBefore);
+    // A second window takes the handling over; when it goes, nothing is left to close, and the signals
+    // must do again what they did before rather than be swallowed.
+    auto second = std::make_unique<PastedForm>(folder.path(), QStringLiteral("y"), 0);
     pasted.reset();
-    QVERIFY(currentHandler(SIGTERM) == SIG_DFL);
-    QVERIFY(currentHandler(SIGHUP) == SIG_DFL);
+    QVERIFY(currentHandler(SIGTERM) != termBefore);
+    second.reset();
+    QVERIFY(currentHandler(SIGTERM) == termBefore);
+    QVERIFY(currentHandler(SIGHUP) == hupBefore);
 }
 
 void TestTermination::secondSignalTakesDefaultAction() {
