@@ -127,8 +127,10 @@ void TestTermination::signalToProcess() {
     QProcessEnvironment environment = config_->environment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     child.setProcessEnvironment(environment);
-    child.start(QCoreApplication::applicationDirPath() + QStringLiteral("/vocalibrum_paste_and_wait"),
-                {folder.path(), text, QStringLiteral("9")});
+    const QString helper =
+        QCoreApplication::applicationDirPath() + QStringLiteral("/vocalibrum_paste_and_wait");
+    QVERIFY2(QFile::exists(helper), "the helper program is built by the target vocalibrum_paste_and_wait");
+    child.start(helper, {folder.path(), text, QStringLiteral("9")});
     QVERIFY2(child.waitForStarted(10000), qPrintable(child.errorString()));
     QByteArray output;
     while (!output.contains("ready\n") && child.state() == QProcess::Running) {
