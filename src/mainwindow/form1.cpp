@@ -118,6 +118,9 @@ Form1::Form1(Form1Platform platform, QWidget* parent)
     layout_->PlaceDesignControls();
     // The client area of the design, 8100 x 5385 twips; the geometry restore replaces it.
     resize(scale_.toPixelsX(8100), scale_.toPixelsY(5385) + menuBar()->sizeHint().height());
+    move(scale_.toPixelsX(5745), scale_.toPixelsY(3510));
+    // The layout has no minimum size: a small stored rectangle comes back as it was.
+    setMinimumSize(1, 1);
 
     agent_ = std::make_unique<Agent>(platform_.agentOptions);
     connect(agent_.get(), &Agent::Notice, this, &Form1::noticeOnce);
