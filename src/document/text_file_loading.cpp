@@ -4,6 +4,7 @@
 #include "core/vb_conversions.h"
 #include "dialogs/cdlg_ex.h"
 #include "document/code_page_detection.h"
+#include "document/cp1251.h"
 #include "document/cp866.h"
 #include "document/status_bar.h"
 #include "document/text_view.h"
@@ -20,6 +21,21 @@ TextFileLoading::TextFileLoading(TextView& view, StatusBar& status, KeyboardLayo
     , keyboard_(keyboard)
     , messageBox_(messageBox)
     , wiring_(std::move(wiring)) {}
+
+namespace {
+
+// The start of a text as the view's Text() would read it: every line break (CR LF, a lone CR or LF) as
+// CR LF. Only the first characters, enough for the code-page sample.
+QString AsTheViewReadsIt(const QString& text) {
+    QString sample = text.left(CodePageSampleLength + 1);
+    sample.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    sample.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    sample.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    sample.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    return sample;
+}
+
+} // namespace
 
 void TextFileLoading::detectCodePage() {
     // A UTF-8 file is what it says; the DOS test would misread its bytes.
@@ -39,8 +55,18 @@ void TextFileLoading::OpenCommand() {
     if (dialog->LastResult() == 0)
         return;
     const QString chosen = dialog->FileName();
+    // The code page is told from the sample before the text goes into the view, and a DOS text is read
+    // as CP866 at once, which is what OemToWin makes of its Windows-1251 reading. Putting a long text
+    // into the view a second time, converted, would double the command's time.
+    QString tag;
+    const auto decode = [&tag](const QByteArray& bytes) {
+        const QByteArray sample = bytes.first(qMin<qsizetype>(bytes.size(), CodePageSampleLength + 1));
+        tag = DetectCodePage(AsTheViewReadsIt(Cp1251Decode(sample)));
+        return tag == QStringLiteral("DOS") ? Cp866Decode(bytes) : Cp1251Decode(bytes);
+    };
+    TextView::FileText file;
     try {
-        RTB1.LoadFile(chosen, 1);
+        file = TextView::ReadTextFile(chosen, 1, decode);
     } catch (const RuntimeError& error) {
         // Running on with the old text would name a file that is not shown, and lose a pasted text.
         messageBox_.Show(QStringLiteral("Не удалось открыть файл\n%1\n%2").arg(chosen, error.description()),
@@ -48,10 +74,14 @@ void TextFileLoading::OpenCommand() {
         return;
     }
     CurrentFile = chosen;
+    if (file.utf8)
+        tag = QStringLiteral("UTF-8");
+    RTB1.setLoadedText(file.text, file.utf8);
+    file.text.clear();
     Contained([&] { RTB1.setSelStart(0), RTB1.setSelLength(RTB1.TextLength()); });
     Contained([&] { wiring_.applySavedAppearance(); });
     Contained([&] { RTB1.setSelStart(0); });
-    Contained([&] { detectCodePage(); });
+    CodePageTag = tag;
     Contained([&] { status_.RefreshStatus(CurrentFile, CodePageTag); });
     for (const auto& enable : wiring_.enableCommands)
         Contained(enable);

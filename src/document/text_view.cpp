@@ -8,13 +8,13 @@
 #include <QFileInfo>
 #include <QPalette>
 #include <QSaveFile>
-#include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 namespace {
 
@@ -128,23 +128,21 @@ quint32 fromColor(const QColor& colour) {
 
 // UTF-8 when the file says so (a byte order mark) or when it is valid UTF-8 that holds at least one
 // multi-byte sequence; else Windows-1251, the code page of the files the program is made for.
-QString decodeFile(const QByteArray& bytes, bool* utf8) {
+QString decodeFile(const QByteArray& bytes, bool* utf8,
+                   const std::function<QString(const QByteArray&)>& decodeSingleByte) {
     static const QByteArray byteOrderMark("\xEF\xBB\xBF");
     if (bytes.startsWith(byteOrderMark)) {
         *utf8 = true;
         return QString::fromUtf8(QByteArrayView(bytes).sliced(byteOrderMark.size()));
     }
+    // Both tests stop at the first byte that decides them, so a Windows-1251 text is not decoded twice.
     const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; });
-    if (!ascii) {
-        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        QString text = decoder.decode(bytes);
-        if (!decoder.hasError()) {
-            *utf8 = true;
-            return text;
-        }
+    if (!ascii && QByteArrayView(bytes).isValidUtf8()) {
+        *utf8 = true;
+        return QString::fromUtf8(bytes);
     }
     *utf8 = false;
-    return Cp1251Decode(bytes);
+    return decodeSingleByte ? decodeSingleByte(bytes) : Cp1251Decode(bytes);
 }
 
 QByteArray readFile(const QString& path) {
@@ -395,10 +393,19 @@ int TextView::Find(const QString& what, int start) {
 }
 
 void TextView::LoadFile(const QString& path, int fileType) {
+    const FileText file = ReadTextFile(path, fileType);
+    setLoadedText(file.text, file.utf8);
+}
+
+TextView::FileText TextView::ReadTextFile(const QString& path, int fileType,
+                                          const std::function<QString(const QByteArray&)>& decodeSingleByte) {
     requirePlainText(fileType);
-    const QByteArray bytes = readFile(path);
-    bool utf8 = false;
-    const QString text = decodeFile(bytes, &utf8);
+    FileText file;
+    file.text = decodeFile(readFile(path), &file.utf8, decodeSingleByte);
+    return file;
+}
+
+void TextView::setLoadedText(const QString& text, bool utf8) {
     setText(text);
     loadedAsUtf8_ = utf8;
 }
@@ -427,7 +434,23 @@ QFont TextView::fontAtSelection() const {
 }
 
 void TextView::mergeFormat(const QTextCharFormat& format) {
-    mergeCurrentCharFormat(format);
+    if (formatBatchDepth_ > 0)
+        pendingFormat_.merge(format);
+    else
+        mergeCurrentCharFormat(format);
+}
+
+TextView::FormatBatch::FormatBatch(TextView& view)
+    : view_(view) {
+    ++view_.formatBatchDepth_;
+}
+
+TextView::FormatBatch::~FormatBatch() {
+    if (--view_.formatBatchDepth_ > 0)
+        return;
+    const QTextCharFormat format = std::exchange(view_.pendingFormat_, QTextCharFormat());
+    if (!format.properties().isEmpty())
+        view_.mergeCurrentCharFormat(format);
 }
 
 bool TextView::SelBold() const {

@@ -5,6 +5,8 @@
 #include <QTextCharFormat>
 #include <QVariant>
 
+#include <functional>
+
 // RTB1: the document view. Offsets are 0-based into Text(), in which every line break reads as CR LF
 // and counts as two characters. Any CR LF, lone LF or lone CR put into the view becomes one line break.
 //
@@ -38,6 +40,17 @@ public:
     // QSaveFile, so a failed write (RuntimeError 75) leaves the old file as it was.
     void LoadFile(const QString& path, int fileType = 1);
     void SaveFile(const QString& path, int fileType = 1);
+
+    // LoadFile in two halves, for a caller that looks at the text before it is shown: ReadTextFile
+    // reads and decodes (and fails) as LoadFile does, setLoadedText puts the result into the view. A
+    // file that is not UTF-8 is decoded by decodeSingleByte when one is given, else as Windows-1251.
+    struct FileText {
+        QString text;
+        bool utf8 = false;
+    };
+    static FileText ReadTextFile(const QString& path, int fileType = 1,
+                                 const std::function<QString(const QByteArray&)>& decodeSingleByte = {});
+    void setLoadedText(const QString& text, bool utf8);
 
     // Case-insensitive search for what from offset start to the end; a hit becomes the selection.
     // Returns the hit's offset or -1. The search runs over the text as Text() reads it, so "\r\n" in
@@ -87,6 +100,20 @@ public:
     // Files larger than this are refused by LoadFile.
     static constexpr qint64 MaxFileSize = 256 * 1024 * 1024;
 
+    // While one lives, the Sel… attribute setters gather their changes, and the outermost one applies
+    // them to the selection when it ends: one pass over a long text instead of one per attribute. Reads
+    // meanwhile see the attributes as they were; the selection must not change meanwhile.
+    class FormatBatch {
+    public:
+        explicit FormatBatch(TextView& view);
+        ~FormatBatch();
+        FormatBatch(const FormatBatch&) = delete;
+        FormatBatch& operator=(const FormatBatch&) = delete;
+
+    private:
+        TextView& view_;
+    };
+
 signals:
     // Once after each real change of caret or selection, by the user or by the members above.
     void SelChange();
@@ -111,4 +138,6 @@ private:
     int lastSelStart_ = 0;
     int lastSelLength_ = 0;
     bool loadedAsUtf8_ = false;
+    int formatBatchDepth_ = 0;
+    QTextCharFormat pendingFormat_;
 };

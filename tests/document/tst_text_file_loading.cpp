@@ -1,5 +1,6 @@
 // The open command on a started main window: the dialog's choice is scripted, the files are real.
 
+#include "controls/brisko_cool_button.h"
 #include "dialogs/scripted_dialog_backend.h"
 #include "document/cp1251.h"
 #include "document/cp866.h"
@@ -19,7 +20,6 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QToolButton>
 #include <QVariantMap>
 #include <unistd.h>
 
@@ -171,6 +171,16 @@ void TestTextFileLoading::openLoadsTheChosenFile_data() {
         << QByteArray("\xEF\xBB\xBF") + Russian.toUtf8() << Russian << "UTF-8" << false;
     QTest::newRow("Unix line ends") << Cp1251Encode("один\nдва\n") << QStringLiteral("один\r\nдва\r\n")
                                     << "WIN" << false;
+    // The sample is the first 200 characters of the text as the view reads it, each lone LF as CR LF.
+    QString lines;
+    for (int i = 0; i < 66; ++i)
+        lines += "x\n";
+    QString crLfLines = lines;
+    crLfLines.replace("\n", "\r\n");
+    QTest::newRow("200th character after Unix line ends")
+        << Cp1251Encode(lines + "x" + Nbsp) << crLfLines + "x" + Cp866Char(0xA0) << "DOS" << false;
+    QTest::newRow("201st character after Unix line ends")
+        << Cp1251Encode(lines + "xx" + Nbsp) << crLfLines + "xx" + Nbsp << "WIN" << false;
     QTest::newRow("empty file") << QByteArray() << QString() << "WIN" << false;
 }
 
