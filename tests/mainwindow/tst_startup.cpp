@@ -84,6 +84,9 @@ struct StartedForm {
         platform.programFolder = programFolder;
         platform.agentOptions.output = AgentOptions::Output::Null;
         platform.agentOptions.nullPace = 25.0;
+        platform.agentOptions.sampleTap = [this](const qint16*, qint64 count) {
+            heardSamples += count;
+        };
         form = std::make_unique<Form1>(platform);
     }
     bool load() { return loaded = form->Load(); }
@@ -92,6 +95,7 @@ struct StartedForm {
     RecordingMessageBox messages;
     RecordingPowerOff powerOff;
     MemoryRegistryBackend registry;
+    qint64 heardSamples = 0;
     std::unique_ptr<Form1> form;
     bool loaded = false;
 };
@@ -118,6 +122,8 @@ private slots:
     void restartKeepsGeometry();
     void reopening_data();
     void reopening();
+    void greeting_data();
+    void greeting();
 
 private:
     std::unique_ptr<TemporaryConfig> config_;
@@ -366,6 +372,33 @@ void TestStartup::reopening() {
     // Reopening writes nothing.
     QCOMPARE(GetSetting(App, Section, QStringLiteral("Zkl")), zkl.isNull() ? QString() : zkl);
     QCOMPARE(GetSetting(App, Section, QStringLiteral("Pd")), QString());
+}
+
+void TestStartup::greeting_data() {
+    QTest::addColumn<bool>("withOrganization");
+    QTest::newRow("owner and organization") << true;
+    QTest::newRow("organization missing: nothing is spoken") << false;
+}
+
+void TestStartup::greeting() {
+    QFETCH(bool, withOrganization);
+    ProgramFolder folder;
+    StartedForm form(folder.path());
+    const QString key = QStringLiteral("Software\\Microsoft\\Windows NT\\CurrentVersion");
+    form.registry.setString(RegistryBackend::HKEY_LOCAL_MACHINE, key, QStringLiteral("RegisteredOwner"),
+                            QStringLiteral("Иван"));
+    if (withOrganization)
+        form.registry.setString(RegistryBackend::HKEY_LOCAL_MACHINE, key,
+                                QStringLiteral("RegisteredOrganization"), QStringLiteral("Ромашка"));
+    QVERIFY(form.load());
+    QVERIFY(form->voice().Frun);
+    if (withOrganization) {
+        QTRY_VERIFY(form.heardSamples > 22050 / 2);
+    } else {
+        QTest::qWait(1000);
+        QCOMPARE(form.heardSamples, 0);
+    }
+    QVERIFY(form.messages.shown.empty());
 }
 
 QTEST_MAIN(TestStartup)
