@@ -76,10 +76,10 @@ void TextFileLoading::OpenCommand() {
     CurrentFile = chosen;
     if (file.utf8)
         tag = QStringLiteral("UTF-8");
-    RTB1.setLoadedText(file.text, file.utf8);
+    // The stored look goes on the whole text as it goes in, rather than on a selection of all of it
+    // afterwards: the same outcome without a second pass over a long text.
+    RTB1.setLoadedText(file.text, file.utf8, [&] { Contained([&] { wiring_.applySavedAppearance(); }); });
     file.text.clear();
-    Contained([&] { RTB1.setSelStart(0), RTB1.setSelLength(RTB1.TextLength()); });
-    Contained([&] { wiring_.applySavedAppearance(); });
     Contained([&] { RTB1.setSelStart(0); });
     CodePageTag = tag;
     Contained([&] { status_.RefreshStatus(CurrentFile, CodePageTag); });

@@ -405,8 +405,20 @@ TextView::FileText TextView::ReadTextFile(const QString& path, int fileType,
     return file;
 }
 
-void TextView::setLoadedText(const QString& text, bool utf8) {
-    setText(text);
+void TextView::setLoadedText(const QString& text, bool utf8, const std::function<void()>& setLook) {
+    changeSelection(
+        [&] {
+            if (setLook) {
+                // On a caret the attributes only become those that the next text put in takes.
+                QTextCursor caret = textCursor();
+                caret.setPosition(0);
+                setTextCursor(caret);
+                const FormatBatch look(*this);
+                setLook();
+            }
+            setPlainText(text);
+        },
+        true);
     loadedAsUtf8_ = utf8;
 }
 

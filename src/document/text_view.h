@@ -44,13 +44,16 @@ public:
     // LoadFile in two halves, for a caller that looks at the text before it is shown: ReadTextFile
     // reads and decodes (and fails) as LoadFile does, setLoadedText puts the result into the view. A
     // file that is not UTF-8 is decoded by decodeSingleByte when one is given, else as Windows-1251.
+    // The Sel… attributes that setLook sets reach the whole new text, as if set on a selection of all
+    // of it afterwards, but without a pass of their own over it (a new text takes the attributes at the
+    // caret); afterwards the caret is at 0.
     struct FileText {
         QString text;
         bool utf8 = false;
     };
     static FileText ReadTextFile(const QString& path, int fileType = 1,
                                  const std::function<QString(const QByteArray&)>& decodeSingleByte = {});
-    void setLoadedText(const QString& text, bool utf8);
+    void setLoadedText(const QString& text, bool utf8, const std::function<void()>& setLook = {});
 
     // Case-insensitive search for what from offset start to the end; a hit becomes the selection.
     // Returns the hit's offset or -1. The search runs over the text as Text() reads it, so "\r\n" in
