@@ -28,7 +28,7 @@
 namespace {
 
 constexpr qint64 FileSize = 10 * 1024 * 1024;
-constexpr int Rounds = 5;
+constexpr int Rounds = 7;
 
 const char* const Words[] = {
     "вечером", "над",      "рекой",   "поднимался", "туман",    "старый", "мельник", "сидел", "у",
