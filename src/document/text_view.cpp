@@ -1,6 +1,7 @@
 #include "document/text_view.h"
 
 #include "core/runtime_error.h"
+#include "core/vb_conversions.h"
 #include "document/cp1251.h"
 
 #include <QApplication>
@@ -42,44 +43,6 @@ void requirePlainText(int fileType) {
                            QStringLiteral("Invalid procedure call: file type %1").arg(fileType));
 }
 
-// A Boolean as the old run time converted it: a bool, a number (non-zero is true), or the texts "True" /
-// "False" in any letter case, or a number written as text.
-bool toBoolean(const QVariant& value) {
-    switch (value.typeId()) {
-    case QMetaType::Bool:
-        return value.toBool();
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return value.toDouble() != 0;
-    case QMetaType::QString:
-    case QMetaType::QByteArray: {
-        const QString text = value.toString().trimmed();
-        if (text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
-            return true;
-        if (text.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
-            return false;
-        bool isNumber = false;
-        const double number = text.toDouble(&isNumber);
-        if (isNumber)
-            return number != 0;
-        break;
-    }
-    default:
-        break;
-    }
-    throw RuntimeError(RuntimeError::TypeMismatch, QStringLiteral("Type mismatch: ") + value.toString());
-}
 
 // Colours are 0x00BBGGRR; 0x80000000 plus an index names a system colour, here a role of the
 // application's palette (not the view's own, whose colours the program changes).
@@ -471,7 +434,7 @@ bool TextView::SelBold() const {
 
 void TextView::setSelBold(const QVariant& value) {
     QTextCharFormat format;
-    format.setFontWeight(toBoolean(value) ? QFont::Bold : QFont::Normal);
+    format.setFontWeight(CBool(value) ? QFont::Bold : QFont::Normal);
     mergeFormat(format);
 }
 
@@ -481,7 +444,7 @@ bool TextView::SelItalic() const {
 
 void TextView::setSelItalic(const QVariant& value) {
     QTextCharFormat format;
-    format.setFontItalic(toBoolean(value));
+    format.setFontItalic(CBool(value));
     mergeFormat(format);
 }
 
@@ -491,7 +454,7 @@ bool TextView::SelStrikeThru() const {
 
 void TextView::setSelStrikeThru(const QVariant& value) {
     QTextCharFormat format;
-    format.setFontStrikeOut(toBoolean(value));
+    format.setFontStrikeOut(CBool(value));
     mergeFormat(format);
 }
 
@@ -501,7 +464,7 @@ bool TextView::SelUnderline() const {
 
 void TextView::setSelUnderline(const QVariant& value) {
     QTextCharFormat format;
-    format.setFontUnderline(toBoolean(value));
+    format.setFontUnderline(CBool(value));
     mergeFormat(format);
 }
 
