@@ -7,6 +7,7 @@
 #include "platform/message_box.h"
 #include "platform/power_off.h"
 #include "platform/registry_backend.h"
+#include "support/program_folder.h"
 #include "support/temporary_config.h"
 
 #include <QAction>
@@ -36,27 +37,6 @@ void writeFile(const QString& path, const QByteArray& bytes) {
     QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
     QCOMPARE(file.write(bytes), bytes.size());
 }
-
-QByteArray readFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// A program folder of its own, holding copies of the build's character file and dictionary; the close
-// after a paste writes Clipboard.txt here.
-class ProgramFolder {
-public:
-    ProgramFolder() {
-        const QDir build(QCoreApplication::applicationDirPath());
-        for (const QString& name : {QStringLiteral("invisible.acs"), QStringLiteral("glukdig.txt")})
-            QFile::copy(build.filePath(name), dir_.filePath(name));
-    }
-    QString path() const { return dir_.path(); }
-    QString clipboardFile() const { return dir_.filePath(QStringLiteral("Clipboard.txt")); }
-
-private:
-    QTemporaryDir dir_;
-};
 
 // A started Form1 on a program folder, with the null audio output and doubles for the message box,
 // power-off, the registry and, when given, the common dialogs.
@@ -178,7 +158,7 @@ void TestShutdown::closeAfterFile() {
     QCOMPARE(setting(QStringLiteral("Pd")), pd);
     QCOMPARE(setting(QStringLiteral("Full")), full);
     // The edits to an opened file are not saved anywhere.
-    QCOMPARE(readFile(path), QByteArray("Once upon a time.\r\nThe end."));
+    QCOMPARE(ReadWholeFile(path), QByteArray("Once upon a time.\r\nThe end."));
     QVERIFY(!QFile::exists(folder.clipboardFile()));
 }
 
@@ -205,7 +185,7 @@ void TestShutdown::closeAfterPaste() {
         QVERIFY(form.messages.shown.empty());
     }
     QCOMPARE(shown, QStringLiteral("Цена 5 € — готово ✓\r\nвторая\u00A0строка ok"));
-    QCOMPARE(readFile(folder.clipboardFile()), shown.toUtf8());
+    QCOMPARE(ReadWholeFile(folder.clipboardFile()), shown.toUtf8());
     QCOMPARE(setting(QStringLiteral("Pd")), folder.path());
     QCOMPARE(setting(QStringLiteral("Full")), folder.clipboardFile());
     QCOMPARE(setting(QStringLiteral("Zkl")), QStringLiteral("12"));
@@ -219,7 +199,7 @@ void TestShutdown::closeAfterPaste() {
     QCOMPARE(next->files().CodePageTag, QStringLiteral("UTF-8"));
     QTest::keyClicks(next->RTB1, "changed ");
     next->close();
-    QCOMPARE(readFile(folder.clipboardFile()), shown.toUtf8());
+    QCOMPARE(ReadWholeFile(folder.clipboardFile()), shown.toUtf8());
     QCOMPARE(setting(QStringLiteral("Zkl")), QStringLiteral("20"));
 }
 
@@ -264,7 +244,7 @@ void TestShutdown::failedWrite() {
     if (folderInPlace)
         QVERIFY(QFileInfo(folder.clipboardFile()).isDir());
     else
-        QCOMPARE(readFile(folder.clipboardFile()), older);
+        QCOMPARE(ReadWholeFile(folder.clipboardFile()), older);
 }
 
 void TestShutdown::exitCommand() {
@@ -279,7 +259,7 @@ void TestShutdown::exitCommand() {
     form->Mnuexit->trigger();
     QVERIFY(!form->isVisible());
     QCOMPARE(setting(QStringLiteral("Zkl")), QStringLiteral("6"));
-    QCOMPARE(readFile(folder.clipboardFile()), QByteArray("Выход через меню."));
+    QCOMPARE(ReadWholeFile(folder.clipboardFile()), QByteArray("Выход через меню."));
 }
 
 QTEST_MAIN(TestShutdown)

@@ -8,6 +8,7 @@
 #include "platform/registry_backend.h"
 #include "reading/pronunciation_dictionary.h"
 #include "reading/voice_controls.h"
+#include "support/program_folder.h"
 #include "support/temporary_config.h"
 
 #include <QCoreApplication>
@@ -56,22 +57,6 @@ void writeFile(const QString& path, const QByteArray& bytes) {
 QString iniPath(const TemporaryConfig& config) {
     return config.path() + QStringLiteral("/Vocalibrum/Vocalibrum.ini");
 }
-
-// A program folder of its own, holding copies of the build's program files that the test asks for.
-class ProgramFolder {
-public:
-    explicit ProgramFolder(const QStringList& files = {QStringLiteral("invisible.acs"),
-                                                       QStringLiteral("glukdig.txt")}) {
-        const QDir build(QCoreApplication::applicationDirPath());
-        for (const QString& name : files)
-            QFile::copy(build.filePath(name), dir_.filePath(name));
-    }
-    QString path() const { return dir_.path(); }
-    QString filePath(const QString& name) const { return dir_.filePath(name); }
-
-private:
-    QTemporaryDir dir_;
-};
 
 // A Form1 on a program folder, with the null audio output and doubles for the message box, power-off and
 // the registry (which holds no names, so no greeting is spoken). A test may place the window before Load.

@@ -5,6 +5,7 @@
 #include "platform/power_off.h"
 #include "platform/registry_backend.h"
 #include "platform/termination_signals.h"
+#include "support/program_folder.h"
 #include "support/temporary_config.h"
 
 #include <QClipboard>
@@ -27,25 +28,6 @@ const QString Section = QStringLiteral("Options");
 QString setting(const QString& key) {
     return GetSetting(App, Section, key);
 }
-
-QByteArray readFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-class ProgramFolder {
-public:
-    ProgramFolder() {
-        const QDir build(QCoreApplication::applicationDirPath());
-        for (const QString& name : {QStringLiteral("invisible.acs"), QStringLiteral("glukdig.txt")})
-            QFile::copy(build.filePath(name), dir_.filePath(name));
-    }
-    QString path() const { return dir_.path(); }
-    QString clipboardFile() const { return dir_.filePath(QStringLiteral("Clipboard.txt")); }
-
-private:
-    QTemporaryDir dir_;
-};
 
 // A started Form1 in this process holding a pasted text, handed to CloseOnTermination.
 struct PastedForm {
@@ -146,7 +128,7 @@ void TestTermination::signalToProcess() {
     QCOMPARE(child.exitCode(), 0);
     QVERIFY2(!errors.contains("message:"), errors.constData());
 
-    QCOMPARE(readFile(folder.clipboardFile()), text.toUtf8());
+    QCOMPARE(ReadWholeFile(folder.clipboardFile()), text.toUtf8());
     QCOMPARE(setting(QStringLiteral("Full")), folder.clipboardFile());
     QCOMPARE(setting(QStringLiteral("Zkl")), QStringLiteral("9"));
 }
@@ -159,7 +141,7 @@ void TestTermination::sessionEnd() {
     endSession();
     QVERIFY(!pasted.form->isVisible());
     QVERIFY(pasted.messages.shown.empty());
-    QCOMPARE(readFile(folder.clipboardFile()), QStringLiteral("Текст до конца сеанса").toUtf8());
+    QCOMPARE(ReadWholeFile(folder.clipboardFile()), QStringLiteral("Текст до конца сеанса").toUtf8());
     QCOMPARE(setting(QStringLiteral("Zkl")), QStringLiteral("6"));
 }
 
@@ -186,7 +168,7 @@ void TestTermination::secondSignalTakesDefaultAction() {
 
     QCOMPARE(std::raise(SIGHUP), 0);
     QTRY_VERIFY_WITH_TIMEOUT(!pasted.form->isVisible(), 10000);
-    QCOMPARE(readFile(folder.clipboardFile()), QStringLiteral("Текст до сигнала").toUtf8());
+    QCOMPARE(ReadWholeFile(folder.clipboardFile()), QStringLiteral("Текст до сигнала").toUtf8());
     QCOMPARE(setting(QStringLiteral("Zkl")), QStringLiteral("4"));
     // A close that hangs can still be ended by sending the signal again.
     QVERIFY(currentHandler(SIGHUP) == SIG_DFL);
