@@ -249,7 +249,10 @@ void Form1::createMenus() {
     // A checkable action flips its own check mark, which is the whole of mnuEnd's Click.
     connect(mnuprop, &QAction::triggered, this,
             [this] { RunCommand([this] { agent_->PropertySheet().setVisible(true); }); });
-    connect(Mnuexit, &QAction::triggered, this, &QWidget::close);
+    connect(Mnuexit, &QAction::triggered, this, [this] {
+        close();
+        QCoreApplication::quit();
+    });
 }
 
 void Form1::selectReadingMode(QAction* mode) {
@@ -340,6 +343,8 @@ void Form1::closeEvent(QCloseEvent* event) {
     if (!unloaded_) {
         unloaded_ = true;
         RunUnload(*this);
+        // The agent's own options window has no owner; it must not keep the program running.
+        Contained([this] { agent_->PropertySheet().setVisible(false); });
     }
     event->accept();
 }

@@ -255,9 +255,13 @@ void TestShutdown::exitCommand() {
     form->RTB1->setSelStart(6);
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form.form.get()));
+    // The speech options window has no owner; left open it would keep the program running.
+    form->mnuprop->trigger();
+    QVERIFY(form->Agent1().PropertySheet().Visible());
 
     form->Mnuexit->trigger();
     QVERIFY(!form->isVisible());
+    QVERIFY(!form->Agent1().PropertySheet().Visible());
     QCOMPARE(setting(QStringLiteral("Zkl")), QStringLiteral("6"));
     QCOMPARE(ReadWholeFile(folder.clipboardFile()), QByteArray("Выход через меню."));
 }
