@@ -148,15 +148,36 @@ QFont BriskoCoolButton::containerFont() const {
     return parentWidget() ? parentWidget()->font() : QApplication::font();
 }
 
+BriskoCoolButton::ResizeBatch::ResizeBatch(BriskoCoolButton& button)
+    : button_(button) {
+    ++button_.batchDepth_;
+}
+
+BriskoCoolButton::ResizeBatch::~ResizeBatch() {
+    if (--button_.batchDepth_ == 0 && button_.resizePending_) {
+        button_.resizePending_ = false;
+        button_.Resize();
+    }
+}
+
+void BriskoCoolButton::requestResize() {
+    if (batchDepth_ > 0)
+        resizePending_ = true;
+    else
+        Resize();
+}
+
 void BriskoCoolButton::InitProperties() {
+    const ResizeBatch batch(*this);
     setCaptionTitle(kDefaultCaption);
     useBorders_ = true;
     setFONT(containerFont());
     buttonTextColor_ = OleColor::Black;
-    Resize();
+    requestResize();
 }
 
 void BriskoCoolButton::ReadProperties(const PropertyBag& bag) {
+    const ResizeBatch batch(*this);
     setButtonIcon(pictureFrom(bag.ReadProperty(QStringLiteral("ButtonIcon"))));
     setButtonIcon_MouseMove(pictureFrom(bag.ReadProperty(QStringLiteral("ButtonIcon_MouseMove"))));
     setCaptionTitle(bag.ReadProperty(QStringLiteral("CaptionTitle"), kDefaultCaption).toString());
@@ -175,7 +196,7 @@ void BriskoCoolButton::ReadProperties(const PropertyBag& bag) {
     setEnabled(boolFrom(bag.ReadProperty(QStringLiteral("Enabled"), true), true));
     buttonTextColor_ = colorFrom(bag.ReadProperty(QStringLiteral("ButtonTextColor"), 0), OleColor::Black);
     textColor_ = OleColor::toColor(buttonTextColor_, palette());
-    Resize();
+    requestResize();
 }
 
 void BriskoCoolButton::WriteProperties(PropertyBag& bag) const {
@@ -194,12 +215,12 @@ void BriskoCoolButton::WriteProperties(PropertyBag& bag) const {
 
 void BriskoCoolButton::setDesignMode(bool designMode) {
     designMode_ = designMode;
-    Resize();
+    requestResize();
 }
 
 void BriskoCoolButton::setScreenScale(const TwipScale& scale) {
     scale_ = scale;
-    Resize();
+    requestResize();
 }
 
 double BriskoCoolButton::widthTwips() const {
@@ -215,15 +236,25 @@ QPointF BriskoCoolButton::twipsAt(const QPointF& pixels) const {
 }
 
 void BriskoCoolButton::LayoutCaption() {
+    // The toolbar's buttons have no caption: nothing to measure, and the height waits for CaptionY.
+    captionYPending_ = captionTitle_.isEmpty();
     const QFontMetrics metrics(font());
-    const int cx = metrics.horizontalAdvance(captionTitle_);
-    const int cy = metrics.height();
+    const int cx = captionYPending_ ? 0 : metrics.horizontalAdvance(captionTitle_);
     // A picture's width in twips over the screen's twips per pixel is its width in pixels.
     if (!imageRestore_.isNull() && !imageInitial_.isNull())
         captionX_ = imageInitial_.width() + 5;
     else
         captionX_ = (int(widthTwips() / scale_.twipsPerPixelX()) - cx) / 2;
-    captionY_ = (int(heightTwips() / scale_.twipsPerPixelY()) - cy) / 2;
+    if (!captionYPending_)
+        captionY_ = (int(heightTwips() / scale_.twipsPerPixelY()) - metrics.height()) / 2;
+}
+
+int BriskoCoolButton::CaptionY() const {
+    if (captionYPending_) {
+        captionYPending_ = false;
+        captionY_ = (int(heightTwips() / scale_.twipsPerPixelY()) - QFontMetrics(font()).height()) / 2;
+    }
+    return captionY_;
 }
 
 void BriskoCoolButton::Resize() {
@@ -389,18 +420,18 @@ void BriskoCoolButton::paintEvent(QPaintEvent*) {
 }
 
 void BriskoCoolButton::resizeEvent(QResizeEvent*) {
-    Resize();
+    requestResize();
 }
 
 void BriskoCoolButton::changeEvent(QEvent* event) {
     switch (event->type()) {
     case QEvent::EnabledChange:
         emit PropertyChanged(QStringLiteral("Enabled"));
-        Resize();
+        requestResize();
         break;
     case QEvent::FontChange:
     case QEvent::PaletteChange:
-        Resize();
+        requestResize();
         break;
     default:
         break;
@@ -410,5 +441,5 @@ void BriskoCoolButton::changeEvent(QEvent* event) {
 
 void BriskoCoolButton::propertySet(const QString& key) {
     emit PropertyChanged(key);
-    Resize();
+    requestResize();
 }

@@ -57,6 +57,20 @@ public:
     quint32 ButtonTextColor() const { return buttonTextColor_; }
     void setButtonTextColor(quint32 color);
 
+    // While one of these lives, property changes, font, enabled and size changes redraw nothing: the
+    // Resize handler runs once when the outermost batch ends, with the same end state as running it
+    // after every change. Reading the stored properties and building a toolbar use it.
+    class ResizeBatch {
+    public:
+        explicit ResizeBatch(BriskoCoolButton& button);
+        ~ResizeBatch();
+        ResizeBatch(const ResizeBatch&) = delete;
+        ResizeBatch& operator=(const ResizeBatch&) = delete;
+
+    private:
+        BriskoCoolButton& button_;
+    };
+
     // The host's property-store handlers: a control newly placed, loaded, saved.
     void InitProperties();
     void ReadProperties(const PropertyBag& bag);
@@ -82,7 +96,7 @@ public:
     bool IsHovering() const { return isHovering_; }
     bool IsPressed() const { return isPressed_; }
     int CaptionX() const { return captionX_; }
-    int CaptionY() const { return captionY_; }
+    int CaptionY() const;
     double SavedIconLeft() const { return savedIconLeft_; }
     double SavedIconTop() const { return savedIconTop_; }
     // Where the shown icon lies, in twips and in pixels.
@@ -114,6 +128,8 @@ protected:
 
 private:
     void propertySet(const QString& key);
+    // Resize now, or at the end of the batch under way.
+    void requestResize();
     bool insideAt(const QPointF& pixels) const;
     void clearFace();
     void drawCaption(int x, int y);
@@ -128,7 +144,11 @@ private:
     bool isHovering_ = false;
     bool isPressed_ = false;
     int captionX_ = 0;
-    int captionY_ = 0;
+    mutable int captionY_ = 0;
+    // An empty caption's row is worked out when asked for: it needs the font's height, a font lookup.
+    mutable bool captionYPending_ = false;
+    int batchDepth_ = 0;
+    bool resizePending_ = false;
     double savedIconLeft_ = 0;
     double savedIconTop_ = 0;
     bool useBorders_ = true;

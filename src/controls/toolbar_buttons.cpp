@@ -77,6 +77,7 @@ ButtonArray* create(QWidget* panel, const TwipScale& scale) {
     array->setObjectName(QStringLiteral("CB1"));
     for (int index = 0; index < Count; ++index) {
         BriskoCoolButton* control = array->Load(index, panel);
+        const BriskoCoolButton::ResizeBatch batch(*control);
         control->setScreenScale(scale);
         control->setGeometry(scale.toPixels(geometryTwips(index)));
         control->ReadProperties(properties(index));
