@@ -1,7 +1,5 @@
 #include "controls/toolbar_pictures.h"
 
 QPixmap ToolbarPictures::load(int index) {
-    QPixmap picture;
-    picture.loadFromData(data(index), "PNG");
-    return picture;
+    return QPixmap::fromImage(image(index));
 }

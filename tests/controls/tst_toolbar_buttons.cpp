@@ -129,8 +129,13 @@ void TestToolbarButtons::picturesAreTheFilesInResources() {
         QFile file(path);
         QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(path));
         // A picture redrawn without running embed.py shows here.
-        QVERIFY2(file.readAll() == ToolbarPictures::data(index), qPrintable(path));
-        QVERIFY(!ToolbarPictures::load(index).isNull());
+        const QByteArray png = file.readAll();
+        QVERIFY2(png == ToolbarPictures::data(index), qPrintable(path));
+        // What the program shows is the file decoded, pixel for pixel, with its transparency.
+        const QImage decoded = QImage::fromData(png, "PNG").convertToFormat(QImage::Format_ARGB32);
+        QVERIFY2(ToolbarPictures::image(index) == decoded, qPrintable(path));
+        QVERIFY2(ToolbarPictures::load(index).toImage() == QPixmap::fromImage(decoded).toImage(),
+                 qPrintable(path));
     }
     QCOMPARE(ToolbarButtons::windowIcon().size(), QSize(32, 32));
     QVERIFY(ToolbarPictures::load(ToolbarPictures::Count).isNull());
