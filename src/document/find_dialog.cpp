@@ -1,6 +1,7 @@
 #include "document/find_dialog.h"
 
 #include "core/containment.h"
+#include "document/point_size_fitting.h"
 #include "document/text_view.h"
 
 #include <QApplication>
@@ -60,22 +61,13 @@ Form2::Form2(TextView& view, int& lastFindPos, double twipsPerPixel)
     fitFont();
 }
 
-// The places were laid out for a small 8-point face; with a wider desktop font "Find What:" would run
-// under the box and the captions would be cut, so the dialog's font shrinks until they fit.
+// With a wider desktop font "Find What:" would run under the box and the captions would be cut.
 void Form2::fitFont() {
-    constexpr double smallestPoints = 6.0;
-    constexpr int buttonMargin = 8;
-    QFont fitted = font();
-    if (fitted.pointSizeF() <= 0)
+    if (font().pointSizeF() <= 0)
         return;
-    const auto fits = [&](const QFont& candidate) {
-        const QFontMetrics metrics(candidate);
-        return metrics.horizontalAdvance(label1_->text()) <= label1_->width() &&
-               metrics.horizontalAdvance(findNextCaption) + buttonMargin <= command1_->width();
-    };
-    while (!fits(fitted) && fitted.pointSizeF() - 0.5 >= smallestPoints)
-        fitted.setPointSizeF(fitted.pointSizeF() - 0.5);
-    setFont(fitted);
+    constexpr int buttonMargin = 8;
+    setFont(FitPointSize(
+        font(), {{label1_->text(), label1_->width()}, {findNextCaption, command1_->width() - buttonMargin}}));
 }
 
 QColor Form2::Command1BackColor() const {

@@ -1,5 +1,6 @@
 #include "document/status_bar.h"
 
+#include "document/point_size_fitting.h"
 #include "document/text_view.h"
 
 #include <QFontMetrics>
@@ -48,25 +49,14 @@ StatusBar::StatusBar(TextView& view, QWidget* parent, double twipsPerPixel)
     fitFont();
 }
 
-// The places were laid out for a small 8-point face. A 10 MB text has up to seven-digit line counts and
-// eight-digit carets, which a wider desktop font would cut off at both ends: the strip's font shrinks
-// until the widest captions fit.
+// A 10 MB text has up to seven-digit line counts and eight-digit carets; a wider desktop font would cut
+// them off at both ends.
 void StatusBar::fitFont() {
-    constexpr double smallestPoints = 6.0;
-    const QString widestCount = QStringLiteral(" All Lines - 8888888");
-    const QString widestCaret = QStringLiteral(" Sel 88888888");
-    QFont fitted = font();
-    if (fitted.pointSizeF() <= 0)
+    if (font().pointSizeF() <= 0)
         return;
     const int room = labels_[0]->contentsRect().width();
-    const auto fits = [&](const QFont& candidate) {
-        const QFontMetrics metrics(candidate);
-        return metrics.horizontalAdvance(widestCount) <= room &&
-               metrics.horizontalAdvance(widestCaret) <= room;
-    };
-    while (!fits(fitted) && fitted.pointSizeF() - 0.5 >= smallestPoints)
-        fitted.setPointSizeF(fitted.pointSizeF() - 0.5);
-    setFont(fitted);
+    setFont(FitPointSize(
+        font(), {{QStringLiteral(" All Lines - 8888888"), room}, {QStringLiteral(" Sel 88888888"), room}}));
 }
 
 QLabel* StatusBar::Label1(int index) const {

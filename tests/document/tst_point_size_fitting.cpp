@@ -1,0 +1,82 @@
+#include "document/point_size_fitting.h"
+
+#include <QFontMetrics>
+#include <QTest>
+
+class TestPointSizeFitting : public QObject {
+    Q_OBJECT
+
+private slots:
+    void largestHalfPointStepThatFits_data();
+    void largestHalfPointStepThatFits();
+    void pixelSizedFontIsLeftAlone();
+};
+
+namespace {
+
+QFont sized(double points) {
+    QFont font = QGuiApplication::font();
+    font.setPointSizeF(points);
+    return font;
+}
+
+int widthAt(const QString& text, double points) {
+    return QFontMetrics(sized(points)).horizontalAdvance(text);
+}
+
+} // namespace
+
+void TestPointSizeFitting::largestHalfPointStepThatFits_data() {
+    QTest::addColumn<double>("startPoints");
+    // Rooms as the width of the caption at some size, plus a few pixels, so rows hold on any font.
+    QTest::addColumn<double>("roomAtPoints");
+    QTest::addColumn<int>("slack");
+    QTest::addColumn<bool>("secondBinds");
+
+    const QString caption = QStringLiteral(" All Lines - 8888888");
+    QTest::newRow("fits at the start") << 9.0 << 12.0 << 0 << false;
+    QTest::newRow("fits exactly at the start") << 9.0 << 9.0 << 0 << false;
+    QTest::newRow("a step down") << 9.0 << 8.5 << 0 << false;
+    QTest::newRow("just short of a size") << 9.0 << 8.0 << -1 << false;
+    QTest::newRow("quarter points") << 10.75 << 7.25 << 1 << false;
+    QTest::newRow("large start, far down") << 40.0 << 7.0 << 0 << false;
+    QTest::newRow("never fits: the least") << 14.0 << 3.0 << 0 << false;
+    QTest::newRow("under a step above the least") << 6.25 << 3.0 << 0 << false;
+    QTest::newRow("second caption binds") << 12.0 << 7.5 << 0 << true;
+}
+
+void TestPointSizeFitting::largestHalfPointStepThatFits() {
+    QFETCH(double, startPoints);
+    QFETCH(double, roomAtPoints);
+    QFETCH(int, slack);
+    QFETCH(bool, secondBinds);
+
+    const QString wide = QStringLiteral(" All Lines - 8888888");
+    const QString narrow = QStringLiteral(" Sel 88888888");
+    const int room = widthAt(wide, roomAtPoints) + slack;
+    // The second caption gets a room that is tighter for it than the first one's is for the first.
+    const int secondRoom = secondBinds ? widthAt(narrow, roomAtPoints - 2) : room;
+    const QList<CaptionRoom> captions = {{wide, room}, {narrow, secondRoom}};
+
+    // Walked one half point at a time from the start, as a person fitting it by hand would.
+    const auto fits = [&](double points) {
+        return widthAt(wide, points) <= room && widthAt(narrow, points) <= secondRoom;
+    };
+    double expected = startPoints;
+    while (!fits(expected) && expected - 0.5 >= 6.0)
+        expected -= 0.5;
+
+    const QFont fitted = FitPointSize(sized(startPoints), captions);
+    QCOMPARE(fitted.pointSizeF(), expected);
+    QCOMPARE(fitted.family(), sized(startPoints).family());
+}
+
+void TestPointSizeFitting::pixelSizedFontIsLeftAlone() {
+    QFont font = QGuiApplication::font();
+    font.setPixelSize(40);
+    const QFont fitted = FitPointSize(font, {{QStringLiteral("far too wide for its room"), 5}});
+    QCOMPARE(fitted.pixelSize(), 40);
+}
+
+QTEST_MAIN(TestPointSizeFitting)
+#include "tst_point_size_fitting.moc"
