@@ -57,8 +57,8 @@ Form2::Form2(TextView& view, int& lastFindPos, double twipsPerPixel)
     place(command1_, 3720, 120, 855, 350);
     setCommand1BackColor(ButtonFace());
     connect(command1_, &QPushButton::clicked, this, &Form2::FindNext);
-
-    fitFont();
+    // The font is fitted at the first show: the dialog is made hidden at the first caret move of every
+    // start, where its font lookups would only slow the main window's appearance.
 }
 
 // With a wider desktop font "Find What:" would run under the box and the captions would be cut.
@@ -123,6 +123,7 @@ void Form2::mouseMoveEvent(QMouseEvent* event) {
 void Form2::showEvent(QShowEvent* event) {
     if (!placed_) {
         placed_ = true;
+        fitFont();
         if (QScreen* s = screen()) {
             const QRect area = s->availableGeometry();
             move(area.center() - QPoint(width() / 2, height() / 2));
