@@ -17,6 +17,10 @@ namespace {
 
 const QString kDefaultCaption = QStringLiteral("BriskoButton");
 
+// The buttons made while a LoadBatch lives; each holds one batch level until the outermost one ends.
+int g_loadDepth = 0;
+QList<QPointer<BriskoCoolButton>>* g_loading = nullptr;
+
 qint16 buttonMask(Qt::MouseButtons buttons) {
     qint16 mask = 0;
     if (buttons & Qt::LeftButton)
@@ -75,6 +79,10 @@ BriskoCoolButton::BriskoCoolButton(QWidget* parent)
     timer_->setInterval(1);
     connect(timer_, &QTimer::timeout, this, &BriskoCoolButton::onTimer1Timer);
     resize(scale_.toPixelsX(DefaultWidthTwips), scale_.toPixelsY(DefaultHeightTwips));
+    if (g_loading) {
+        ++batchDepth_;
+        g_loading->append(this);
+    }
     InitProperties();
 }
 
@@ -157,6 +165,25 @@ BriskoCoolButton::ResizeBatch::~ResizeBatch() {
     if (--button_.batchDepth_ == 0 && button_.resizePending_) {
         button_.resizePending_ = false;
         button_.Resize();
+    }
+}
+
+BriskoCoolButton::LoadBatch::LoadBatch() {
+    if (g_loadDepth++ == 0)
+        g_loading = new QList<QPointer<BriskoCoolButton>>;
+}
+
+BriskoCoolButton::LoadBatch::~LoadBatch() {
+    if (--g_loadDepth > 0)
+        return;
+    const QList<QPointer<BriskoCoolButton>> loaded = std::move(*g_loading);
+    delete g_loading;
+    g_loading = nullptr;
+    for (BriskoCoolButton* button : loaded) {
+        if (!button || --button->batchDepth_ > 0 || !button->resizePending_)
+            continue;
+        button->resizePending_ = false;
+        button->Resize();
     }
 }
 

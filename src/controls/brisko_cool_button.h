@@ -71,6 +71,16 @@ public:
         BriskoCoolButton& button_;
     };
 
+    // While one of these lives, buttons created (on the user-interface thread) hold their redraws until
+    // it ends, as controls do while their form loads: a toolbar built in one go is drawn once.
+    class LoadBatch {
+    public:
+        LoadBatch();
+        ~LoadBatch();
+        LoadBatch(const LoadBatch&) = delete;
+        LoadBatch& operator=(const LoadBatch&) = delete;
+    };
+
     // The host's property-store handlers: a control newly placed, loaded, saved.
     void InitProperties();
     void ReadProperties(const PropertyBag& bag);

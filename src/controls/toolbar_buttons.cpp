@@ -75,9 +75,10 @@ PropertyBag properties(int index) {
 ButtonArray* create(QWidget* panel, const TwipScale& scale) {
     auto* array = new ButtonArray(panel);
     array->setObjectName(QStringLiteral("CB1"));
+    // Each button is drawn once, when all its properties are in, not at every step of its creation.
+    const BriskoCoolButton::LoadBatch loading;
     for (int index = 0; index < Count; ++index) {
         BriskoCoolButton* control = array->Load(index, panel);
-        const BriskoCoolButton::ResizeBatch batch(*control);
         control->setScreenScale(scale);
         control->setGeometry(scale.toPixels(geometryTwips(index)));
         control->ReadProperties(properties(index));

@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QTimer>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -132,6 +133,8 @@ private slots:
     void persistenceRoundTrip();
     void defaultsWriteOnlyTheFont();
     void unusableStoredValuesKeepDefaults();
+    void drawnOnceAsIfSetOneByOne_data();
+    void drawnOnceAsIfSetOneByOne();
 };
 
 void TestBriskoCoolButton::states_data() {
@@ -513,6 +516,62 @@ void TestBriskoCoolButton::unusableStoredValuesKeepDefaults() {
     // Text in the old store's form still converts.
     QVERIFY(!loaded.Enabled());
     QVERIFY(loaded.ButtonIcon().isNull());
+}
+
+void TestBriskoCoolButton::drawnOnceAsIfSetOneByOne_data() {
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<bool>("withIcon");
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<bool>("createdInLoad");
+
+    QTest::newRow("toolbar button: icon, no caption") << "" << true << true << true;
+    QTest::newRow("caption and icon") << "Шрифт" << true << true << false;
+    QTest::newRow("caption, no icon, disabled") << "Стоп" << false << false << true;
+    QTest::newRow("empty caption, no icon") << "" << false << true << false;
+}
+
+// Reading stored properties, and building a toolbar, redraw once at the end: the face, the caption's
+// place and colour and the icon's place must be those of a button whose properties were set one by one.
+void TestBriskoCoolButton::drawnOnceAsIfSetOneByOne() {
+    QFETCH(QString, caption);
+    QFETCH(bool, withIcon);
+    QFETCH(bool, enabled);
+    QFETCH(bool, createdInLoad);
+
+    QWidget container;
+    const TwipScale scale(120, 120);
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPointSizeF(8.25);
+
+    BriskoCoolButton stepwise(&container);
+    stepwise.setScreenScale(scale);
+    stepwise.setGeometry(10, 5, 29, 29);
+    stepwise.setButtonIcon(withIcon ? solid(kNormalIcon) : QPixmap());
+    stepwise.setCaptionTitle(caption);
+    stepwise.setButtonBackColor(OleColor::ScrollBar);
+    stepwise.setFONT(font);
+    stepwise.setEnabled(enabled);
+    stepwise.setButtonTextColor(OleColor::Navy);
+    PropertyBag bag;
+    stepwise.WriteProperties(bag);
+
+    std::unique_ptr<BriskoCoolButton> loaded;
+    {
+        std::optional<BriskoCoolButton::LoadBatch> loading;
+        if (createdInLoad)
+            loading.emplace();
+        loaded = std::make_unique<BriskoCoolButton>(&container);
+        loaded->setScreenScale(scale);
+        loaded->setGeometry(10, 5, 29, 29);
+        loaded->ReadProperties(bag);
+    }
+
+    QCOMPARE(loaded->face(), stepwise.face());
+    QCOMPARE(loaded->CaptionX(), stepwise.CaptionX());
+    QCOMPARE(loaded->CaptionY(), stepwise.CaptionY());
+    QCOMPARE(loaded->currentTextColor(), stepwise.currentTextColor());
+    QCOMPARE(loaded->iconPositionPixels(), stepwise.iconPositionPixels());
+    QCOMPARE(loaded->SavedIconTop(), stepwise.SavedIconTop());
 }
 
 QTEST_MAIN(TestBriskoCoolButton)
