@@ -129,7 +129,6 @@ int runBare(const QString& path, bool dos) {
         const QByteArray bytes = file.readAll();
         view.setPlainText(dos ? Cp866Decode(bytes) : Cp1251Decode(bytes));
     });
-    std::fprintf(stderr, "bare: %d blocks\n", view.blockCount());
     std::printf("result %.3f %lld\n", result.milliseconds, result.peakGrowthKb);
     return view.blockCount() > 1 ? 0 : 1;
 }
@@ -153,8 +152,6 @@ int runOpen(const QString& path, bool dos) {
     dialogs.files.push_back(path);
     const Measure result = measure([&] { form.CB1_CLICKED(0); });
     const QString expected = dos ? QStringLiteral("DOS") : QStringLiteral("WIN");
-    std::fprintf(stderr, "open: %d blocks, %s\n", form.RTB1->blockCount(),
-                 qPrintable(form.files().CodePageTag));
     std::printf("result %.3f %lld\n", result.milliseconds, result.peakGrowthKb);
     return form.files().CodePageTag == expected && messages.shown.empty() ? 0 : 1;
 }
@@ -202,8 +199,8 @@ bool compare(const QString& path, bool dos, Ratios* ratios) {
         bareMemory.push_back(bare.peakGrowthKb);
         openMemory.push_back(open.peakGrowthKb);
     }
-    std::fprintf(stderr, "%s: bare %.0f ms %lld kB, open %.0f ms %lld kB\n", dos ? "CP866" : "Windows-1251",
-                 median(bareTimes), median(bareMemory), median(openTimes), median(openMemory));
+    std::printf("# %s: bare %.0f ms %lld kB, open %.0f ms %lld kB\n", dos ? "CP866" : "Windows-1251",
+                median(bareTimes), median(bareMemory), median(openTimes), median(openMemory));
     ratios->time = median(openTimes) / median(bareTimes);
     ratios->memory = double(median(openMemory)) / double(median(bareMemory));
     return true;

@@ -1,9 +1,12 @@
 #include "mainwindow/appearance_commands.h"
 
+#include "core/containment.h"
 #include "core/vb_conversions.h"
 #include "dialogs/cdlg_ex.h"
 #include "document/text_view.h"
 #include "mainwindow/settings_store.h"
+
+#include <QScopeGuard>
 
 namespace {
 QString BoolText(bool value) {
@@ -23,6 +26,8 @@ void BackgroundColourCommand(TextView& view, CdlgEx& dialog, QWidget* owner, con
 void FontCommand(TextView& view, CdlgEx& dialog, QWidget* owner, const QString& app, const QString& section) {
     view.SetFocus();
     const int caret = view.SelStart();
+    // A failure abandons the command; the caret still goes back where it was.
+    const auto restoreCaret = qScopeGuard([&] { Contained([&] { view.setSelStart(caret); }); });
     view.setSelStart(0);
     view.setSelLength(view.TextLength());
 
@@ -36,13 +41,16 @@ void FontCommand(TextView& view, CdlgEx& dialog, QWidget* owner, const QString& 
     dialog.setHOwner(owner);
     dialog.ShowFont();
 
-    view.setSelBold(dialog.Bold());
-    view.setSelFontName(dialog.FontName());
-    view.setSelFontSize(dialog.FontSize());
-    view.setSelItalic(dialog.Italic());
-    view.setSelStrikeThru(dialog.StrikeThru());
-    view.setSelUnderline(dialog.Underline());
-    view.setSelColor(dialog.RGBResult());
+    {
+        const TextView::FormatBatch batch(view);
+        view.setSelBold(dialog.Bold());
+        view.setSelFontName(dialog.FontName());
+        view.setSelFontSize(dialog.FontSize());
+        view.setSelItalic(dialog.Italic());
+        view.setSelStrikeThru(dialog.StrikeThru());
+        view.setSelUnderline(dialog.Underline());
+        view.setSelColor(dialog.RGBResult());
+    }
 
     SaveSetting(app, section, QStringLiteral("Bold"), BoolText(dialog.Bold()));
     SaveSetting(app, section, QStringLiteral("FontName"), dialog.FontName());
@@ -51,6 +59,4 @@ void FontCommand(TextView& view, CdlgEx& dialog, QWidget* owner, const QString& 
     SaveSetting(app, section, QStringLiteral("StrikeThru"), BoolText(dialog.StrikeThru()));
     SaveSetting(app, section, QStringLiteral("Underline"), BoolText(dialog.Underline()));
     SaveSetting(app, section, QStringLiteral("Color"), Str(qint32(dialog.RGBResult())));
-
-    view.setSelStart(caret);
 }

@@ -107,7 +107,8 @@ Form1::Form1(Form1Platform platform, QWidget* parent)
     Picture2->setPalette(ButtonFacePalette(Picture2->palette()));
     client->installEventFilter(this);
     findDialogs_ = std::make_unique<FindDialogHost>(
-        *RTB1, [this] { keyboard_->ActivateKeyboardLayout(KeyboardLayout::Russian, 0); });
+        *RTB1, [this] { keyboard_->ActivateKeyboardLayout(KeyboardLayout::Russian, 0); }, nullptr,
+        scale_.twipsPerPixelX());
 
     createMenus();
     createToolbar();

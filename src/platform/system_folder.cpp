@@ -1,11 +1,13 @@
 #include "platform/system_folder.h"
 
 #include <QFileInfo>
-#include <QStandardPaths>
 
 QString SystemFolder() {
-    const QString found = QStandardPaths::findExecutable(QStringLiteral("systemctl"));
-    if (!found.isEmpty())
-        return QFileInfo(found).absolutePath();
+    // Fixed system folders only: a folder on the user's search path must not decide what switches the
+    // computer off.
+    for (const char* folder : {"/usr/bin", "/bin", "/usr/sbin", "/sbin"}) {
+        if (QFileInfo(QString::fromLatin1(folder) + QStringLiteral("/systemctl")).isExecutable())
+            return QString::fromLatin1(folder);
+    }
     return QStringLiteral("/usr/bin");
 }

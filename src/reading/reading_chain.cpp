@@ -37,6 +37,9 @@ void ReadingChain::Transform(Path path) {
     ChunkText = ChunkText.toLower();
     if (byLines)
         ChunkText += u'.';
+    // A backslash in the document would let its text act as a speech tag: a "\mrk=2\" there would end
+    // the reading, a "\mrk=1\" start a second chain.
+    ChunkText.replace(u'\\', u' ');
     if (wiring_.applyDictionary)
         ChunkText = wiring_.applyDictionary(ChunkText);
 }

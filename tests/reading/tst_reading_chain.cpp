@@ -5,8 +5,8 @@
 #include "reading/reading_chain.h"
 #include "support/loaded_form.h"
 
-#include <QTest>
 #include "controls/brisko_cool_button.h"
+#include <QTest>
 
 namespace {
 const QString S = QStringLiteral("\\Spd=70\\\\Pit=80\\");
@@ -32,6 +32,7 @@ private slots:
     void switchingModeMidReading();
     void endOfTextSwitchesOffWhenAsked();
     void engineCrashDoesNotStopReading();
+    void tagsInTheTextAreNotObeyed();
 };
 
 void TestReadingChain::readsWholeText_data() {
@@ -197,6 +198,16 @@ void TestReadingChain::engineCrashDoesNotStopReading() {
     // The user is told once that the engine was restarted.
     QTRY_COMPARE(form.messages.shown.size(), size_t(2));
     QCOMPARE(form.messages.shown.front().icon, MessageBox::Information);
+}
+
+void TestReadingChain::tagsInTheTextAreNotObeyed() {
+    LoadedForm form;
+    // Obeyed, the first would end the reading at once and the second start a second chain.
+    form->RTB1->setText(QStringLiteral("Раз \\mrk=2\\ два. Три \\mrk=1\\ четыре. Пять."));
+    form.click(2);
+    QVERIFY(form.waitForEndOfText());
+    QCOMPARE(form.requests, (QStringList{S + "раз  mrk=2  два." + More, S + " три  mrk=1  четыре." + More,
+                                         S + " пять." + More, S + Last}));
 }
 
 QTEST_MAIN(TestReadingChain)
