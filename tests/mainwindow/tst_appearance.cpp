@@ -123,6 +123,7 @@ private slots:
     void fontCommandConfirmed_data();
     void fontCommandConfirmed();
     void fontCommandCancelled();
+    void fontCommandFailureKeepsCaret();
     void backgroundColourCommand_data();
     void backgroundColourCommand();
 
@@ -363,6 +364,25 @@ void TestAppearance::blackComesBackAsDefault() {
     blue.colour = 0xFF0000;
     compareWholeText(*shown, blue);
     QCOMPARE(shown->BackColor(), quint32(0xFFFFFF));
+}
+
+void TestAppearance::fontCommandFailureKeepsCaret() {
+    Fixture fixture;
+    QVERIFY(fixture.form.loaded);
+    TextView& view = fixture.view();
+    view.setText(Sample);
+    // A face name longer than the font record holds: the dialog object refuses it before any dialog.
+    view.setSelStart(0);
+    view.setSelLength(view.TextLength());
+    view.setSelFontName(QStringLiteral("A Family Name Far Longer Than Thirty-One Bytes"));
+    view.setSelStart(7);
+
+    fixture.form.click(6);
+
+    QCOMPARE(fixture.form.messages.shown.size(), size_t(1));
+    QVERIFY(fixture.dialogs.fontRecords.empty());
+    QCOMPARE(view.SelStart(), 7);
+    QCOMPARE(view.SelLength(), 0);
 }
 
 QTEST_MAIN(TestAppearance)
