@@ -133,15 +133,23 @@ void TestQtDialogBackend::fileDialogStartsInInitDirAndGivesThePath() {
     CdlgEx dialog;
     dialog.setInitDir(folder.path());
     QString startFolder;
+    bool selectionTaken = false;
     whenModal<QFileDialog>([&](QFileDialog* shown) {
         startFolder = shown->directory().absolutePath();
-        shown->selectFile(path);
+        // The dialog reads its folder in the background; under load it may not hold the file yet.
+        selectionTaken = QTest::qWaitFor(
+            [&] {
+                shown->selectFile(path);
+                return shown->selectedFiles() == QStringList{QFileInfo(path).absoluteFilePath()};
+            },
+            5000);
         QMetaObject::invokeMethod(shown, "accept");
     });
     dialog.ShowOpen();
     const QString current = QDir::currentPath();
     QDir::setCurrent(previousCurrent);
     QCOMPARE(startFolder, QDir(folder.path()).absolutePath());
+    QVERIFY(selectionTaken);
     QCOMPARE(dialog.LastResult(), 1);
     QCOMPARE(dialog.FileName(), QDir(folder.path()).absoluteFilePath(QStringLiteral("Война и мир.txt")));
     QCOMPARE(dialog.FileTitle(), QStringLiteral("Война и мир.txt"));
