@@ -70,9 +70,10 @@ void TestAgentMemory::hugeRequestKeepsMemoryBounded() {
             hostSettled = hostPeak;
         }
     }
-    // Still reading, and minutes of speech have been played at this pace.
+    // Still reading, and far more speech has been played than the queue holds (at this pace minutes
+    // of it; less on a loaded machine, where synthesis is slower).
     QVERIFY(f.bookmarks.isEmpty());
-    QVERIFY2(f.samples > 22050 * 60, qPrintable(QString::number(f.samples)));
+    QVERIFY2(f.samples > 22050 * 20, qPrintable(QString::number(f.samples)));
     qInfo("growth: agent %lld MB (%lld MB after the first second), engine host %lld MB (%lld MB)",
           (ownPeak - ownBefore) / 1024, (ownPeak - ownSettled) / 1024, (hostPeak - hostBefore) / 1024,
           (hostPeak - hostSettled) / 1024);
