@@ -350,6 +350,19 @@ void Form1::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
+void Form1::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!requestedOuterSize_)
+        return;
+    // The frame arrives some time after the first show, if there is a window manager at all.
+    for (int delay : {0, 50, 200, 500, 1000, 2000}) {
+        QTimer::singleShot(delay, this, [this] {
+            if (requestedOuterSize_ && WindowGeometry::KeepOuterSize(*this, *requestedOuterSize_))
+                requestedOuterSize_.reset();
+        });
+    }
+}
+
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
     if (layout_ && watched == centralWidget() && event->type() == QEvent::Resize)
         layout_->Resize();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/twips.h"
+#include "mainwindow/window_geometry.h"
 #include "reading/agent/agent.h"
 
 #include <QMainWindow>
@@ -81,6 +82,9 @@ public:
     AgentCharacter* AgentChar = nullptr;
 
     Agent& Agent1() { return *agent_; }
+    // The outer size the geometry restore asked for, made good once the window system has framed the
+    // window.
+    void keepOuterSize(const RequestedOuterSize& requested) { requestedOuterSize_ = requested; }
     // Keeps the loaded character and listens to its bookmarks.
     void setAgentChar(AgentCharacter* character);
     ReadingChain& chain() { return *chain_; }
@@ -105,6 +109,7 @@ public:
 protected:
     // The Unload event; it never cancels the closing.
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     // The client area's Resize event and the toolbar panel's MouseMove.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -138,6 +143,7 @@ private:
     std::unique_ptr<EndOfText> endOfText_;
     std::unique_ptr<FindDialogHost> findDialogs_;
     bool unloaded_ = false;
+    std::optional<RequestedOuterSize> requestedOuterSize_;
     ButtonArray* CB1_ = nullptr;
     TwipScale scale_;
     std::unique_ptr<WindowLayout> layout_;

@@ -58,7 +58,7 @@ bool RunStartup(Form1& form) {
     Contained([&] { form.AgentChar->setTTSModeID(kTtsModeId); });                                      // 8
     Contained([&] { form.voice().StartupStep(); });                                                    // 9
     Contained([&] { form.r1 = QStringLiteral("Vocalibrum"), form.r2 = QStringLiteral("Options"); });   // 10
-    Contained([&] { WindowGeometry::Restore(form, form.r1, form.r2); });                               // 11
+    Contained([&] { form.keepOuterSize(WindowGeometry::Restore(form, form.r1, form.r2)); });           // 11
     Contained([&] { form.AgentChar->Show(); });                                                        // 12
     Contained([&] { SpeakGreeting(form.voice().Speed, form.voice().Pitch, form.registry(), speak); }); // 13
     Contained([&] { form.voice().Frun = true; });                                                      // 14

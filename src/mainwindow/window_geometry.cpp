@@ -39,7 +39,8 @@ void SetOuterHeight(QWidget& window, int pixels) {
 
 } // namespace
 
-void WindowGeometry::Restore(QWidget& window, const QString& app, const QString& section) {
+RequestedOuterSize WindowGeometry::Restore(QWidget& window, const QString& app, const QString& section) {
+    RequestedOuterSize requested;
     const TwipScale scale = ScaleOf(window);
     const QSize screen = ScreenPixels(window);
     Contained([&] {
@@ -57,6 +58,7 @@ void WindowGeometry::Restore(QWidget& window, const QString& app, const QString&
         const double width = text.isEmpty() ? double(qint64(std::lround(scale.toTwipsX(screen.width()))) / 2)
                                             : double(CSng(text));
         SetOuterWidth(window, scale.toPixelsX(width));
+        requested.width = scale.toPixelsX(width);
     });
     Contained([&] {
         const QString text = GetSetting(app, section, QStringLiteral("Height"));
@@ -64,7 +66,19 @@ void WindowGeometry::Restore(QWidget& window, const QString& app, const QString&
                                   ? double(qint64(std::lround(scale.toTwipsY(screen.height()))) / 2)
                                   : double(CSng(text));
         SetOuterHeight(window, scale.toPixelsY(height));
+        requested.height = scale.toPixelsY(height);
     });
+    return requested;
+}
+
+bool WindowGeometry::KeepOuterSize(QWidget& window, const RequestedOuterSize& requested) {
+    if (FrameExtra(window).isNull())
+        return false;
+    if (requested.width)
+        SetOuterWidth(window, *requested.width);
+    if (requested.height)
+        SetOuterHeight(window, *requested.height);
+    return true;
 }
 
 void WindowGeometry::SaveTop(const QWidget& window, const QString& app, const QString& section) {

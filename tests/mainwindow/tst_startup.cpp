@@ -298,6 +298,12 @@ void TestStartup::restartKeepsGeometry() {
     StartedForm second(folder.path());
     QVERIFY(second.load());
     QCOMPARE(second->frameGeometry(), closedAt);
+    // Once framed the window keeps the stored outer size instead of growing by its frame.
+    second->show();
+    QVERIFY(QTest::qWaitForWindowExposed(second.form.get()));
+    QTRY_COMPARE(second->frameGeometry().size(), closedAt.size());
+    QTest::qWait(100);
+    QCOMPARE(second->frameGeometry().size(), closedAt.size());
 }
 
 void TestStartup::reopening_data() {

@@ -24,6 +24,13 @@ private slots:
 };
 
 namespace {
+// Shows the window and lets it settle into the frame the window system gives it.
+void ShowFramed(Form1& form) {
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QTest::qWait(20);
+}
+
 // Resizes the client area to so many twips (15 a pixel on the offscreen screen).
 void ResizeClient(Form1& form, int widthTwips, int heightTwips) {
     QWidget* client = form.centralWidget();
@@ -51,7 +58,7 @@ void TestWindowLayout::resizeSteps() {
     QFETCH(double, hscroll2);
     QFETCH(double, text3);
     LoadedForm form;
-    form->show();
+    ShowFramed(*form);
     ResizeClient(*form, W, 6000);
     WindowLayout& layout = form->layout();
     VoiceControls& voice = form->voice();
@@ -70,7 +77,7 @@ void TestWindowLayout::resizeSteps() {
 
 void TestWindowLayout::tooSmallKeepsLastSizes() {
     LoadedForm form;
-    form->show();
+    ShowFramed(*form);
     ResizeClient(*form, 6000, 6000);
     const QRect view = form->RTB1->geometry();
     const int fileLabel = form->Picture2->fileLabelWidth();
@@ -118,7 +125,7 @@ void TestWindowLayout::menuBar() {
 
 void TestWindowLayout::toolbarMouseMoveFocusesView() {
     LoadedForm form;
-    form->show();
+    ShowFramed(*form);
     QVERIFY(QTest::qWaitForWindowActive(form.form.get()));
     ResizeClient(*form, 9000, 6000);
     form->voice().Text2->setFocus();
