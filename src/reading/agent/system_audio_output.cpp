@@ -54,13 +54,24 @@ qint64 SystemAudioOutput::freeSamples() {
 qint64 SystemAudioOutput::write(const qint16* samples, qint64 count) {
     if (!device_)
         return 0;
-    const qint64 bytes =
-        device_->write(reinterpret_cast<const char*>(samples), count * qint64(sizeof(qint16)));
-    if (bytes <= 0)
+    // A sink that took an odd byte count last time still owes the second half of that sample.
+    if (hasOwedByte_) {
+        if (device_->write(&owedByte_, 1) != 1)
+            return 0;
+        hasOwedByte_ = false;
+        ++writtenBytes_;
+    }
+    const char* bytes = reinterpret_cast<const char*>(samples);
+    const qint64 taken = device_->write(bytes, count * qint64(sizeof(qint16)));
+    if (taken <= 0)
         return 0;
-    // Whole samples only: a sink that took an odd byte count keeps the rest for the next write.
-    writtenBytes_ += bytes;
-    return bytes / qint64(sizeof(qint16));
+    writtenBytes_ += taken;
+    if (taken % 2 != 0) {
+        // The sample is counted as written; its missing byte goes first next time.
+        owedByte_ = bytes[taken];
+        hasOwedByte_ = true;
+    }
+    return (taken + 1) / qint64(sizeof(qint16));
 }
 
 qint64 SystemAudioOutput::playedSamples() {

@@ -24,4 +24,6 @@ private:
     std::unique_ptr<QAudioSink> sink_;
     QIODevice* device_ = nullptr;
     qint64 writtenBytes_ = 0;
+    char owedByte_ = 0;
+    bool hasOwedByte_ = false;
 };
