@@ -8,17 +8,13 @@
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QVBoxLayout>
 
-QList<EngineVoice> ListEngineVoices(const QString& hostPath) {
-    QProcess host;
-    host.start(hostPath, {QStringLiteral("--list-voices")});
+QList<EngineVoice> ParseEngineVoices(const QByteArray& listing) {
     QList<EngineVoice> voices;
-    if (!host.waitForFinished(10000) || host.exitStatus() != QProcess::NormalExit || host.exitCode() != 0)
-        return voices;
-    for (const QString& line :
-         QString::fromUtf8(host.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts)) {
+    for (const QString& line : QString::fromUtf8(listing).split(u'\n', Qt::SkipEmptyParts)) {
         const QStringList fields = line.split(u'\t');
         if (fields.size() >= 3 && !fields[1].isEmpty())
             voices.append({fields[0], fields[1], fields[2]});
@@ -58,8 +54,23 @@ AgentOptionsDialog::AgentOptionsDialog(AgentSettings& settings, const QString& h
 }
 
 void AgentOptionsDialog::fillVoices(const QString& hostPath) {
+    showVoices({});
+    // Asked of the engine host in the background: the window must not hold up reading meanwhile.
+    auto* host = new QProcess(this);
+    connect(host, &QProcess::finished, this, [this, host](int exitCode, QProcess::ExitStatus status) {
+        host->deleteLater();
+        if (status == QProcess::NormalExit && exitCode == 0)
+            showVoices(ParseEngineVoices(host->readAllStandardOutput()));
+    });
+    connect(host, &QProcess::errorOccurred, host, &QObject::deleteLater);
+    host->start(hostPath, {QStringLiteral("--list-voices")});
+}
+
+void AgentOptionsDialog::showVoices(const QList<EngineVoice>& voices) {
+    const QSignalBlocker quiet(voice_);
+    voice_->clear();
     voice_->addItem(QStringLiteral("По умолчанию (русский)"), QString());
-    for (const EngineVoice& voice : ListEngineVoices(hostPath))
+    for (const EngineVoice& voice : voices)
         voice_->addItem(QStringLiteral("%1 (%2)").arg(voice.name, voice.language), voice.identifier);
     const int current = voice_->findData(settings_.voice());
     if (current >= 0) {

@@ -1,10 +1,21 @@
 #pragma once
 
 #include <QDialog>
+#include <QList>
+#include <QString>
 
 class AgentSettings;
 class QComboBox;
 class QSlider;
+
+// One of the engine's voices, as the engine host lists them.
+struct EngineVoice {
+    QString name;
+    QString identifier;
+    QString language;
+};
+// The rows that the engine host prints for --list-voices.
+QList<EngineVoice> ParseEngineVoices(const QByteArray& listing);
 
 // The agent's own options window: the voice from the engine's list and the volume. Changes are kept at
 // once and apply from the next request on.
@@ -15,16 +26,10 @@ public:
 
 private:
     void fillVoices(const QString& hostPath);
+    // The default entry, then the voices, with the stored one selected.
+    void showVoices(const QList<EngineVoice>& voices);
 
     AgentSettings& settings_;
     QComboBox* voice_;
     QSlider* volume_;
 };
-
-// The engine's voices as "name, identifier, language" rows, asked of the engine host once.
-struct EngineVoice {
-    QString name;
-    QString identifier;
-    QString language;
-};
-QList<EngineVoice> ListEngineVoices(const QString& hostPath);

@@ -36,7 +36,8 @@ void TestAgentOptions::opensWithTheEngineVoices() {
     auto* voice = window->findChild<QComboBox*>(QStringLiteral("voice"));
     QVERIFY(voice);
     QCOMPARE(voice->currentData().toString(), QString());
-    QVERIFY(voice->findData(QStringLiteral("zle/ru")) > 0);
+    // The list comes from the engine host in the background.
+    QTRY_VERIFY(voice->findData(QStringLiteral("zle/ru")) > 0);
     QVERIFY(voice->findData(QStringLiteral("gmw/en")) > 0);
     f.agent->PropertySheet().setVisible(false);
     QVERIFY(!f.agent->PropertySheet().Visible());
@@ -55,6 +56,7 @@ void TestAgentOptions::changesApplyFromTheNextRequestAndAreKept() {
     auto* volume = window->findChild<QSlider*>(QStringLiteral("volume"));
     QVERIFY(voice && volume);
     QCOMPARE(volume->value(), 100);
+    QTRY_VERIFY(voice->findData(QStringLiteral("zle/ru")) > 0);
     voice->setCurrentIndex(voice->findData(QStringLiteral("zle/ru")));
     volume->setValue(0);
 
@@ -79,6 +81,11 @@ void TestAgentOptions::changesApplyFromTheNextRequestAndAreKept() {
     QVERIFY(secondWindow);
     QCOMPARE(secondWindow->findChild<QComboBox*>(QStringLiteral("voice"))->currentData().toString(),
              QStringLiteral("zle/ru"));
+    // Still chosen once the engine's list has arrived, and not listed twice.
+    auto* secondVoice = secondWindow->findChild<QComboBox*>(QStringLiteral("voice"));
+    QTRY_VERIFY(secondVoice->count() > 2);
+    QCOMPARE(secondVoice->currentData().toString(), QStringLiteral("zle/ru"));
+    QCOMPARE(secondVoice->findData(QStringLiteral("zle/ru")), secondVoice->currentIndex());
     QCOMPARE(secondWindow->findChild<QSlider*>(QStringLiteral("volume"))->value(), 0);
 }
 
