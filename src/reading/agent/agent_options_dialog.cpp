@@ -53,10 +53,20 @@ AgentOptionsDialog::AgentOptionsDialog(AgentSettings& settings, const QString& h
     connect(volume_, &QSlider::valueChanged, this, [this](int value) { settings_.setVolume(value); });
 }
 
+AgentOptionsDialog::~AgentOptionsDialog() {
+    // A listing still under way must not report to a window that is going.
+    if (voiceLister_) {
+        voiceLister_->disconnect(this);
+        voiceLister_->kill();
+        voiceLister_->waitForFinished(1000);
+    }
+}
+
 void AgentOptionsDialog::fillVoices(const QString& hostPath) {
     showVoices({});
     // Asked of the engine host in the background: the window must not hold up reading meanwhile.
     auto* host = new QProcess(this);
+    voiceLister_ = host;
     connect(host, &QProcess::finished, this, [this, host](int exitCode, QProcess::ExitStatus status) {
         host->deleteLater();
         if (status == QProcess::NormalExit && exitCode == 0)

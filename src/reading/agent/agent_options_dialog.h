@@ -2,6 +2,8 @@
 
 #include <QDialog>
 #include <QList>
+#include <QPointer>
+#include <QProcess>
 #include <QString>
 
 class AgentSettings;
@@ -23,6 +25,7 @@ class AgentOptionsDialog : public QDialog {
     Q_OBJECT
 public:
     AgentOptionsDialog(AgentSettings& settings, const QString& hostPath, QWidget* parent = nullptr);
+    ~AgentOptionsDialog() override;
 
 private:
     void fillVoices(const QString& hostPath);
@@ -32,4 +35,5 @@ private:
     AgentSettings& settings_;
     QComboBox* voice_;
     QSlider* volume_;
+    QPointer<QProcess> voiceLister_;
 };
