@@ -73,6 +73,15 @@ QString Sentences(int count, const QString& separator) {
 
 void AddedSilencePerChunk() {
     Program program(AgentOptions::Output::System);
+    // A sound server may take a while to start a new stream playing; that happens once, not per chunk,
+    // so a short reading first lets it settle.
+    program.form->RTB1->setText(QStringLiteral("Проверка звука."));
+    program.form->CB1_CLICKED(2);
+    if (!QTest::qWaitFor([&] { return program.ended(); }, 60000))
+        qFatal("the warm-up reading did not end");
+    program.messages.shown.clear();
+    program.handedSamples = 0;
+
     const int chunks = 20;
     program.form->RTB1->setText(Sentences(chunks, QStringLiteral(" ")));
     program.form->RTB1->setSelStart(0);

@@ -5,6 +5,10 @@
 #include <QAudioSink>
 #include <QMediaDevices>
 
+#include <cstdio>
+#include <cstdlib>
+#include <stdlib.h>
+
 namespace {
 // A small device buffer keeps Stop quick; the feeding timer tops it up every few milliseconds.
 constexpr int kBufferMs = 120;
@@ -17,6 +21,17 @@ SystemAudioOutput::~SystemAudioOutput() {
     if (sink_)
         sink_->stop();
 }
+
+namespace {
+// Tearing down the sound server connection at process exit sometimes aborts inside the sound library
+// ("io_events_please_scan == 0" in its main loop) after the program's own work is done. Once a device has
+// been opened, the process ends with its exit status before that teardown runs: this handler is
+// registered after the library's own exit handlers, so it runs first.
+void EndBeforeSoundTeardown(int status, void*) {
+    std::fflush(nullptr);
+    std::_Exit(status);
+}
+} // namespace
 
 bool SystemAudioOutput::open() {
     const QAudioDevice device = QMediaDevices::defaultAudioOutput();
@@ -36,6 +51,8 @@ bool SystemAudioOutput::open() {
         device_ = nullptr;
         return false;
     }
+    static const bool registered = on_exit(EndBeforeSoundTeardown, nullptr) == 0;
+    Q_UNUSED(registered);
     return true;
 }
 
