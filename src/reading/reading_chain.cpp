@@ -4,6 +4,8 @@
 #include "document/text_view.h"
 #include "reading/agent/agent.h"
 
+#include <utility>
+
 ReadingChain::ReadingChain(TextView& view, Wiring wiring, QObject* parent)
     : QObject(parent)
     , RTB1(view)
@@ -34,7 +36,8 @@ void ReadingChain::Transform(Path path) {
         ChunkText = QStringLiteral(" ");
     // Joins a word hyphenated across a line break.
     ChunkText.remove(QStringLiteral("-\r\n"));
-    ChunkText = ChunkText.toLower();
+    // In place: a last chunk can be the whole rest of a long text.
+    ChunkText = std::move(ChunkText).toLower();
     if (byLines)
         ChunkText += u'.';
     // A backslash in the document would let its text act as a speech tag: a "\mrk=2\" there would end
