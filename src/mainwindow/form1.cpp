@@ -47,44 +47,48 @@ QPalette ButtonFacePalette(QPalette palette) {
 }
 } // namespace
 
+namespace {
+// The platform part given, or a real one made and kept in own.
+template <class Interface, class Real, class... Args>
+Interface* GivenOrReal(Interface* given, std::unique_ptr<Interface>& own, Args&&... args) {
+    if (given)
+        return given;
+    own = std::make_unique<Real>(std::forward<Args>(args)...);
+    return own.get();
+}
+} // namespace
+
 Form1::Form1(Form1Platform platform, QWidget* parent)
     : QMainWindow(parent)
     , platform_(std::move(platform)) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Vocalibrum 2.0"));
-
-    messageBox_ = platform_.messageBox;
-    if (!messageBox_) {
-        ownMessageBox_ = std::make_unique<QtMessageBox>(this);
-        messageBox_ = ownMessageBox_.get();
-    }
-    powerOff_ = platform_.powerOff;
-    if (!powerOff_) {
-        ownPowerOff_ = std::make_unique<SystemPowerOff>();
-        powerOff_ = ownPowerOff_.get();
-    }
-    keyboard_ = platform_.keyboard;
-    if (!keyboard_) {
-        ownKeyboard_ = std::make_unique<SystemKeyboardLayout>();
-        keyboard_ = ownKeyboard_.get();
-    }
-    registry_ = platform_.registry;
-    if (!registry_) {
-        ownRegistry_ = std::make_unique<LinuxRegistryBackend>();
-        registry_ = ownRegistry_.get();
-    }
-    programStarter_ = platform_.programStarter;
-    if (!programStarter_) {
-        ownProgramStarter_ = std::make_unique<SystemProgramStarter>();
-        programStarter_ = ownProgramStarter_.get();
-    }
-    programFolder_ =
-        platform_.programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : platform_.programFolder;
-
     setWindowIcon(QIcon(ToolbarButtons::windowIcon()));
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         scale_ = TwipScale(screen->logicalDotsPerInchX(), screen->logicalDotsPerInchY());
 
+    takePlatform();
+    createClientArea();
+    createMenus();
+    createToolbar();
+    placeControls();
+    createReading();
+    createFileLoading();
+    connectCommands();
+}
+
+void Form1::takePlatform() {
+    messageBox_ = GivenOrReal<MessageBox, QtMessageBox>(platform_.messageBox, ownMessageBox_, this);
+    powerOff_ = GivenOrReal<PowerOff, SystemPowerOff>(platform_.powerOff, ownPowerOff_);
+    keyboard_ = GivenOrReal<KeyboardLayout, SystemKeyboardLayout>(platform_.keyboard, ownKeyboard_);
+    registry_ = GivenOrReal<RegistryBackend, LinuxRegistryBackend>(platform_.registry, ownRegistry_);
+    programStarter_ =
+        GivenOrReal<ProgramStarter, SystemProgramStarter>(platform_.programStarter, ownProgramStarter_);
+    programFolder_ =
+        platform_.programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : platform_.programFolder;
+}
+
+void Form1::createClientArea() {
     // The client area: black where the view leaves gaps to the two bars.
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));
@@ -109,10 +113,10 @@ Form1::Form1(Form1Platform platform, QWidget* parent)
     findDialogs_ = std::make_unique<FindDialogHost>(
         *RTB1, [this] { keyboard_->ActivateKeyboardLayout(KeyboardLayout::Russian, 0); }, nullptr,
         scale_.twipsPerPixelX());
+}
 
-    createMenus();
-    createToolbar();
-    layout_ = std::make_unique<WindowLayout>(WindowLayout::Controls{client, Picture1, Picture2, RTB1,
+void Form1::placeControls() {
+    layout_ = std::make_unique<WindowLayout>(WindowLayout::Controls{centralWidget(), Picture1, Picture2, RTB1,
                                                                     voice_->HScroll1, voice_->HScroll2,
                                                                     voice_->Text2, voice_->Text3},
                                              scale_);
@@ -122,7 +126,9 @@ Form1::Form1(Form1Platform platform, QWidget* parent)
     move(scale_.toPixelsX(5745), scale_.toPixelsY(3510));
     // The layout has no minimum size: a small stored rectangle comes back as it was.
     setMinimumSize(1, 1);
+}
 
+void Form1::createReading() {
     agent_ = std::make_unique<Agent>(platform_.agentOptions);
     connect(agent_.get(), &Agent::Notice, this, &Form1::noticeOnce);
 
@@ -157,6 +163,9 @@ Form1::Form1(Form1Platform platform, QWidget* parent)
     };
     endOfText_ = std::make_unique<EndOfText>(*RTB1, *messageBox_, *powerOff_, endWiring);
     connect(chain_.get(), &ReadingChain::EndOfText, this, [this] { endOfText_->Run(); });
+}
+
+void Form1::createFileLoading() {
     TextFileLoading::Wiring files;
     files.readSetting = [](const QString& key) {
         return GetSetting("Vocalibrum", "Options", key);
@@ -175,8 +184,6 @@ Form1::Form1(Form1Platform platform, QWidget* parent)
     for (QAction* item : {Mnuopen, mnuPaste, mnuFind})
         files.enableCommands.push_back([item] { item->setEnabled(true); });
     files_ = std::make_unique<TextFileLoading>(*RTB1, *Picture2, *keyboard_, *messageBox_, files);
-
-    connectCommands();
 }
 
 BriskoCoolButton* Form1::CB1(int index) const {

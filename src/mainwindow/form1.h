@@ -114,7 +114,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void takePlatform();
+    void createClientArea();
     void createMenus();
+    void placeControls();
+    void createReading();
+    void createFileLoading();
     void connectCommands();
     void OnSelChange();
     void createToolbar();
