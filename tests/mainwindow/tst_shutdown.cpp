@@ -8,6 +8,7 @@
 #include "platform/power_off.h"
 #include "platform/registry_backend.h"
 #include "support/program_folder.h"
+#include "support/started_form.h"
 #include "support/temporary_config.h"
 
 #include <QAction>
@@ -37,34 +38,6 @@ void writeFile(const QString& path, const QByteArray& bytes) {
     QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
     QCOMPARE(file.write(bytes), bytes.size());
 }
-
-// A started Form1 on a program folder, with the null audio output and doubles for the message box,
-// power-off, the registry and, when given, the common dialogs.
-struct StartedForm {
-    explicit StartedForm(const QString& programFolder, DialogBackend* dialogs = nullptr) {
-        Form1Platform platform;
-        platform.messageBox = &messages;
-        platform.powerOff = &powerOff;
-        platform.registry = &registry;
-        platform.dialogBackend = dialogs;
-        platform.programFolder = programFolder;
-        platform.agentOptions.output = AgentOptions::Output::Null;
-        platform.agentOptions.nullPace = 25.0;
-        form = std::make_unique<Form1>(platform);
-        loaded = form->Load();
-    }
-    Form1* operator->() { return form.get(); }
-    void paste(const QString& text) {
-        QGuiApplication::clipboard()->setText(text);
-        form->CB1_CLICKED(1);
-    }
-
-    RecordingMessageBox messages;
-    RecordingPowerOff powerOff;
-    MemoryRegistryBackend registry;
-    std::unique_ptr<Form1> form;
-    bool loaded = false;
-};
 
 void verifyGeometryStored(const QRect& frame) {
     QCOMPARE(setting(QStringLiteral("Top")), QString::number(frame.y() * 15));
@@ -139,7 +112,7 @@ void TestShutdown::closeAfterFile() {
     }
 
     StartedForm form(folder.path(), &dialogs);
-    QVERIFY(form.loaded);
+    QVERIFY(form.load());
     if (viaOpenCommand)
         form.form->CB1_CLICKED(0);
     QCOMPARE(form->Picture2->Label1(2)->text(), path);
@@ -174,7 +147,7 @@ void TestShutdown::closeAfterPaste() {
     QString shown;
     {
         StartedForm form(folder.path());
-        QVERIFY(form.loaded);
+        QVERIFY(form.load());
         form.paste(pasted);
         QCOMPARE(form->Picture2->Label1(2)->text(), QStringLiteral("Clipboard"));
         form->RTB1->setSelStart(form->RTB1->TextLength());
@@ -192,7 +165,7 @@ void TestShutdown::closeAfterPaste() {
 
     // The next start shows the text at its place, named by its file; closing that writes it no more.
     StartedForm next(folder.path());
-    QVERIFY(next.loaded);
+    QVERIFY(next.load());
     QCOMPARE(next->RTB1->Text(), shown);
     QCOMPARE(next->RTB1->SelStart(), 12);
     QCOMPARE(next->Picture2->Label1(2)->text(), folder.clipboardFile());
@@ -224,7 +197,7 @@ void TestShutdown::failedWrite() {
     const QString full = setting(QStringLiteral("Full"));
 
     StartedForm form(folder.path());
-    QVERIFY(form.loaded);
+    QVERIFY(form.load());
     form.paste(QString(QStringLiteral("Длинный текст. ")).repeated(4000));
     form->RTB1->setSelStart(777);
     {
@@ -250,7 +223,7 @@ void TestShutdown::failedWrite() {
 void TestShutdown::exitCommand() {
     ProgramFolder folder;
     StartedForm form(folder.path());
-    QVERIFY(form.loaded);
+    QVERIFY(form.load());
     form.paste(QStringLiteral("Выход через меню."));
     form->RTB1->setSelStart(6);
     form->show();

@@ -9,6 +9,7 @@
 #include "reading/pronunciation_dictionary.h"
 #include "reading/voice_controls.h"
 #include "support/program_folder.h"
+#include "support/started_form.h"
 #include "support/temporary_config.h"
 
 #include <QCoreApplication>
@@ -57,33 +58,6 @@ void writeFile(const QString& path, const QByteArray& bytes) {
 QString iniPath(const TemporaryConfig& config) {
     return config.path() + QStringLiteral("/Vocalibrum/Vocalibrum.ini");
 }
-
-// A Form1 on a program folder, with the null audio output and doubles for the message box, power-off and
-// the registry (which holds no names, so no greeting is spoken). A test may place the window before Load.
-struct StartedForm {
-    explicit StartedForm(const QString& programFolder) {
-        Form1Platform platform;
-        platform.messageBox = &messages;
-        platform.powerOff = &powerOff;
-        platform.registry = &registry;
-        platform.programFolder = programFolder;
-        platform.agentOptions.output = AgentOptions::Output::Null;
-        platform.agentOptions.nullPace = 25.0;
-        platform.agentOptions.sampleTap = [this](const qint16*, qint64 count) {
-            heardSamples += count;
-        };
-        form = std::make_unique<Form1>(platform);
-    }
-    bool load() { return loaded = form->Load(); }
-    Form1* operator->() { return form.get(); }
-
-    RecordingMessageBox messages;
-    RecordingPowerOff powerOff;
-    MemoryRegistryBackend registry;
-    qint64 heardSamples = 0;
-    std::unique_ptr<Form1> form;
-    bool loaded = false;
-};
 
 QRect twips(const QRect& pixels) {
     return QRect(pixels.x() * 15, pixels.y() * 15, pixels.width() * 15, pixels.height() * 15);

@@ -6,6 +6,7 @@
 #include "platform/registry_backend.h"
 #include "platform/termination_signals.h"
 #include "support/program_folder.h"
+#include "support/started_form.h"
 #include "support/temporary_config.h"
 
 #include <QClipboard>
@@ -30,28 +31,15 @@ QString setting(const QString& key) {
 }
 
 // A started Form1 in this process holding a pasted text, handed to CloseOnTermination.
-struct PastedForm {
-    PastedForm(const QString& programFolder, const QString& text, int caret) {
-        Form1Platform platform;
-        platform.messageBox = &messages;
-        platform.powerOff = &powerOff;
-        platform.registry = &registry;
-        platform.programFolder = programFolder;
-        platform.agentOptions.output = AgentOptions::Output::Null;
-        form = std::make_unique<Form1>(platform);
-        loaded = form->Load();
+struct PastedForm : StartedForm {
+    PastedForm(const QString& programFolder, const QString& text, int caret)
+        : StartedForm(programFolder) {
+        load();
         form->show();
-        QGuiApplication::clipboard()->setText(text);
-        form->CB1_CLICKED(1);
+        paste(text);
         form->RTB1->setSelStart(caret);
         CloseOnTermination(*form);
     }
-
-    RecordingMessageBox messages;
-    RecordingPowerOff powerOff;
-    MemoryRegistryBackend registry;
-    std::unique_ptr<Form1> form;
-    bool loaded = false;
 };
 
 // What the session manager does when the desktop session ends. No session manager exists here, and

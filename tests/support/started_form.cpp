@@ -1,0 +1,24 @@
+#include "support/started_form.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+StartedForm::StartedForm(const QString& programFolder, DialogBackend* dialogs) {
+    Form1Platform platform;
+    platform.messageBox = &messages;
+    platform.powerOff = &powerOff;
+    platform.registry = &registry;
+    platform.dialogBackend = dialogs;
+    platform.programFolder = programFolder;
+    platform.agentOptions.output = AgentOptions::Output::Null;
+    platform.agentOptions.nullPace = 25.0;
+    platform.agentOptions.sampleTap = [this](const qint16*, qint64 count) {
+        heardSamples += count;
+    };
+    form = std::make_unique<Form1>(platform);
+}
+
+void StartedForm::paste(const QString& text) {
+    QGuiApplication::clipboard()->setText(text);
+    form->CB1_CLICKED(1);
+}

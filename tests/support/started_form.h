@@ -1,0 +1,33 @@
+#pragma once
+
+#include "mainwindow/form1.h"
+#include "platform/message_box.h"
+#include "platform/power_off.h"
+#include "platform/registry_backend.h"
+
+#include <QString>
+#include <memory>
+
+class DialogBackend;
+
+// A main window on a program folder of the test's own, with the null audio output (fast) and doubles for
+// the message box, power-off, the registry (no names until the test sets them, so no greeting) and, when
+// given, the common dialogs. Not started until load(), so a test may place the window or fill the
+// registry first. Counts the samples the agent hands to its output.
+class StartedForm {
+public:
+    explicit StartedForm(const QString& programFolder, DialogBackend* dialogs = nullptr);
+
+    // The Load event; false when startup ended with a message.
+    bool load() { return loaded = form->Load(); }
+    // The paste command with text on the clipboard.
+    void paste(const QString& text);
+    Form1* operator->() { return form.get(); }
+
+    RecordingMessageBox messages;
+    RecordingPowerOff powerOff;
+    MemoryRegistryBackend registry;
+    qint64 heardSamples = 0;
+    std::unique_ptr<Form1> form;
+    bool loaded = false;
+};
