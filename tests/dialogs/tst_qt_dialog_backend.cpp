@@ -12,6 +12,7 @@
 #include <QFontDatabase>
 #include <QFontDialog>
 #include <QFontInfo>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -43,6 +44,22 @@ template <class T> void whenModal(std::function<void(T*)> act) {
         delete elapsed;
     });
     poll->start(10);
+}
+
+// The file name field of a file dialog, once the dialog is the active window and the field has the
+// focus. The offscreen platform activates a dialog some time after it shows, and activation moves the
+// focus into that field; from then on selectFile() no longer writes the field, so a choice is typed
+// into it, as a user makes it.
+QLineEdit* focusedFileNameField(QFileDialog* shown) {
+    auto* field = shown->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (!field || !QTest::qWaitFor([&] { return shown->isActiveWindow() && field->hasFocus(); }, 10000))
+        return nullptr;
+    return field;
+}
+
+void typeInto(QWidget* widget, const QString& text) {
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
 }
 
 } // namespace
@@ -125,35 +142,54 @@ void TestQtDialogBackend::fontDialogStartsFromTheRecordAndGivesTheChoiceBack() {
 
 void TestQtDialogBackend::fileDialogStartsInInitDirAndGivesThePath() {
     QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("Война и мир.txt"));
+    const QString name = QStringLiteral("Война и мир.txt");
+    const QString path = QDir(folder.path()).absoluteFilePath(name);
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.close();
     const QString previousCurrent = QDir::currentPath();
     CdlgEx dialog;
     dialog.setInitDir(folder.path());
+
+    // First use: the dialog starts in InitDir with an empty name; the user types the name and confirms.
     QString startFolder;
-    bool selectionTaken = false;
+    QString startName = QStringLiteral("not read");
+    bool typed = false;
     whenModal<QFileDialog>([&](QFileDialog* shown) {
         startFolder = shown->directory().absolutePath();
-        // The dialog reads its folder in the background; under load it may not hold the file yet.
-        selectionTaken = QTest::qWaitFor(
-            [&] {
-                shown->selectFile(path);
-                return shown->selectedFiles() == QStringList{QFileInfo(path).absoluteFilePath()};
-            },
-            5000);
+        QLineEdit* field = focusedFileNameField(shown);
+        if (!field)
+            return;
+        startName = field->text();
+        typeInto(field, name);
+        typed = field->text() == name;
         QMetaObject::invokeMethod(shown, "accept");
     });
     dialog.ShowOpen();
     const QString current = QDir::currentPath();
     QDir::setCurrent(previousCurrent);
     QCOMPARE(startFolder, QDir(folder.path()).absolutePath());
-    QVERIFY(selectionTaken);
+    QCOMPARE(startName, QString());
+    QVERIFY(typed);
     QCOMPARE(dialog.LastResult(), 1);
-    QCOMPARE(dialog.FileName(), QDir(folder.path()).absoluteFilePath(QStringLiteral("Война и мир.txt")));
-    QCOMPARE(dialog.FileTitle(), QStringLiteral("Война и мир.txt"));
+    QCOMPARE(dialog.FileName(), path);
+    QCOMPARE(dialog.FileTitle(), name);
     QCOMPARE(current, QDir(folder.path()).absolutePath());
+
+    // The next dialog opens with that name filled in; confirmed as it is, it gives the same path.
+    dialog.setFileTitle(QString());
+    QString shownName;
+    whenModal<QFileDialog>([&](QFileDialog* shown) {
+        if (QLineEdit* field = focusedFileNameField(shown))
+            shownName = field->text();
+        QMetaObject::invokeMethod(shown, "accept");
+    });
+    dialog.ShowOpen();
+    QDir::setCurrent(previousCurrent);
+    QCOMPARE(shownName, name);
+    QCOMPARE(dialog.LastResult(), 1);
+    QCOMPARE(dialog.FileName(), path);
+    QCOMPARE(dialog.FileTitle(), name);
 }
 
 void TestQtDialogBackend::filterListBecomesNameFilters_data() {
