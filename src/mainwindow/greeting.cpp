@@ -2,13 +2,15 @@
 
 #include "core/containment.h"
 #include "mainwindow/registry_reader.h"
+#include "reading/agent/inline_tags.h"
 
 QString GreetingText(const QString& speed, const QString& pitch, RegistryBackend& registry) {
-    QString owner = GetRegisteredOwner(registry);
+    // The names are the account's, not ours: they reach the agent as the document's text does.
+    QString owner = WithoutSpeechTags(GetRegisteredOwner(registry));
     // "Иван" must not run into "из организации".
     if (!owner.isEmpty() && !owner.endsWith(QLatin1Char(' ')))
         owner += QLatin1Char(' ');
-    const QString organization = GetRegisteredOrganization(registry);
+    const QString organization = WithoutSpeechTags(GetRegisteredOrganization(registry));
     return speed + pitch + QStringLiteral("Привет ") + owner + QStringLiteral("из организации ") +
            organization;
 }

@@ -6,7 +6,8 @@
 class RegistryBackend;
 
 // The spoken greeting: Speed, Pitch, "Привет ", the owner, "из организации ", the organization. A
-// space follows a non-empty owner that does not already end with one. Raises RuntimeError 1001 when
+// space follows a non-empty owner that does not already end with one. The names carry no speech tags of
+// their own (a backslash in them is spoken as a space). Raises RuntimeError 1001 when
 // either value is missing or unreadable.
 QString GreetingText(const QString& speed, const QString& pitch, RegistryBackend& registry);
 

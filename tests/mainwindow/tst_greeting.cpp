@@ -1,6 +1,12 @@
 #include "core/runtime_error.h"
+#include "document/text_view.h"
 #include "mainwindow/greeting.h"
 #include "platform/registry_backend.h"
+#include "reading/agent/inline_tags.h"
+#include "reading/end_of_text.h"
+#include "support/program_folder.h"
+#include "support/started_form.h"
+#include "support/temporary_config.h"
 
 #include <QTest>
 
@@ -23,6 +29,8 @@ private slots:
     void missingValueSpeaksNothing_data();
     void missingValueSpeaksNothing();
     void linuxBackend();
+    void tagsInTheNamesAreNotObeyed_data();
+    void tagsInTheNamesAreNotObeyed();
 };
 
 void TestGreeting::text_data() {
@@ -38,6 +46,12 @@ void TestGreeting::text_data() {
                                                      << QStringLiteral("Привет Иван из организации НИИ");
     QTest::newRow("empty owner") << QString() << QStringLiteral("НИИ")
                                  << QStringLiteral("Привет из организации НИИ");
+    // Backslashes in the names are spoken as spaces, as in the document: no tag of the names' own.
+    QTest::newRow("bookmark in the owner") << QStringLiteral("\\mrk=1\\Иван") << QStringLiteral("НИИ")
+                                           << QStringLiteral("Привет  mrk=1 Иван из организации НИИ");
+    QTest::newRow("tags in the organization")
+        << QStringLiteral("Иван") << QStringLiteral("НИИ \\Spd=190\\\\mrk=2\\")
+        << QStringLiteral("Привет Иван из организации НИИ  Spd=190  mrk=2 ");
 }
 
 void TestGreeting::text() {
@@ -49,7 +63,12 @@ void TestGreeting::text() {
     registry.setString(RegistryBackend::HKEY_LOCAL_MACHINE, currentVersion, owner, ownerName);
     registry.setString(RegistryBackend::HKEY_LOCAL_MACHINE, currentVersion, organization, organizationName);
 
-    QCOMPARE(GreetingText(speed, pitch, registry), speed + pitch + expected);
+    const QString greeting = GreetingText(speed, pitch, registry);
+    QCOMPARE(greeting, speed + pitch + expected);
+    // What the agent makes of it: the two tags of ours, then one run of text.
+    const QList<SpeechSegment> segments = ParseInlineTags(greeting);
+    QCOMPARE(segments.size(), 3);
+    QCOMPARE(segments.at(2).kind, SpeechSegment::Kind::Text);
 
     QStringList spoken;
     QVERIFY(SpeakGreeting(speed, pitch, registry, [&](const QString& text) { spoken << text; }));
@@ -96,5 +115,38 @@ void TestGreeting::linuxBackend() {
              qPrintable(text));
 }
 
-QTEST_GUILESS_MAIN(TestGreeting)
+void TestGreeting::tagsInTheNamesAreNotObeyed_data() {
+    QTest::addColumn<QString>("ownerName");
+    QTest::addColumn<QString>("organizationName");
+    // Obeyed, the first would start reading the document by itself, the second end a reading.
+    QTest::newRow("bookmark 1 in the owner") << QStringLiteral("Иван\\mrk=1\\") << QStringLiteral("НИИ");
+    QTest::newRow("bookmark 2 in the organization") << QStringLiteral("Иван") << QStringLiteral("\\mrk=2\\");
+}
+
+void TestGreeting::tagsInTheNamesAreNotObeyed() {
+    QFETCH(QString, ownerName);
+    QFETCH(QString, organizationName);
+    const TemporaryConfig config;
+    ProgramFolder folder;
+    StartedForm form(folder.path());
+    form.registry.setString(RegistryBackend::HKEY_LOCAL_MACHINE, currentVersion, owner, ownerName);
+    form.registry.setString(RegistryBackend::HKEY_LOCAL_MACHINE, currentVersion, organization,
+                            organizationName);
+    QVERIFY(form.load());
+    QStringList requests;
+    QObject::connect(form->AgentChar, &AgentCharacter::RequestAccepted,
+                     [&](const QString& text) { requests << text; });
+    // Speak while the greeting is still queued: the first chunk waits behind it, and the reading goes
+    // through the document as if there had been no greeting.
+    form->RTB1->setText(QStringLiteral("Раз. Два."));
+    form->CB1_CLICKED(2);
+    QTRY_VERIFY_WITH_TIMEOUT(form.messages.texts().contains(EndOfText::Message), 60000);
+    const QString tags = speed + pitch;
+    QCOMPARE(requests,
+             (QStringList{tags + QStringLiteral("раз.\\mrk=1\\"), tags + QStringLiteral(" два.\\mrk=1\\"),
+                          tags + QStringLiteral("\\mrk=2\\")}));
+    QCOMPARE(form.messages.texts(), QStringList{EndOfText::Message});
+}
+
+QTEST_MAIN(TestGreeting)
 #include "tst_greeting.moc"

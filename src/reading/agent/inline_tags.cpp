@@ -73,3 +73,8 @@ QList<SpeechSegment> ParseInlineTags(const QString& request) {
     flush();
     return segments;
 }
+
+QString WithoutSpeechTags(QString text) {
+    text.replace(u'\\', u' ');
+    return text;
+}

@@ -17,3 +17,8 @@ struct SpeechSegment {
 // N a decimal 32-bit number). Anything else, a malformed tag or a lone backslash included, is text;
 // neighbouring text is one run.
 QList<SpeechSegment> ParseInlineTags(const QString& request);
+
+// Text that comes from outside a request's own tags (the document, the dictionary, the account's name)
+// made unable to act as a tag: every backslash becomes a space, so a \mrk=2\ written there can neither
+// end a reading nor start one. The length stays the same.
+QString WithoutSpeechTags(QString text);
