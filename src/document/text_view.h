@@ -7,6 +7,8 @@
 
 #include <functional>
 
+class TextViewLayout;
+
 // RTB1: the document view. Offsets are 0-based into Text(), in which every line break reads as CR LF
 // and counts as two characters. Any CR LF, lone LF or lone CR put into the view becomes one line break.
 //
@@ -121,6 +123,9 @@ signals:
     // Once after each real change of caret or selection, by the user or by the members above.
     void SelChange();
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     // A place in the document for an offset; an offset on the LF of a break is the end of its block.
     struct Place {
@@ -137,6 +142,7 @@ private:
     void mergeFormat(const QTextCharFormat& format);
     void noteSelection(bool force = false);
 
+    TextViewLayout* layout_ = nullptr;
     int batchDepth_ = 0;
     int lastSelStart_ = 0;
     int lastSelLength_ = 0;
