@@ -525,6 +525,15 @@ void TextView::SetFocus() {
     setFocus(Qt::OtherFocusReason);
 }
 
+void TextView::setEditable(bool editable) {
+    if (editable == !isReadOnly())
+        return;
+    setReadOnly(!editable);
+    // Read-only alone would hide the caret and take the caret keys away: they still move and select.
+    if (!editable)
+        setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+}
+
 void TextView::resizeEvent(QResizeEvent* event) {
     // The toolkit relays the text out at the viewport's width when the width changes; the layout must
     // know that width before, since the relayout itself asks it for the blocks' extents.

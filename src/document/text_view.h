@@ -88,6 +88,12 @@ public:
     // Activates the window and gives the view the keyboard focus.
     void SetFocus();
 
+    // Whether the user can change the text (typing, pasting, dropping, undo). Not editable, the view
+    // still scrolls and shows the caret, which the caret keys and the mouse move and select with; the
+    // members above still set the selection. While reading the text is not editable.
+    void setEditable(bool editable);
+    bool isEditable() const { return !isReadOnly(); }
+
     // Block-walking operations for the hot paths.
     int TextLength() const;
     // Offset of the first c at offset from or later, -1 when there is none. '\r' and '\n' find the two

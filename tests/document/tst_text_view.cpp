@@ -3,6 +3,7 @@
 #include "document/text_view.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -67,6 +68,9 @@ private slots:
     void booleanForms();
     void fontAndColours();
     void setFocusActivatesTheWindow();
+    void notEditable_data();
+    void notEditable();
+    void notEditableStillMovesAndSelects();
     void loadFile_data();
     void loadFile();
     void loadFailureKeepsTheView_data();
@@ -426,6 +430,88 @@ void TextViewTest::setFocusActivatesTheWindow() {
     view.SetFocus();
     QTRY_VERIFY(view.hasFocus());
     QCOMPARE(QApplication::activeWindow(), &window);
+}
+
+void TextViewTest::notEditable_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+
+    QTest::newRow("letter") << int(Qt::Key_A) << Qt::KeyboardModifiers();
+    QTest::newRow("space") << int(Qt::Key_Space) << Qt::KeyboardModifiers();
+    QTest::newRow("enter") << int(Qt::Key_Return) << Qt::KeyboardModifiers();
+    QTest::newRow("backspace") << int(Qt::Key_Backspace) << Qt::KeyboardModifiers();
+    QTest::newRow("delete") << int(Qt::Key_Delete) << Qt::KeyboardModifiers();
+    QTest::newRow("paste") << int(Qt::Key_V) << Qt::KeyboardModifiers(Qt::ControlModifier);
+    QTest::newRow("cut") << int(Qt::Key_X) << Qt::KeyboardModifiers(Qt::ControlModifier);
+    QTest::newRow("undo") << int(Qt::Key_Z) << Qt::KeyboardModifiers(Qt::ControlModifier);
+}
+
+// As while reading: the chunk is the selection, and no key replaces it.
+void TextViewTest::notEditable() {
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("вставка"));
+    TextView view;
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    view.setText(QStringLiteral("Первое предложение. Второе."));
+    // An edit to undo.
+    view.setSelStart(view.TextLength());
+    QTest::keyClick(&view, Qt::Key_Exclam);
+    const QString text = view.Text();
+    QCOMPARE(text, QStringLiteral("Первое предложение. Второе.!"));
+    view.setSelStart(0);
+    view.setSelLength(19);
+    QSignalSpy selChange(&view, &TextView::SelChange);
+
+    view.setEditable(false);
+    QVERIFY(!view.isEditable());
+    QTest::keyClick(&view, Qt::Key(key), modifiers);
+    QCOMPARE(view.Text(), text);
+    QCOMPARE(view.SelStart(), 0);
+    QCOMPARE(view.SelLength(), 19);
+    QCOMPARE(selChange.size(), 0);
+
+    view.setEditable(true);
+    QVERIFY(view.isEditable());
+    QTest::keyClick(&view, Qt::Key(key), modifiers);
+    QVERIFY2(view.Text() != text, qPrintable(view.Text()));
+}
+
+void TextViewTest::notEditableStillMovesAndSelects() {
+    TextView view;
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    view.setText(QStringLiteral("Первое предложение. Второе."));
+    view.setEditable(false);
+    QSignalSpy selChange(&view, &TextView::SelChange);
+
+    // The program selects as before.
+    view.setSelStart(20);
+    view.setSelLength(6);
+    QCOMPARE(view.SelText(), QStringLiteral("Второе"));
+    QCOMPARE(selChange.size(), 2);
+
+    // The caret keys move and select.
+    QTest::keyClick(&view, Qt::Key_Home);
+    QCOMPARE(view.SelStart(), 0);
+    QCOMPARE(view.SelLength(), 0);
+    QTest::keyClick(&view, Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClick(&view, Qt::Key_Right, Qt::ShiftModifier);
+    QCOMPARE(view.SelText(), QStringLiteral("Пе"));
+    QCOMPARE(selChange.size(), 5);
+
+    // The selection still copies.
+    QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("Пе"));
+
+    // Editing comes back with the same caret, and no SelChange of its own.
+    view.setEditable(true);
+    QCOMPARE(view.SelText(), QStringLiteral("Пе"));
+    QCOMPARE(selChange.size(), 5);
+    QTest::keyClick(&view, Qt::Key_B);
+    QCOMPARE(view.Text(), QStringLiteral("bрвое предложение. Второе."));
 }
 
 void TextViewTest::loadFile_data() {
