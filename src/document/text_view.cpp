@@ -521,7 +521,11 @@ void TextView::setBackColor(quint32 colour) {
 }
 
 void TextView::SetFocus() {
-    window()->activateWindow();
+    // Only when one of our windows is active already: activating ours over another program's would
+    // send the keys typed there into the text. Inactive, the window gives the view the focus when the
+    // user comes back to it.
+    if (QApplication::activeWindow())
+        window()->activateWindow();
     setFocus(Qt::OtherFocusReason);
 }
 

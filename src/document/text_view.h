@@ -85,7 +85,8 @@ public:
     quint32 BackColor() const;
     void setBackColor(quint32 colour);
 
-    // Activates the window and gives the view the keyboard focus.
+    // Gives the view the keyboard focus, and activates its window when one of the program's windows is
+    // active; never takes the activation from another program.
     void SetFocus();
 
     // Whether the user can change the text (typing, pasting, dropping, undo). Not editable, the view

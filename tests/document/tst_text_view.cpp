@@ -11,6 +11,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 
 #include <functional>
 
@@ -67,7 +68,8 @@ private slots:
     void booleanForms_data();
     void booleanForms();
     void fontAndColours();
-    void setFocusActivatesTheWindow();
+    void setFocus_data();
+    void setFocus();
     void notEditable_data();
     void notEditable();
     void notEditableStillMovesAndSelects();
@@ -420,16 +422,58 @@ void TextViewTest::fontAndColours() {
     QCOMPARE(errorNumber([&] { view.setSelColor(0x800000FF); }), int(RuntimeError::InvalidPropertyValue));
 }
 
-void TextViewTest::setFocusActivatesTheWindow() {
+void TextViewTest::setFocus_data() {
+    QTest::addColumn<QString>("active"); // the window active when SetFocus is called
+    QTest::addColumn<bool>("activates");
+
+    QTest::newRow("the view's window") << "view" << true;
+    // The find dialog, say: the view's window comes to the front.
+    QTest::newRow("another window of the program") << "ours" << true;
+    // A window that is not one of the program's widgets stands for another program's.
+    QTest::newRow("another program's window") << "foreign" << false;
+}
+
+void TextViewTest::setFocus() {
+    QFETCH(QString, active);
+    QFETCH(bool, activates);
+
     QWidget window;
     QLineEdit other(&window);
     TextView view(&window);
     window.show();
-    other.setFocus();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
+    other.setFocus();
+    QWidget ours;
+    QWindow foreign;
+    if (active == "view") {
+        window.activateWindow();
+        QTRY_VERIFY(window.isActiveWindow());
+    } else if (active == "ours") {
+        ours.show();
+        ours.activateWindow();
+        QTRY_VERIFY(ours.isActiveWindow());
+    } else {
+        foreign.show();
+        foreign.requestActivate();
+        QTRY_COMPARE(QGuiApplication::focusWindow(), &foreign);
+    }
+    QWindow* const focusWindow = QGuiApplication::focusWindow();
+
     view.SetFocus();
+    QCOMPARE(window.focusWidget(), &view);
+    if (activates) {
+        QTRY_VERIFY(view.hasFocus());
+        QVERIFY(window.isActiveWindow());
+        return;
+    }
+    // An activation would have been delivered with these events.
+    QCoreApplication::processEvents();
+    QCOMPARE(QGuiApplication::focusWindow(), focusWindow);
+    QVERIFY(!window.isActiveWindow());
+    QVERIFY(!view.hasFocus());
+    // Back in the window, the user types into the view.
+    window.activateWindow();
     QTRY_VERIFY(view.hasFocus());
-    QCOMPARE(QApplication::activeWindow(), &window);
 }
 
 void TextViewTest::notEditable_data() {
