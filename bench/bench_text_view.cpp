@@ -2,6 +2,12 @@
 // chain and the status bar take per chunk (caret, next delimiter, selection, its text, a sample), at
 // places spread over the whole document. Also LoadFile of a 10 MB Windows-1251 file against a bare
 // QPlainTextEdit given the same decoded text.
+//
+// And the time to show a line without a break opportunity, which the toolkit alone lays out in time
+// quadratic in its length (a minute for 1 MB): a 1 MB one-word line against a 1 MB line of ordinary
+// prose, both one paragraph laid out whole, budget 2 (the toolkit alone: about 100); and 2 MB of one
+// word against 1 MB, budget 3.2 (linear gives 2 to 2.7 here, the larger text missing the caches more;
+// quadratic gives 4).
 
 #include "document/cp1251.h"
 #include "document/text_view.h"
@@ -111,6 +117,43 @@ double loadRatio(const QString& folder) {
     return medianMicroseconds(ours) / medianMicroseconds(bare);
 }
 
+// Milliseconds from giving a shown view the text until it has been laid out and painted.
+double showMilliseconds(const QString& text) {
+    TextView view;
+    view.resize(800, 600);
+    view.show();
+    QApplication::processEvents();
+    QElapsedTimer timer;
+    timer.start();
+    view.setText(text);
+    view.repaint();
+    QApplication::processEvents();
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// The fastest of a few rounds: other work on the machine only ever adds to a round.
+double fastestShowMilliseconds(const QString& text) {
+    double fastest = showMilliseconds(text);
+    for (int round = 1; round < 5; ++round)
+        fastest = std::min(fastest, showMilliseconds(text));
+    return fastest;
+}
+
+void longWordFigures() {
+    constexpr int megabyte = 1024 * 1024;
+    QString prose;
+    prose.reserve(megabyte + 64);
+    for (int next = 0; prose.size() < megabyte; ++next)
+        prose += Sentences[next % std::size(Sentences)];
+    prose.truncate(megabyte);
+    const double proseTime = fastestShowMilliseconds(prose);
+    const double word = fastestShowMilliseconds(QString(megabyte, QChar(u'ж')));
+    const double doubleWord = fastestShowMilliseconds(QString(2 * megabyte, QChar(u'ж')));
+    std::printf("figure: long-word-layout-1mb %.0f ms\n", word);
+    std::printf("figure: long-word-layout-1mb-over-prose-1mb %.2f ratio\n", word / proseTime);
+    std::printf("figure: long-word-layout-2mb-over-1mb %.2f ratio\n", doubleWord / word);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -122,6 +165,7 @@ int main(int argc, char** argv) {
     std::printf("figure: text-view-step-100kb %.2f us\n", small);
     std::printf("figure: text-view-step-10mb %.2f us\n", large);
     std::printf("figure: text-view-indexof-10mb-over-100kb %.2f ratio\n", large / small);
+    longWordFigures();
     QTemporaryDir folder;
     std::printf("figure: text-view-load-10mb-over-bare %.2f ratio\n", loadRatio(folder.path()));
     return 0;

@@ -1,5 +1,6 @@
 #include "core/twips.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -9,6 +10,13 @@ double perPixel(double logicalDotsPerInch) {
     return TwipScale::TwipsPerInch / (logicalDotsPerInch > 0.0 ? logicalDotsPerInch : 96.0);
 }
 
+int roundedPixels(double pixels) {
+    if (std::isnan(pixels))
+        return 0;
+    return int(
+        std::round(std::clamp(pixels, -double(TwipScale::LargestPixels), double(TwipScale::LargestPixels))));
+}
+
 } // namespace
 
 TwipScale::TwipScale(double logicalDotsPerInchX, double logicalDotsPerInchY)
@@ -16,11 +24,11 @@ TwipScale::TwipScale(double logicalDotsPerInchX, double logicalDotsPerInchY)
     , y_(perPixel(logicalDotsPerInchY)) {}
 
 int TwipScale::toPixelsX(double twips) const {
-    return int(std::lround(twips / x_));
+    return roundedPixels(twips / x_);
 }
 
 int TwipScale::toPixelsY(double twips) const {
-    return int(std::lround(twips / y_));
+    return roundedPixels(twips / y_);
 }
 
 QRectF TwipScale::toTwips(const QRect& pixels) const {

@@ -9,6 +9,8 @@
 class TwipScale {
 public:
     static constexpr double TwipsPerInch = 1440.0;
+    // Far beyond any screen, and small enough that a position plus a size still fits in an int.
+    static constexpr int LargestPixels = 1 << 24;
 
     explicit TwipScale(double logicalDotsPerInchX = 96.0, double logicalDotsPerInchY = 96.0);
 
@@ -17,7 +19,9 @@ public:
 
     double toTwipsX(int pixels) const { return pixels * x_; }
     double toTwipsY(int pixels) const { return pixels * y_; }
-    // Rounded to the nearest pixel.
+    // Rounded to the nearest pixel (halves away from zero). A value beyond LargestPixels pixels either
+    // way, as a damaged stored value may be, gives LargestPixels with its sign, and one that is not a
+    // number gives 0: the conversion never overflows.
     int toPixelsX(double twips) const;
     int toPixelsY(double twips) const;
 

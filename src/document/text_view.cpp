@@ -3,11 +3,13 @@
 #include "core/runtime_error.h"
 #include "core/vb_conversions.h"
 #include "document/cp1251.h"
+#include "document/text_view_layout.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QPalette>
+#include <QResizeEvent>
 #include <QSaveFile>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -42,7 +44,6 @@ void requirePlainText(int fileType) {
         throw RuntimeError(RuntimeError::InvalidCall,
                            QStringLiteral("Invalid procedure call: file type %1").arg(fileType));
 }
-
 
 // Colours are 0x00BBGGRR; 0x80000000 plus an index names a system colour, here a role of the
 // application's palette (not the view's own, whose colours the program changes).
@@ -169,6 +170,10 @@ template <class Change> void TextView::changeSelection(Change&& change, bool for
 
 TextView::TextView(QWidget* parent)
     : QPlainTextEdit(parent) {
+    auto* doc = new QTextDocument(this);
+    layout_ = new TextViewLayout(doc);
+    doc->setDocumentLayout(layout_);
+    setDocument(doc);
     connect(this, &QPlainTextEdit::cursorPositionChanged, this, [this] { noteSelection(); });
     connect(this, &QPlainTextEdit::selectionChanged, this, [this] { noteSelection(); });
 }
@@ -516,8 +521,29 @@ void TextView::setBackColor(quint32 colour) {
 }
 
 void TextView::SetFocus() {
-    window()->activateWindow();
+    // Only when one of our windows is active already: activating ours over another program's would
+    // send the keys typed there into the text. Inactive, the window gives the view the focus when the
+    // user comes back to it.
+    if (QApplication::activeWindow())
+        window()->activateWindow();
     setFocus(Qt::OtherFocusReason);
+}
+
+void TextView::setEditable(bool editable) {
+    if (editable == !isReadOnly())
+        return;
+    setReadOnly(!editable);
+    // Read-only alone would hide the caret and take the caret keys away: they still move and select.
+    if (!editable)
+        setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+}
+
+void TextView::resizeEvent(QResizeEvent* event) {
+    // The toolkit relays the text out at the viewport's width when the width changes; the layout must
+    // know that width before, since the relayout itself asks it for the blocks' extents.
+    if (event->oldSize().width() != event->size().width())
+        layout_->setViewportWidth(viewport()->width());
+    QPlainTextEdit::resizeEvent(event);
 }
 
 void TextView::noteSelection(bool force) {

@@ -7,6 +7,8 @@
 
 #include <functional>
 
+class TextViewLayout;
+
 // RTB1: the document view. Offsets are 0-based into Text(), in which every line break reads as CR LF
 // and counts as two characters. Any CR LF, lone LF or lone CR put into the view becomes one line break.
 //
@@ -83,8 +85,15 @@ public:
     quint32 BackColor() const;
     void setBackColor(quint32 colour);
 
-    // Activates the window and gives the view the keyboard focus.
+    // Gives the view the keyboard focus, and activates its window when one of the program's windows is
+    // active; never takes the activation from another program.
     void SetFocus();
+
+    // Whether the user can change the text (typing, pasting, dropping, undo). Not editable, the view
+    // still scrolls and shows the caret, which the caret keys and the mouse move and select with; the
+    // members above still set the selection. While reading the text is not editable.
+    void setEditable(bool editable);
+    bool isEditable() const { return !isReadOnly(); }
 
     // Block-walking operations for the hot paths.
     int TextLength() const;
@@ -121,6 +130,9 @@ signals:
     // Once after each real change of caret or selection, by the user or by the members above.
     void SelChange();
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     // A place in the document for an offset; an offset on the LF of a break is the end of its block.
     struct Place {
@@ -137,6 +149,7 @@ private:
     void mergeFormat(const QTextCharFormat& format);
     void noteSelection(bool force = false);
 
+    TextViewLayout* layout_ = nullptr;
     int batchDepth_ = 0;
     int lastSelStart_ = 0;
     int lastSelLength_ = 0;

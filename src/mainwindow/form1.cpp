@@ -323,6 +323,8 @@ void Form1::setReadingCommandsEnabled(bool enabled) {
     Mnuopen->setEnabled(enabled);
     mnuPaste->setEnabled(enabled);
     mnuFind->setEnabled(enabled);
+    // The chunk being spoken is the selection: a key typed over it would replace it.
+    RTB1->setEditable(enabled);
 }
 
 void Form1::RunCommand(const std::function<void()>& command) {

@@ -1,6 +1,7 @@
 #include "core/twips.h"
 
 #include <QTest>
+#include <limits>
 
 class TestTwips : public QObject {
     Q_OBJECT
@@ -8,6 +9,8 @@ private slots:
     void scale_data();
     void scale();
     void rectRoundTrip();
+    void storedValuesNeverOverflow_data();
+    void storedValuesNeverOverflow();
 };
 
 void TestTwips::scale_data() {
@@ -44,6 +47,34 @@ void TestTwips::rectRoundTrip() {
     const QRectF twips = scale.toTwips(pixels);
     QCOMPARE(twips, QRectF(150, 240, 12000, 7200));
     QCOMPARE(scale.toPixels(twips), pixels);
+}
+
+void TestTwips::storedValuesNeverOverflow_data() {
+    QTest::addColumn<double>("twips");
+    QTest::addColumn<int>("pixels");
+
+    constexpr int largest = TwipScale::LargestPixels;
+    QTest::newRow("on a screen") << 9000.0 << 600;
+    QTest::newRow("negative") << -4500.0 << -300;
+    QTest::newRow("largest") << 15.0 * largest << largest;
+    QTest::newRow("just past the largest") << 15.0 * largest + 15.0 << largest;
+    QTest::newRow("32-bit integer maximum") << 2147483647.0 << largest;
+    QTest::newRow("past a 32-bit integer in pixels") << 15.0 * 2147483648.0 << largest;
+    QTest::newRow("past a 64-bit integer in pixels") << 1e30 << largest;
+    QTest::newRow("single-precision maximum") << double(std::numeric_limits<float>::max()) << largest;
+    QTest::newRow("negative past any integer") << -1e30 << -largest;
+    QTest::newRow("infinite") << std::numeric_limits<double>::infinity() << largest;
+    QTest::newRow("negative infinite") << -std::numeric_limits<double>::infinity() << -largest;
+    QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << 0;
+}
+
+void TestTwips::storedValuesNeverOverflow() {
+    QFETCH(double, twips);
+    QFETCH(int, pixels);
+
+    const TwipScale scale(96.0, 96.0);
+    QCOMPARE(scale.toPixelsX(twips), pixels);
+    QCOMPARE(scale.toPixelsY(twips), pixels);
 }
 
 QTEST_GUILESS_MAIN(TestTwips)

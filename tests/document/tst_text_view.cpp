@@ -3,6 +3,7 @@
 #include "document/text_view.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -10,6 +11,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 
 #include <functional>
 
@@ -66,7 +68,11 @@ private slots:
     void booleanForms_data();
     void booleanForms();
     void fontAndColours();
-    void setFocusActivatesTheWindow();
+    void setFocus_data();
+    void setFocus();
+    void notEditable_data();
+    void notEditable();
+    void notEditableStillMovesAndSelects();
     void loadFile_data();
     void loadFile();
     void loadFailureKeepsTheView_data();
@@ -416,16 +422,140 @@ void TextViewTest::fontAndColours() {
     QCOMPARE(errorNumber([&] { view.setSelColor(0x800000FF); }), int(RuntimeError::InvalidPropertyValue));
 }
 
-void TextViewTest::setFocusActivatesTheWindow() {
+void TextViewTest::setFocus_data() {
+    QTest::addColumn<QString>("active"); // the window active when SetFocus is called
+    QTest::addColumn<bool>("activates");
+
+    QTest::newRow("the view's window") << "view" << true;
+    // The find dialog, say: the view's window comes to the front.
+    QTest::newRow("another window of the program") << "ours" << true;
+    // A window that is not one of the program's widgets stands for another program's.
+    QTest::newRow("another program's window") << "foreign" << false;
+}
+
+void TextViewTest::setFocus() {
+    QFETCH(QString, active);
+    QFETCH(bool, activates);
+
     QWidget window;
     QLineEdit other(&window);
     TextView view(&window);
     window.show();
-    other.setFocus();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
+    other.setFocus();
+    QWidget ours;
+    QWindow foreign;
+    if (active == "view") {
+        window.activateWindow();
+        QTRY_VERIFY(window.isActiveWindow());
+    } else if (active == "ours") {
+        ours.show();
+        ours.activateWindow();
+        QTRY_VERIFY(ours.isActiveWindow());
+    } else {
+        foreign.show();
+        foreign.requestActivate();
+        QTRY_COMPARE(QGuiApplication::focusWindow(), &foreign);
+    }
+    QWindow* const focusWindow = QGuiApplication::focusWindow();
+
     view.SetFocus();
+    QCOMPARE(window.focusWidget(), &view);
+    if (activates) {
+        QTRY_VERIFY(view.hasFocus());
+        QVERIFY(window.isActiveWindow());
+        return;
+    }
+    // An activation would have been delivered with these events.
+    QCoreApplication::processEvents();
+    QCOMPARE(QGuiApplication::focusWindow(), focusWindow);
+    QVERIFY(!window.isActiveWindow());
+    QVERIFY(!view.hasFocus());
+    // Back in the window, the user types into the view.
+    window.activateWindow();
     QTRY_VERIFY(view.hasFocus());
-    QCOMPARE(QApplication::activeWindow(), &window);
+}
+
+void TextViewTest::notEditable_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+
+    QTest::newRow("letter") << int(Qt::Key_A) << Qt::KeyboardModifiers();
+    QTest::newRow("space") << int(Qt::Key_Space) << Qt::KeyboardModifiers();
+    QTest::newRow("enter") << int(Qt::Key_Return) << Qt::KeyboardModifiers();
+    QTest::newRow("backspace") << int(Qt::Key_Backspace) << Qt::KeyboardModifiers();
+    QTest::newRow("delete") << int(Qt::Key_Delete) << Qt::KeyboardModifiers();
+    QTest::newRow("paste") << int(Qt::Key_V) << Qt::KeyboardModifiers(Qt::ControlModifier);
+    QTest::newRow("cut") << int(Qt::Key_X) << Qt::KeyboardModifiers(Qt::ControlModifier);
+    QTest::newRow("undo") << int(Qt::Key_Z) << Qt::KeyboardModifiers(Qt::ControlModifier);
+}
+
+// As while reading: the chunk is the selection, and no key replaces it.
+void TextViewTest::notEditable() {
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("вставка"));
+    TextView view;
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    view.setText(QStringLiteral("Первое предложение. Второе."));
+    // An edit to undo.
+    view.setSelStart(view.TextLength());
+    QTest::keyClick(&view, Qt::Key_Exclam);
+    const QString text = view.Text();
+    QCOMPARE(text, QStringLiteral("Первое предложение. Второе.!"));
+    view.setSelStart(0);
+    view.setSelLength(19);
+    QSignalSpy selChange(&view, &TextView::SelChange);
+
+    view.setEditable(false);
+    QVERIFY(!view.isEditable());
+    QTest::keyClick(&view, Qt::Key(key), modifiers);
+    QCOMPARE(view.Text(), text);
+    QCOMPARE(view.SelStart(), 0);
+    QCOMPARE(view.SelLength(), 19);
+    QCOMPARE(selChange.size(), 0);
+
+    view.setEditable(true);
+    QVERIFY(view.isEditable());
+    QTest::keyClick(&view, Qt::Key(key), modifiers);
+    QVERIFY2(view.Text() != text, qPrintable(view.Text()));
+}
+
+void TextViewTest::notEditableStillMovesAndSelects() {
+    TextView view;
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    view.setText(QStringLiteral("Первое предложение. Второе."));
+    view.setEditable(false);
+    QSignalSpy selChange(&view, &TextView::SelChange);
+
+    // The program selects as before.
+    view.setSelStart(20);
+    view.setSelLength(6);
+    QCOMPARE(view.SelText(), QStringLiteral("Второе"));
+    QCOMPARE(selChange.size(), 2);
+
+    // The caret keys move and select.
+    QTest::keyClick(&view, Qt::Key_Home);
+    QCOMPARE(view.SelStart(), 0);
+    QCOMPARE(view.SelLength(), 0);
+    QTest::keyClick(&view, Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClick(&view, Qt::Key_Right, Qt::ShiftModifier);
+    QCOMPARE(view.SelText(), QStringLiteral("Пе"));
+    QCOMPARE(selChange.size(), 5);
+
+    // The selection still copies.
+    QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("Пе"));
+
+    // Editing comes back with the same caret, and no SelChange of its own.
+    view.setEditable(true);
+    QCOMPARE(view.SelText(), QStringLiteral("Пе"));
+    QCOMPARE(selChange.size(), 5);
+    QTest::keyClick(&view, Qt::Key_B);
+    QCOMPARE(view.Text(), QStringLiteral("bрвое предложение. Второе."));
 }
 
 void TextViewTest::loadFile_data() {

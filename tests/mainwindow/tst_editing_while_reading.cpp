@@ -1,0 +1,80 @@
+// While the main window reads, the chunk being spoken is the view's selection: keys typed into the
+// view must leave the text alone, until reading stops or ends. Real key events, the real agent.
+#include "document/text_view.h"
+#include "reading/end_of_text.h"
+#include "support/loaded_form.h"
+
+#include "controls/brisko_cool_button.h"
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QTest>
+
+namespace {
+
+const QString Text =
+    QStringLiteral("Первое предложение читается долго, не за миг. Второе предложение. Третье.");
+const QString FirstChunk = QStringLiteral("Первое предложение читается долго, не за миг.");
+
+} // namespace
+
+class TestEditingWhileReading : public QObject {
+    Q_OBJECT
+private slots:
+    void keysWhileReading_data();
+    void keysWhileReading();
+    void editingComesBackAtTheEnd();
+};
+
+void TestEditingWhileReading::keysWhileReading_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+
+    QTest::newRow("space") << int(Qt::Key_Space) << Qt::KeyboardModifiers();
+    QTest::newRow("letter") << int(Qt::Key_K) << Qt::KeyboardModifiers();
+    QTest::newRow("enter") << int(Qt::Key_Return) << Qt::KeyboardModifiers();
+    QTest::newRow("backspace") << int(Qt::Key_Backspace) << Qt::KeyboardModifiers();
+    QTest::newRow("paste") << int(Qt::Key_V) << Qt::KeyboardModifiers(Qt::ControlModifier);
+}
+
+void TestEditingWhileReading::keysWhileReading() {
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("вставка"));
+    LoadedForm form(1.0); // real time: the first sentence takes seconds
+    QVERIFY(form.loaded);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.form.get()));
+    TextView& view = *form->RTB1;
+    view.setText(Text);
+
+    form.click(2);
+    QVERIFY(!form->CB1(2)->isEnabled()); // reading
+    QCOMPARE(view.SelText(), FirstChunk);
+    QTest::keyClick(&view, Qt::Key(key), modifiers);
+    QCOMPARE(view.Text(), Text);
+    QCOMPARE(view.SelText(), FirstChunk);
+    QVERIFY(!form->CB1(2)->isEnabled());
+
+    form.click(3);
+    QVERIFY(form->CB1(2)->isEnabled());
+    QTest::keyClick(&view, Qt::Key(key), modifiers);
+    QVERIFY2(view.Text() != Text, qPrintable(view.Text()));
+}
+
+void TestEditingWhileReading::editingComesBackAtTheEnd() {
+    LoadedForm form;
+    QVERIFY(form.loaded);
+    TextView& view = *form->RTB1;
+    view.setText(QStringLiteral("Да."));
+    form.click(2);
+    QVERIFY(!view.isEditable());
+    QVERIFY(form.waitForEndOfText());
+    QTRY_VERIFY(form->CB1(2)->isEnabled());
+    view.setSelStart(0);
+    QTest::keyClick(&view, Qt::Key_N);
+    QCOMPARE(view.Text(), QStringLiteral("nДа."));
+}
+
+QTEST_MAIN(TestEditingWhileReading)
+#include "tst_editing_while_reading.moc"
