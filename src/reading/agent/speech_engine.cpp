@@ -120,8 +120,8 @@ void SpeechEngine::speak(AgentCharacter* owner, const QList<EngineSegment>& segm
         if (segment.isMark)
             request.marks.append(segment.mark);
     }
-    // A new reading (or the greeting): the moment to see whether a failed device is back.
-    if (idle())
+    // A new reading, or the next chunk of one: the moment to see whether a failed device is back.
+    if (betweenRequests())
         retrySystemOutput();
     process_->send(request.frame);
     inFlight_.push_back(std::move(request));

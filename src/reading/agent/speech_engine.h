@@ -32,7 +32,7 @@ struct EngineSegment {
 // bookmark on the character that asked for it when playback reaches the mark's sample. A host that
 // crashes or hangs is restarted; one that cannot start, or crashes on request after request, makes the
 // requests fail (AgentCharacter::SpeechFailed). A sound device that failed is tried again when a
-// request comes while nothing plays.
+// request comes with none under way: the next speak command, or the next chunk of a reading.
 class SpeechEngine : public QObject {
     Q_OBJECT
 public:
@@ -86,7 +86,8 @@ private:
     bool openSystemOutput();
     void fallBackToNull();
     void retrySystemOutput();
-    bool idle() const { return inFlight_.empty() && queued_ == 0 && bookmarks_.empty(); }
+    // No request is under way and no bookmark waits: switching outputs now moves no bookmark.
+    bool betweenRequests() const { return inFlight_.empty() && bookmarks_.empty(); }
     void tick();
     void feed();
     void raiseDueBookmarks();
