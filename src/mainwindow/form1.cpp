@@ -137,8 +137,8 @@ void Form1::createReading() {
     chainWiring.lineMode = [this] {
         return mnuline->isChecked();
     };
-    chainWiring.applyDictionary = [this](const QString& text) {
-        return dictionary_->Apply(text);
+    chainWiring.applyDictionary = [this](const QString& text, bool& cut) {
+        return dictionary_->Apply(text, &cut);
     };
     chainWiring.speedTag = [this] {
         return voice_->Speed;
@@ -148,6 +148,9 @@ void Form1::createReading() {
     };
     chainWiring.setCommandsEnabled = [this](bool enabled) {
         setReadingCommandsEnabled(enabled);
+    };
+    chainWiring.tell = [this](const QString& text) {
+        noticeOnce(text);
     };
     chain_ = std::make_unique<ReadingChain>(*RTB1, chainWiring);
 
@@ -162,7 +165,7 @@ void Form1::createReading() {
         return syDir;
     };
     endOfText_ = std::make_unique<EndOfText>(*RTB1, *messageBox_, *powerOff_, endWiring);
-    connect(chain_.get(), &ReadingChain::EndOfText, this, [this] { endOfText_->Run(); });
+    connect(chain_.get(), &ReadingChain::EndOfText, this, [this](bool heard) { endOfText_->Run(heard); });
 }
 
 void Form1::createFileLoading() {

@@ -11,12 +11,16 @@ EndOfText::EndOfText(TextView& view, MessageBox& messageBox, PowerOff& powerOff,
     , powerOff_(powerOff)
     , wiring_(std::move(wiring)) {}
 
-void EndOfText::Run() {
+void EndOfText::Run(bool heard) {
     Contained([&] { RTB1.setSelStart(RTB1.TextLength()); });
     Contained([&] { wiring_.setCommandsEnabled(true); });
     Contained([&] { RTB1.SetFocus(); });
     if (!wiring_.powerOffRequested()) {
         Contained([&] { messageBox_.Show(Message, Title, MessageBox::NoIcon); });
+        return;
+    }
+    if (!heard) {
+        Contained([&] { messageBox_.Show(NotSwitchedOffMessage, Title, MessageBox::Warning); });
         return;
     }
     // The system's power-off program; its result is not examined.

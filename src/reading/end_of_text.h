@@ -19,11 +19,15 @@ public:
 
     static inline const QString Message = QStringLiteral("Конец текста");
     static inline const QString Title = QStringLiteral("Vocalibrum");
+    static inline const QString NotSwitchedOffMessage =
+        QStringLiteral("Конец текста. Компьютер не выключен: конец чтения не прозвучал (сбой речевого "
+                       "движка или звукового устройства).");
 
     EndOfText(TextView& view, MessageBox& messageBox, PowerOff& powerOff, Wiring wiring);
 
-    // Every step that fails is passed over; nothing is reported.
-    void Run();
+    // Every step that fails is passed over; nothing is reported. A reading whose end was not heard never
+    // switches the computer off: the user, who asked for it, is told why instead.
+    void Run(bool heard = true);
 
 private:
     TextView& RTB1;

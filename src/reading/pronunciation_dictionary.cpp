@@ -87,6 +87,42 @@ private:
     std::bitset<65536> triples_;
 };
 
+// Occurrences of word in text, counted as replace() takes them: left to right, without overlap.
+qsizetype CountMatches(const QString& text, const QString& word) {
+    qsizetype count = 0;
+    for (qsizetype at = text.indexOf(word); at >= 0; at = text.indexOf(word, at + word.size()))
+        ++count;
+    return count;
+}
+
+// text.replace(word, replacement) cut at limit characters, without ever building more than that;
+// true when it was cut.
+bool ReplaceWithin(QString& text, const QString& word, const QString& replacement, qsizetype limit) {
+    const qsizetype growth = replacement.size() - word.size();
+    if (growth <= 0 || text.size() + CountMatches(text, word) * growth <= limit) {
+        text.replace(word, replacement);
+        return false;
+    }
+    QString result;
+    result.reserve(limit);
+    qsizetype from = 0;
+    while (result.size() < limit) {
+        const qsizetype at = text.indexOf(word, from);
+        const qsizetype end = at < 0 ? text.size() : at;
+        result += QStringView(text).mid(from, end - from);
+        if (at < 0)
+            break;
+        result += replacement;
+        from = at + word.size();
+    }
+    result.truncate(limit);
+    // Half a surrogate pair would reach the engine as a broken character.
+    if (!result.isEmpty() && result.back().isHighSurrogate())
+        result.chop(1);
+    text = std::move(result);
+    return true;
+}
+
 } // namespace
 
 void PronunciationDictionary::Load(const QString& path) {
@@ -123,10 +159,13 @@ void PronunciationDictionary::Load(const QString& path) {
     DictReplacements = replacements;
 }
 
-QString PronunciationDictionary::Apply(QString chunkText) const {
+QString PronunciationDictionary::Apply(QString chunkText, bool* cutAtLimit) const {
+    if (cutAtLimit)
+        *cutAtLimit = false;
     const qsizetype count = qMin(DictWords.size(), DictReplacements.size());
     if (count == 0 || chunkText.isEmpty())
         return chunkText;
+    const qsizetype limit = LengthLimit(chunkText.size());
     // On the heap: three 8 KB bit sets.
     const auto filter = std::make_unique<StartFilter>(chunkText);
     for (qsizetype i = 0; i < count; ++i) {
@@ -136,7 +175,8 @@ QString PronunciationDictionary::Apply(QString chunkText) const {
             continue;
         if (!chunkText.contains(word))
             continue;
-        chunkText.replace(word, DictReplacements.at(i));
+        if (ReplaceWithin(chunkText, word, DictReplacements.at(i), limit) && cutAtLimit)
+            *cutAtLimit = true;
         filter->rebuild(chunkText);
     }
     return chunkText;

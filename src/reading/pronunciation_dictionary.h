@@ -8,6 +8,14 @@
 class PronunciationDictionary {
 public:
     static constexpr int MaxLines = 32767;
+    // What the entries may make of a chunk: entries that feed each other ("а=аа" again and again) would
+    // otherwise double it at every line. Eight times its length leaves room for spelling out numbers
+    // and signs ("5" as "пять ", "%" as " процентов"); the constant, for short chunks.
+    static constexpr qsizetype GrowthFactor = 8;
+    static constexpr qsizetype GrowthAllowance = 256;
+    static qsizetype LengthLimit(qsizetype chunkLength) {
+        return chunkLength * GrowthFactor + GrowthAllowance;
+    }
 
     // Entry i's word and replacement, both lower-cased, in the file's line order.
     QStringList DictWords;
@@ -22,6 +30,7 @@ public:
 
     // Each entry in order replaces every occurrence of its word, left to right without overlap and
     // without looking into the text it inserted; a later entry sees what earlier ones produced. Plain
-    // substrings, no word boundaries; an empty word changes nothing.
-    QString Apply(QString chunkText) const;
+    // substrings, no word boundaries; an empty word changes nothing. The text never grows beyond
+    // LengthLimit of the chunk's length: it is cut there, and cutAtLimit (when given) tells so.
+    QString Apply(QString chunkText, bool* cutAtLimit = nullptr) const;
 };

@@ -3,6 +3,7 @@
 #include "core/containment.h"
 #include "document/text_view.h"
 #include "reading/agent/agent.h"
+#include "reading/agent/inline_tags.h"
 
 #include <utility>
 
@@ -11,8 +12,21 @@ ReadingChain::ReadingChain(TextView& view, Wiring wiring, QObject* parent)
     , RTB1(view)
     , wiring_(std::move(wiring)) {}
 
+void ReadingChain::setCharacter(AgentCharacter* character) {
+    if (AgentChar)
+        disconnect(AgentChar, &AgentCharacter::SpeechFailed, this, &ReadingChain::OnSpeechFailed);
+    AgentChar = character;
+    if (AgentChar)
+        connect(AgentChar, &AgentCharacter::SpeechFailed, this, &ReadingChain::OnSpeechFailed);
+}
+
 bool ReadingChain::lineMode() const {
     return wiring_.lineMode && wiring_.lineMode();
+}
+
+void ReadingChain::tell(const QString& text) {
+    if (wiring_.tell)
+        wiring_.tell(text);
 }
 
 void ReadingChain::SelectChunk() {
@@ -40,11 +54,18 @@ void ReadingChain::Transform(Path path) {
     ChunkText = std::move(ChunkText).toLower();
     if (byLines)
         ChunkText += u'.';
-    // A backslash in the document would let its text act as a speech tag: a "\mrk=2\" there would end
+    if (wiring_.applyDictionary) {
+        bool cut = false;
+        ChunkText = wiring_.applyDictionary(ChunkText, cut);
+        // Once a reading: every chunk of it may hit the limit.
+        if (cut && !toldDictionaryCut_) {
+            toldDictionaryCut_ = true;
+            tell(DictionaryCutNotice);
+        }
+    }
+    // Last, so that neither the document nor the dictionary can make a speech tag: a "\mrk=2\" would end
     // the reading, a "\mrk=1\" start a second chain.
-    ChunkText.replace(u'\\', u' ');
-    if (wiring_.applyDictionary)
-        ChunkText = wiring_.applyDictionary(ChunkText);
+    ChunkText = WithoutSpeechTags(std::move(ChunkText));
 }
 
 void ReadingChain::SpeakChunk() {
@@ -55,17 +76,32 @@ void ReadingChain::SpeakChunk() {
     AgentChar->Speak(speed + pitch + ChunkText + Mark);
 }
 
+void ReadingChain::ReturnToIdle() {
+    reading_ = false;
+    // A bookmark of it that still comes reads no further than one chunk, as after the stop command.
+    Mark = StoppedMark;
+    wiring_.setCommandsEnabled(true);
+}
+
 void ReadingChain::SpeakCommand() {
     wiring_.setCommandsEnabled(false);
+    reading_ = true;
+    toldDictionaryCut_ = false;
     Mark = MoreTextMark;
-    RTB1.SetFocus();
-    SelectChunk();
-    Transform(Path::SpeakCommand);
-    SpeakChunk();
+    try {
+        RTB1.SetFocus();
+        SelectChunk();
+        Transform(Path::SpeakCommand);
+        SpeakChunk();
+    } catch (const RuntimeError&) {
+        ReturnToIdle();
+        throw;
+    }
 }
 
 void ReadingChain::StopCommand() {
     Mark = StoppedMark;
+    reading_ = false;
     if (!AgentChar)
         throw RuntimeError(RuntimeError::InvalidCall, QStringLiteral("Речевой агент не загружен"));
     AgentChar->Stop();
@@ -74,12 +110,25 @@ void ReadingChain::StopCommand() {
 }
 
 void ReadingChain::OnBookmark(int number) {
+    const bool heard = AgentChar ? AgentChar->BookmarkHeard() : true;
     if (number != 1) {
-        emit EndOfText();
+        reading_ = false;
+        emit EndOfText(heard);
         return;
     }
     Contained([&] { RTB1.setSelStart(n); });
     Contained([&] { SelectChunk(); });
     Contained([&] { Transform(Path::Bookmark); });
-    Contained([&] { SpeakChunk(); });
+    try {
+        SpeakChunk();
+    } catch (const RuntimeError& error) {
+        ReturnToIdle();
+        tell(error.message());
+    }
+}
+
+void ReadingChain::OnSpeechFailed(const QString& reason) {
+    if (reading_)
+        ReturnToIdle();
+    tell(reason);
 }

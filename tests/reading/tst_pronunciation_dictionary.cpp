@@ -22,6 +22,8 @@ private slots:
     void loadAndApply_data();
     void loadAndApply();
     void skipsNoMatch();
+    void growthIsBounded_data();
+    void growthIsBounded();
     void shippedDictionary();
 };
 
@@ -150,9 +152,57 @@ void TestPronunciationDictionary::skipsNoMatch() {
         for (int i = 0; i < dictionary.DictWords.size(); ++i) {
             if (!dictionary.DictWords.at(i).isEmpty())
                 expected.replace(dictionary.DictWords.at(i), dictionary.DictReplacements.at(i));
+            expected.truncate(PronunciationDictionary::LengthLimit(chunk.size()));
         }
         QCOMPARE(dictionary.Apply(chunk), expected);
     }
+}
+
+void TestPronunciationDictionary::growthIsBounded_data() {
+    QTest::addColumn<QStringList>("words");
+    QTest::addColumn<QStringList>("replacements");
+    QTest::addColumn<QString>("chunk");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<bool>("cut");
+
+    const QString emoji = QStringLiteral("\U0001F600");
+    // Unbounded, forty doublings of every "а": about 2^40 characters.
+    QTest::newRow("entries feeding each other")
+        << QStringList(40, QStringLiteral("а")) << QStringList(40, QStringLiteral("аа"))
+        << QStringLiteral("мама.")
+        << QStringLiteral("м") + QString(PronunciationDictionary::LengthLimit(5) - 1, u'а') << true;
+    QTest::newRow("one replacement far longer than the chunk")
+        << QStringList{QStringLiteral("x")} << QStringList{QString(1000, u'y')} << QStringLiteral("xx")
+        << QString(PronunciationDictionary::LengthLimit(2), u'y') << true;
+    QTest::newRow("entries after the cut still apply")
+        << QStringList{QStringLiteral("x"), QStringLiteral("y")}
+        << QStringList{QString(1000, u'y'), QStringLiteral("z")} << QStringLiteral("x")
+        << QString(PronunciationDictionary::LengthLimit(1), u'z') << true;
+    QTest::newRow("half a character is not left at the cut")
+        << QStringList{QStringLiteral("a")} << QStringList{emoji.repeated(200)} << QStringLiteral("ba")
+        << QStringLiteral("b") + emoji.repeated((PronunciationDictionary::LengthLimit(2) - 2) / 2) << true;
+    QTest::newRow("numbers spelled out stay whole")
+        << QStringList{QStringLiteral("5"), QStringLiteral("%")}
+        << QStringList{QStringLiteral("пять "), QStringLiteral(" процентов")} << QStringLiteral("555%")
+        << QStringLiteral("пять пять пять  процентов") << false;
+    const QString longChunk = QStringLiteral("год ").repeated(1000);
+    QTest::newRow("a long chunk may grow by its factor")
+        << QStringList{QStringLiteral("год")} << QStringList{QStringLiteral("лет").repeated(3)} << longChunk
+        << QStringLiteral("летлетлет ").repeated(1000) << false;
+}
+
+void TestPronunciationDictionary::growthIsBounded() {
+    QFETCH(QStringList, words);
+    QFETCH(QStringList, replacements);
+    QFETCH(QString, chunk);
+    QFETCH(QString, expected);
+    QFETCH(bool, cut);
+    PronunciationDictionary dictionary;
+    dictionary.DictWords = words;
+    dictionary.DictReplacements = replacements;
+    bool wasCut = !cut;
+    QCOMPARE(dictionary.Apply(chunk, &wasCut), expected);
+    QCOMPARE(wasCut, cut);
 }
 
 void TestPronunciationDictionary::shippedDictionary() {

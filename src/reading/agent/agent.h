@@ -7,6 +7,7 @@
 
 class AgentCharacter;
 class AgentPropertySheet;
+class AudioOutput;
 
 // How the agent's sound leaves the program.
 struct AgentOptions {
@@ -22,6 +23,16 @@ struct AgentOptions {
     QString settingsFile;
     // Sees every run of samples as it is handed to the output (measurements and tests); may be empty.
     std::function<void(const qint16* samples, qint64 count)> sampleTap;
+    // Opens the system's audio output at a sample rate, or gives null when no device opens; empty means
+    // the real device through QAudioSink. Tried again at the next request after a failure.
+    std::function<std::unique_ptr<AudioOutput>(int sampleRate)> openSystemOutput;
+    // An engine host that sends nothing for this long while the agent waits for it is taken for hung,
+    // and restarted as if it had crashed. The host writes at least every few tens of milliseconds while
+    // it speaks; it is not waited for while the agent's own queue is full (it then waits for us).
+    int engineWatchdogMs = 5000;
+    // The largest request, in bytes of the engine's framing; 0 or more than the framing allows means
+    // what it allows. A smaller one is for tests.
+    qint64 requestLimitBytes = 0;
 };
 
 // The speech agent: loads characters, owns the speech engine and the audio output.
@@ -70,11 +81,24 @@ public:
     virtual void setTTSModeID(const QString& modeId) = 0;
     virtual QString TTSModeID() const = 0;
 
+    // Inside a Bookmark handler: whether what came before the mark was heard. False when the engine
+    // crashed on it (the bookmark still comes, so reading goes on) or when the sound went to the silent
+    // stand-in for a device that failed.
+    bool BookmarkHeard() const { return bookmarkHeard_; }
+    // Raises Bookmark(number) with what BookmarkHeard() tells meanwhile.
+    void RaiseBookmark(int number, bool heard);
+
 signals:
     // Playback reached a \mrk=N\ tag.
     void Bookmark(int number);
     // Every request handed to Speak, as given.
     void RequestAccepted(const QString& text);
+    // Requests of this character were dropped unspoken, and no bookmark of them will come: the engine
+    // could not start, or crashed on request after request. The reason is in words, for the user.
+    void SpeechFailed(const QString& reason);
+
+private:
+    bool bookmarkHeard_ = true;
 };
 
 // The agent's own options window.

@@ -12,16 +12,6 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
-QList<EngineVoice> ParseEngineVoices(const QByteArray& listing) {
-    QList<EngineVoice> voices;
-    for (const QString& line : QString::fromUtf8(listing).split(u'\n', Qt::SkipEmptyParts)) {
-        const QStringList fields = line.split(u'\t');
-        if (fields.size() >= 3 && !fields[1].isEmpty())
-            voices.append({fields[0], fields[1], fields[2]});
-    }
-    return voices;
-}
-
 AgentOptionsDialog::AgentOptionsDialog(AgentSettings& settings, const QString& hostPath, QWidget* parent)
     : QDialog(parent)
     , settings_(settings)

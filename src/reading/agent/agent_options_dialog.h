@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reading/agent/engine_voices.h"
+
 #include <QDialog>
 #include <QList>
 #include <QPointer>
@@ -9,15 +11,6 @@
 class AgentSettings;
 class QComboBox;
 class QSlider;
-
-// One of the engine's voices, as the engine host lists them.
-struct EngineVoice {
-    QString name;
-    QString identifier;
-    QString language;
-};
-// The rows that the engine host prints for --list-voices.
-QList<EngineVoice> ParseEngineVoices(const QByteArray& listing);
 
 // The agent's own options window: the voice from the engine's list and the volume. Changes are kept at
 // once and apply from the next request on.

@@ -75,7 +75,7 @@ void EngineProcess::shutDown() {
     fd_ = -1;
     if (pid_ > 0) {
         // The host ends by itself once its input closes; one that hangs in the engine is killed.
-        kill(pid_t(pid_), SIGKILL);
+        ::kill(pid_t(pid_), SIGKILL);
         waitpid(pid_t(pid_), nullptr, 0);
     }
     pid_ = -1;

@@ -24,6 +24,8 @@ public:
     // Starts the executable; false when it cannot be started.
     bool start(const QString& program);
     bool running() const { return pid_ > 0; }
+    // Ends a host that no longer answers (it is killed, a stopped one too); exited() is not raised.
+    void kill() { shutDown(); }
     // Queues a frame for the host; written as the socket takes it.
     void send(const QByteArray& frame);
     // Reading frames can be paused; the host blocks once the socket's buffer is full.

@@ -1,6 +1,8 @@
 #include "reading/agent/speech_character.h"
 
+#include "reading/agent/agent_notices.h"
 #include "reading/agent/agent_settings.h"
+#include "reading/agent/engine_voices.h"
 #include "reading/agent/inline_tags.h"
 #include "reading/agent/prosody.h"
 #include "reading/agent/speech_engine.h"
@@ -64,9 +66,20 @@ void SpeechCharacter::setTTSModeID(const QString& modeId) {
     modeId_ = modeId;
 }
 
-QString SpeechCharacter::voice() const {
-    if (!settings_.voice().isEmpty())
-        return settings_.voice();
+QString SpeechCharacter::voice() {
+    const QString stored = settings_.voice();
+    if (!stored.isEmpty()) {
+        if (stored == acceptedVoice_)
+            return stored;
+        // Only a voice the engine lists: some names it accepts crash it on every request.
+        const QList<EngineVoice>* voices = engine_.voices();
+        if (voices && IsEngineVoice(*voices, stored)) {
+            acceptedVoice_ = stored;
+            return stored;
+        }
+        if (voices)
+            engine_.noticeOnce(AgentNotices::UnknownVoice(stored));
+    }
     if (!modeVoice_.isEmpty())
         return modeVoice_;
     return profile_.voice;

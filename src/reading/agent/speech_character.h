@@ -21,13 +21,16 @@ public:
     QString TTSModeID() const override { return modeId_; }
 
 private:
-    QString voice() const;
+    // The voice stored in the agent's options when the engine knows it, else the TTS mode's or the
+    // character's.
+    QString voice();
 
     CharacterProfile profile_;
     SpeechEngine& engine_;
     const AgentSettings& settings_;
     QString modeId_;
     QString modeVoice_;
+    QString acceptedVoice_;
     int speed_;
     int pitch_;
 };

@@ -20,6 +20,11 @@ constexpr double kLowWaterSeconds = 1.0;
 constexpr int kTickMs = 5;
 // A host that keeps dying with nothing begun is broken, not unlucky.
 constexpr int kMaxFruitlessRestarts = 3;
+// Requests crashed one after another: the engine fails on everything (a voice it accepts but cannot
+// speak with), and reading on would "read" the whole text in silence.
+constexpr int kMaxCrashesInRow = 3;
+// Listing the voices takes the host some tens of milliseconds; this is for a machine under load.
+constexpr int kVoiceListingTimeoutMs = 10000;
 
 QByteArray SpeakFrame(uint32_t id, const QList<EngineSegment>& segments) {
     QByteArray frame;
@@ -64,6 +69,9 @@ SpeechEngine::SpeechEngine(const AgentOptions& options, QObject* parent)
     timer_.setTimerType(Qt::PreciseTimer);
     timer_.setInterval(kTickMs);
     connect(&timer_, &QTimer::timeout, this, &SpeechEngine::tick);
+    watchdog_.setSingleShot(true);
+    watchdog_.setInterval(options_.engineWatchdogMs);
+    connect(&watchdog_, &QTimer::timeout, this, &SpeechEngine::onWatchdog);
 }
 
 SpeechEngine::~SpeechEngine() = default;
@@ -77,6 +85,14 @@ QString SpeechEngine::hostPath() const {
 bool SpeechEngine::startHost() {
     hostReady_ = false;
     return process_->start(hostPath());
+}
+
+const QList<EngineVoice>* SpeechEngine::voices() {
+    if (!voicesAsked_) {
+        voicesAsked_ = true;
+        voices_ = ListEngineVoices(hostPath(), kVoiceListingTimeoutMs);
+    }
+    return voices_ ? &*voices_ : nullptr;
 }
 
 void SpeechEngine::ensureStarted() {
@@ -94,16 +110,23 @@ void SpeechEngine::speak(AgentCharacter* owner, const QList<EngineSegment>& segm
     request.generation = generation_;
     request.owner = owner;
     request.frame = SpeakFrame(request.id, segments);
-    if (request.frame.size() - qsizetype(sizeof(FrameHeader)) > qsizetype(kMaxFrameLength))
+    const qint64 limit = options_.requestLimitBytes > 0
+                             ? qMin<qint64>(options_.requestLimitBytes, kMaxFrameLength)
+                             : qint64(kMaxFrameLength);
+    if (request.frame.size() - qsizetype(sizeof(FrameHeader)) > limit)
         throw RuntimeError(RuntimeError::Overflow,
                            QStringLiteral("Переполнение: слишком длинный текст для речи"));
     for (const EngineSegment& segment : segments) {
         if (segment.isMark)
             request.marks.append(segment.mark);
     }
+    // A new reading, or the next chunk of one: the moment to see whether a failed device is back.
+    if (betweenRequests())
+        retrySystemOutput();
     process_->send(request.frame);
     inFlight_.push_back(std::move(request));
     updateTimer();
+    updateWatchdog();
 }
 
 void SpeechEngine::stop() {
@@ -139,6 +162,9 @@ qint64 SpeechEngine::requestBase(Request& request) {
 }
 
 void SpeechEngine::onFrame(uint32_t type, const char* payload, size_t size) {
+    // The host is alive: the watchdog counts again from here.
+    if (watchdog_.isActive())
+        watchdog_.start();
     Reader reader(payload, size);
     uint32_t id = 0;
     if (type == Ready) {
@@ -176,6 +202,7 @@ void SpeechEngine::onFrame(uint32_t type, const char* payload, size_t size) {
         break;
     }
     case Done:
+        crashesInRow_ = 0;
         while (!inFlight_.empty() && inFlight_.front().id <= id)
             inFlight_.pop_front();
         break;
@@ -183,6 +210,7 @@ void SpeechEngine::onFrame(uint32_t type, const char* payload, size_t size) {
         break;
     }
     updateTimer();
+    updateWatchdog();
 }
 
 void SpeechEngine::appendSamples(const char* data, size_t bytes) {
@@ -197,30 +225,29 @@ void SpeechEngine::appendSamples(const char* data, size_t bytes) {
 void SpeechEngine::onHostExited() {
     const bool wasReady = hostReady_;
     hostReady_ = false;
+    watchdog_.stop();
     if (!wasReady) {
         // It never came up: no engine to speak with. The requests go; a later one tries again.
-        inFlight_.clear();
-        noticeOnce(AgentNotices::EngineFailed);
-        updateTimer();
+        abandon(AgentNotices::EngineFailed);
         return;
     }
     if (!inFlight_.empty() && inFlight_.front().started) {
-        // The request the engine died on: its bookmarks come when what it said has been played, so
-        // reading goes on with the next chunk.
         Request crashed = std::move(inFlight_.front());
         inFlight_.pop_front();
+        if (++crashesInRow_ >= kMaxCrashesInRow) {
+            abandon(AgentNotices::EngineCrashesOnEveryRequest, crashed.owner);
+            return;
+        }
+        // The request the engine died on: its bookmarks come when what it said has been played, so
+        // reading goes on with the next chunk.
         for (qsizetype i = crashed.marksReported; i < crashed.marks.size(); ++i)
-            bookmarks_.push_back({streamEnd(), crashed.marks[i], crashed.generation, crashed.owner});
+            bookmarks_.push_back({streamEnd(), crashed.marks[i], crashed.generation, crashed.owner, false});
     } else if (++fruitlessRestarts_ > kMaxFruitlessRestarts) {
-        inFlight_.clear();
-        noticeOnce(AgentNotices::EngineFailed);
-        updateTimer();
+        abandon(AgentNotices::EngineFailed);
         return;
     }
     if (!startHost()) {
-        inFlight_.clear();
-        noticeOnce(AgentNotices::EngineFailed);
-        updateTimer();
+        abandon(AgentNotices::EngineFailed);
         return;
     }
     noticeOnce(AgentNotices::EngineRestarted);
@@ -230,6 +257,40 @@ void SpeechEngine::onHostExited() {
         process_->send(request.frame);
     }
     updateTimer();
+    updateWatchdog();
+}
+
+void SpeechEngine::onWatchdog() {
+    // Stopped by a signal, or looping inside the engine: it will not answer. Ended, and taken as a
+    // crash, so the request it hung on is passed over and reading goes on.
+    process_->kill();
+    onHostExited();
+}
+
+void SpeechEngine::updateWatchdog() {
+    // Only while something is owed by the host and the agent is taking what it writes.
+    const bool waiting = process_->running() && !inFlight_.empty() && process_->reading();
+    if (!waiting)
+        watchdog_.stop();
+    else if (!watchdog_.isActive())
+        watchdog_.start();
+}
+
+void SpeechEngine::abandon(const QString& reason, const QPointer<AgentCharacter>& alsoTell) {
+    QList<QPointer<AgentCharacter>> owners;
+    if (alsoTell)
+        owners.append(alsoTell);
+    for (const Request& request : inFlight_) {
+        if (request.owner && !owners.contains(request.owner))
+            owners.append(request.owner);
+    }
+    inFlight_.clear();
+    updateTimer();
+    updateWatchdog();
+    for (const QPointer<AgentCharacter>& owner : owners) {
+        if (owner)
+            emit owner->SpeechFailed(reason);
+    }
 }
 
 void SpeechEngine::openOutput(int sampleRate) {
@@ -239,22 +300,45 @@ void SpeechEngine::openOutput(int sampleRate) {
     outputBase_ = written_;
     if (options_.output == AgentOptions::Output::Null) {
         output_ = std::make_unique<NullAudioOutput>(sampleRate, options_.nullPace);
-        return;
-    }
-    auto system = std::make_unique<SystemAudioOutput>(sampleRate);
-    if (system->open()) {
-        output_ = std::move(system);
+        onFallback_ = false;
         return;
     }
     output_.reset();
-    fallBackToNull();
+    if (!openSystemOutput())
+        fallBackToNull();
+}
+
+bool SpeechEngine::openSystemOutput() {
+    std::unique_ptr<AudioOutput> system;
+    if (options_.openSystemOutput) {
+        system = options_.openSystemOutput(sampleRate_);
+    } else {
+        auto device = std::make_unique<SystemAudioOutput>(sampleRate_);
+        if (device->open())
+            system = std::move(device);
+    }
+    if (!system)
+        return false;
+    outputBase_ = written_;
+    output_ = std::move(system);
+    onFallback_ = false;
+    return true;
 }
 
 void SpeechEngine::fallBackToNull() {
     // What the broken device held counts as played.
     outputBase_ = written_;
     output_ = std::make_unique<NullAudioOutput>(sampleRate_, 1.0);
+    onFallback_ = true;
+    noticed_.remove(AgentNotices::SoundRestored);
     noticeOnce(AgentNotices::NoAudioDevice);
+}
+
+void SpeechEngine::retrySystemOutput() {
+    if (!onFallback_ || !openSystemOutput())
+        return;
+    noticed_.remove(AgentNotices::NoAudioDevice);
+    noticeOnce(AgentNotices::SoundRestored);
 }
 
 qint64 SpeechEngine::playedPosition() {
@@ -297,7 +381,7 @@ void SpeechEngine::raiseDueBookmarks() {
         if (bookmark.generation != generation_ || !bookmark.owner)
             continue;
         // The handler may speak (the next chunk) or stop; both are safe here.
-        emit bookmark.owner->Bookmark(bookmark.number);
+        bookmark.owner->RaiseBookmark(bookmark.number, bookmark.spoken && !onFallback_);
     }
 }
 
@@ -316,6 +400,7 @@ void SpeechEngine::updateReading() {
         process_->setReading(false);
     else if (queued_ < low && !process_->reading())
         process_->setReading(true);
+    updateWatchdog();
 }
 
 void SpeechEngine::updateTimer() {

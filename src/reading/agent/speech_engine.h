@@ -1,6 +1,7 @@
 #pragma once
 
 #include "reading/agent/agent.h"
+#include "reading/agent/engine_voices.h"
 
 #include <QByteArray>
 #include <QList>
@@ -11,6 +12,7 @@
 #include <QTimer>
 #include <deque>
 #include <memory>
+#include <optional>
 
 class AudioOutput;
 class EngineProcess;
@@ -27,7 +29,10 @@ struct EngineSegment {
 };
 
 // Owns the engine host and the audio output; queues requests, plays their samples and raises each
-// bookmark on the character that asked for it when playback reaches the mark's sample.
+// bookmark on the character that asked for it when playback reaches the mark's sample. A host that
+// crashes or hangs is restarted; one that cannot start, or crashes on request after request, makes the
+// requests fail (AgentCharacter::SpeechFailed). A sound device that failed is tried again when a
+// request comes with none under way: the next speak command, or the next chunk of a reading.
 class SpeechEngine : public QObject {
     Q_OBJECT
 public:
@@ -41,6 +46,10 @@ public:
     // Ends current and queued speech; no bookmark of it follows.
     void stop();
     QString hostPath() const;
+    // The engine's voices, asked of the host the first time; null when it could not tell.
+    const QList<EngineVoice>* voices();
+    // Tells the user, once for each text (see AgentNotices).
+    void noticeOnce(const QString& text);
 
 signals:
     void notice(const QString& text);
@@ -61,15 +70,24 @@ private:
         int number;
         quint64 generation;
         QPointer<AgentCharacter> owner;
+        bool spoken = true; // false for the marks of a request that the engine crashed on
     };
 
     void onFrame(uint32_t type, const char* payload, size_t size);
     void onHostExited();
+    void onWatchdog();
+    void updateWatchdog();
+    // Drops every request in flight and tells their owners (and alsoTell) why.
+    void abandon(const QString& reason, const QPointer<AgentCharacter>& alsoTell = {});
     Request* liveRequest(uint32_t id);
     qint64 requestBase(Request& request);
     void appendSamples(const char* data, size_t bytes);
     void openOutput(int sampleRate);
+    bool openSystemOutput();
     void fallBackToNull();
+    void retrySystemOutput();
+    // No request is under way and no bookmark waits: switching outputs now moves no bookmark.
+    bool betweenRequests() const { return inFlight_.empty() && bookmarks_.empty(); }
     void tick();
     void feed();
     void raiseDueBookmarks();
@@ -77,7 +95,6 @@ private:
     qint64 streamEnd() const { return written_ + queued_; }
     void updateReading();
     void updateTimer();
-    void noticeOnce(const QString& text);
     bool startHost();
 
     AgentOptions options_;
@@ -86,6 +103,11 @@ private:
     int sampleRate_ = 22050;
     bool hostReady_ = false;
     int fruitlessRestarts_ = 0;
+    int crashesInRow_ = 0;
+    // The system's output was asked for, and the null output stands in for a device that failed.
+    bool onFallback_ = false;
+    bool voicesAsked_ = false;
+    std::optional<QList<EngineVoice>> voices_;
 
     uint32_t nextId_ = 1;
     uint32_t cancelledUpTo_ = 0;
@@ -100,5 +122,6 @@ private:
     qint64 outputBase_ = 0;    // written_ when the current output was opened
 
     QTimer timer_;
+    QTimer watchdog_;
     QSet<QString> noticed_;
 };

@@ -7,15 +7,23 @@
 #include "support/temporary_config.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QList>
 #include <QStringList>
 #include <QTest>
 #include <cmath>
+#include <functional>
 #include <memory>
+#include <unistd.h>
 
 struct AgentFixture {
-    explicit AgentFixture(double pace = 20.0, AgentOptions::Output output = AgentOptions::Output::Null) {
+    // adjust changes the options further; agentIni, when given, is the agent's settings file before it
+    // starts.
+    explicit AgentFixture(double pace = 20.0, AgentOptions::Output output = AgentOptions::Output::Null,
+                          const std::function<void(AgentOptions&)>& adjust = {},
+                          const QByteArray& agentIni = {}) {
         AgentOptions options;
         options.output = output;
         options.nullPace = pace;
@@ -25,6 +33,13 @@ struct AgentFixture {
             for (qint64 i = 0; i < count; ++i)
                 energy += double(data[i]) * data[i];
         };
+        if (adjust)
+            adjust(options);
+        if (!agentIni.isEmpty()) {
+            QFile ini(options.settingsFile);
+            if (ini.open(QIODevice::WriteOnly))
+                ini.write(agentIni);
+        }
         agent = std::make_unique<Agent>(options);
         QObject::connect(agent.get(), &Agent::Notice, [this](const QString& text) { notices.append(text); });
         agent->Characters().Load(QStringLiteral("my character"),
@@ -34,7 +49,10 @@ struct AgentFixture {
         QObject::connect(character, &AgentCharacter::Bookmark, [this](int number) {
             bookmarks.append(number);
             samplesAtBookmark.append(samples);
+            heard.append(character->BookmarkHeard());
         });
+        QObject::connect(character, &AgentCharacter::SpeechFailed,
+                         [this](const QString& reason) { failures.append(reason); });
     }
 
     // Waits until `count` bookmarks have arrived in all.
@@ -59,7 +77,31 @@ struct AgentFixture {
     AgentCharacter* character = nullptr;
     QList<int> bookmarks;
     QList<qint64> samplesAtBookmark;
+    // BookmarkHeard() at each bookmark.
+    QList<bool> heard;
+    QStringList failures;
     QStringList notices;
     qint64 samples = 0;
     double energy = 0;
 };
+
+// The engine hosts this process runs (children named after the host, not yet ended), from /proc.
+inline QList<pid_t> EngineHosts() {
+    QList<pid_t> hosts;
+    const QString self = QString::number(getpid());
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // pid (comm) state ppid ...; the name is cut to 15 characters.
+        const QByteArray line = stat.readAll();
+        const qsizetype open = line.indexOf('('), close = line.lastIndexOf(')');
+        if (open < 0 || close < open)
+            continue;
+        const QList<QByteArray> rest = line.mid(close + 2).split(' ');
+        if (line.mid(open + 1, close - open - 1) == "vocalibrum-spee" && rest.size() > 1 && rest[0] != "Z" &&
+            rest[1] == self.toLatin1())
+            hosts.append(pid_t(entry.toInt()));
+    }
+    return hosts;
+}
