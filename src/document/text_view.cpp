@@ -1,6 +1,7 @@
 #include "document/text_view.h"
 
 #include "core/runtime_error.h"
+#include "core/safe_write.h"
 #include "core/vb_conversions.h"
 #include "document/cp1251.h"
 
@@ -8,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPalette>
-#include <QSaveFile>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -135,18 +135,7 @@ QByteArray readFile(const QString& path) {
 }
 
 void writeFile(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    const auto failure = [&] {
-        return RuntimeError(RuntimeError::PathFileAccess, QStringLiteral("Path/File access error: ") + path);
-    };
-    if (!file.open(QIODevice::WriteOnly))
-        throw failure();
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        throw failure();
-    }
-    if (!file.commit())
-        throw failure();
+    WriteFileSafely(path, bytes);
 }
 
 } // namespace

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+#include <sys/resource.h>
+#include <sys/types.h>
+
+// Real write failures that hold for the superuser too, who runs the tests in CI and whom permissions do
+// not stop.
+
+// While one lives, this process cannot make any file larger than the limit: the kernel refuses the
+// write (EFBIG, SIGXFSZ ignored meanwhile), as a full disk refuses it (ENOSPC) once the free space is
+// used up.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit previous_ = {};
+    void (*previousHandler_)(int) = nullptr;
+};
+
+// While one lives, the process creates files with this umask (022 makes files readable by everyone
+// unless the program restricts them itself).
+class ScopedUmask {
+public:
+    explicit ScopedUmask(mode_t mask);
+    ~ScopedUmask();
+    ScopedUmask(const ScopedUmask&) = delete;
+    ScopedUmask& operator=(const ScopedUmask&) = delete;
+
+private:
+    mode_t previous_;
+};
+
+// The permission bits of a file (-1 when it does not exist).
+int FileMode(const QString& path);
