@@ -38,6 +38,7 @@ private slots:
     void writes();
     void failureKeepsTheOldFile_data();
     void failureKeepsTheOldFile();
+    void fullFileSystem();
 };
 
 void TestSafeWrite::writes_data() {
@@ -120,6 +121,23 @@ void TestSafeWrite::failureKeepsTheOldFile() {
     const QStringList left =
         QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     QCOMPARE(left.size(), setUp == QStringLiteral("no folder") ? 0 : 1);
+}
+
+void TestSafeWrite::fullFileSystem() {
+    QTemporaryDir dir;
+    const SmallFileSystem disk(dir.path(), 64);
+    if (!disk.mounted())
+        QSKIP("no file system can be mounted here; the file size limit above makes the same failure");
+    const QString path = dir.filePath(QStringLiteral("Clipboard.txt"));
+    const QByteArray older = QStringLiteral("старая копия").toUtf8();
+    writePlain(path, older);
+    QVERIFY(disk.fill());
+
+    const std::optional<RuntimeError> failure = failureOf(path, QByteArray(3000, 'n'));
+    QVERIFY(failure);
+    QVERIFY2(failure->description().contains(QStringLiteral("на диске нет места")),
+             qPrintable(failure->description()));
+    QCOMPARE(ReadWholeFile(path), older);
 }
 
 QTEST_GUILESS_MAIN(TestSafeWrite)

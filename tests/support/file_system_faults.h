@@ -35,5 +35,22 @@ private:
     mode_t previous_;
 };
 
+// A file system of a few kilobytes mounted at a folder, where the process may mount one (the superuser
+// outside a container); writes there fail with ENOSPC once it is full. Unmounted when it goes.
+class SmallFileSystem {
+public:
+    SmallFileSystem(const QString& folder, int kilobytes);
+    ~SmallFileSystem();
+    SmallFileSystem(const SmallFileSystem&) = delete;
+    SmallFileSystem& operator=(const SmallFileSystem&) = delete;
+    bool mounted() const { return mounted_; }
+    // Writes a file that takes up all the space left; false when it could not.
+    bool fill() const;
+
+private:
+    QString folder_;
+    bool mounted_ = false;
+};
+
 // The permission bits of a file (-1 when it does not exist).
 int FileMode(const QString& path);
