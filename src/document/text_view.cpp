@@ -1,6 +1,7 @@
 #include "document/text_view.h"
 
 #include "core/runtime_error.h"
+#include "core/safe_write.h"
 #include "core/vb_conversions.h"
 #include "document/cp1251.h"
 #include "document/text_view_layout.h"
@@ -10,7 +11,6 @@
 #include <QFileInfo>
 #include <QPalette>
 #include <QResizeEvent>
-#include <QSaveFile>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -136,18 +136,7 @@ QByteArray readFile(const QString& path) {
 }
 
 void writeFile(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    const auto failure = [&] {
-        return RuntimeError(RuntimeError::PathFileAccess, QStringLiteral("Path/File access error: ") + path);
-    };
-    if (!file.open(QIODevice::WriteOnly))
-        throw failure();
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        throw failure();
-    }
-    if (!file.commit())
-        throw failure();
+    WriteFileSafely(path, bytes);
 }
 
 } // namespace

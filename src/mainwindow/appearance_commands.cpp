@@ -4,6 +4,7 @@
 #include "core/vb_conversions.h"
 #include "dialogs/cdlg_ex.h"
 #include "document/text_view.h"
+#include "mainwindow/reading_place.h"
 #include "mainwindow/settings_store.h"
 
 #include <QScopeGuard>
@@ -23,9 +24,11 @@ void BackgroundColourCommand(TextView& view, CdlgEx& dialog, QWidget* owner, con
     SaveSetting(app, section, QStringLiteral("BackColor"), Str(qint32(view.BackColor())));
 }
 
-void FontCommand(TextView& view, CdlgEx& dialog, QWidget* owner, const QString& app, const QString& section) {
+void FontCommand(TextView& view, CdlgEx& dialog, QWidget* owner, const QString& app, const QString& section,
+                 ReadingPlace& place) {
     view.SetFocus();
     const int caret = view.SelStart();
+    const ReadingPlace::Hold userCaret(place, caret);
     // A failure abandons the command; the caret still goes back where it was.
     const auto restoreCaret = qScopeGuard([&] { Contained([&] { view.setSelStart(caret); }); });
     view.setSelStart(0);

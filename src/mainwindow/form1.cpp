@@ -10,6 +10,7 @@
 #include "mainwindow/appearance.h"
 #include "mainwindow/appearance_commands.h"
 #include "mainwindow/help_and_about.h"
+#include "mainwindow/reading_place.h"
 #include "mainwindow/settings_store.h"
 #include "mainwindow/shutdown.h"
 #include "mainwindow/startup.h"
@@ -105,6 +106,7 @@ void Form1::createClientArea() {
     Picture1->installEventFilter(this);
     RTB1 = new TextView(client);
     RTB1->setObjectName(QStringLiteral("RTB1"));
+    readingPlace_ = std::make_unique<ReadingPlace>(*RTB1);
     Picture2 = new StatusBar(*RTB1, client, scale_.twipsPerPixelX());
     Picture2->setObjectName(QStringLiteral("Picture2"));
     Picture2->setAutoFillBackground(true);
@@ -173,8 +175,14 @@ void Form1::createFileLoading() {
     files.readSetting = [](const QString& key) {
         return GetSetting("Vocalibrum", "Options", key);
     };
-    files.writeSetting = [](const QString& key, const QString& value) {
+    files.writeSetting = [this](const QString& key, const QString& value) {
+        // An opened file is shown; once Full names it, its caret is the place to store.
+        const bool full = key == QStringLiteral("Full");
+        if (full)
+            readingPlace_->setFullNamesShownText(false);
         SaveSetting("Vocalibrum", "Options", key, value);
+        if (full)
+            readingPlace_->setFullNamesShownText(true);
     };
     files.applySavedAppearance = [this] {
         ApplySavedAppearance(*RTB1, r1, r2);
@@ -313,7 +321,7 @@ void Form1::CB1_CLICKED(int index) {
         RunCommand([this] { BackgroundColourCommand(*RTB1, dialog(), this, r1, r2); });
         break;
     case 6:
-        RunCommand([this] { FontCommand(*RTB1, dialog(), this, r1, r2); });
+        RunCommand([this] { FontCommand(*RTB1, dialog(), this, r1, r2, *readingPlace_); });
         break;
     default:
         break;

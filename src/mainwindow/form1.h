@@ -31,6 +31,7 @@ class VoiceControls;
 class StatusBar;
 class FindDialogHost;
 class PronunciationDictionary;
+class ReadingPlace;
 
 // What the main window takes from the operating system. Null entries get the real implementations.
 struct Form1Platform {
@@ -99,6 +100,8 @@ public:
     CdlgEx& dialog();
     QString programFolder() const { return programFolder_; }
     MessageBox& messageBox() { return *messageBox_; }
+    // The reading position the unload stores.
+    ReadingPlace& readingPlace() { return *readingPlace_; }
     WindowLayout& layout() { return *layout_; }
 
     // The toolbar's click, with the button's index.
@@ -147,6 +150,7 @@ private:
     std::unique_ptr<ReadingChain> chain_;
     std::unique_ptr<EndOfText> endOfText_;
     std::unique_ptr<FindDialogHost> findDialogs_;
+    std::unique_ptr<ReadingPlace> readingPlace_;
     bool unloaded_ = false;
     std::optional<RequestedOuterSize> requestedOuterSize_;
     ButtonArray* CB1_ = nullptr;

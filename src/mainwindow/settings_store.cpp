@@ -1,10 +1,11 @@
 #include "mainwindow/settings_store.h"
 
+#include "core/plain_ini.h"
 #include "core/runtime_error.h"
 #include "core/vb_conversions.h"
 
+#include <QDir>
 #include <QSettings>
-#include <QStringList>
 #include <QVariant>
 
 namespace {
@@ -18,23 +19,22 @@ QString keyOf(const QString& section, const QString& key) {
 } // namespace
 
 QString GetSetting(const QString& app, const QString& section, const QString& key) {
-    const QSettings settings(QSettings::IniFormat, QSettings::UserScope, Organization, app);
-    const QVariant value = settings.value(keyOf(section, key));
-    // A hand-edited line such as "Full=a, b" reads as a list; give back what the line held.
-    if (value.typeId() == QMetaType::QStringList)
-        return value.toStringList().join(QLatin1String(", "));
-    if (value.canConvert<QString>())
-        return value.toString();
-    return QString();
+    const QSettings settings(PlainIni::Format(), QSettings::UserScope, Organization, app);
+    return settings.value(keyOf(section, key)).toString();
 }
 
 void SaveSetting(const QString& app, const QString& section, const QString& key, const QString& value) {
-    QSettings settings(QSettings::IniFormat, QSettings::UserScope, Organization, app);
+    QSettings settings(PlainIni::Format(), QSettings::UserScope, Organization, app);
+    PlainIni::TakeWriteFailure();
     settings.setValue(keyOf(section, key), value);
     settings.sync();
-    if (settings.status() == QSettings::AccessError)
+    if (settings.status() != QSettings::NoError) {
+        const QString why = PlainIni::TakeWriteFailure();
         throw RuntimeError(RuntimeError::PathFileAccess,
-                           QStringLiteral("Ошибка доступа к файлу настроек %1").arg(settings.fileName()));
+                           QStringLiteral("Не удалось записать файл настроек %1%2")
+                               .arg(QDir::toNativeSeparators(settings.fileName()),
+                                    why.isEmpty() ? QString() : QStringLiteral(": ") + why));
+    }
 }
 
 QString ReadWithEmptyDefault(const QString& app, const QString& section, const QString& key,

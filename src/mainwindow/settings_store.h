@@ -3,16 +3,18 @@
 #include <QString>
 
 // The per-user settings store: named strings under an application and a section. Kept in an INI file
-// per user (QSettings, INI format, user scope, organization "Vocalibrum", the application argument
-// naming the file); the section is the group. The program uses application "Vocalibrum", section
-// "Options".
+// per user (QSettings in the program's own INI format, PlainIni: every value a plain string; user scope,
+// organization "Vocalibrum", the application argument naming the file); the section is the group. The
+// program uses application "Vocalibrum", section "Options".
 
 // The stored text, or "" when the key was never written or the file cannot be read. A file edited into
-// garbage never stops a read: what can be read is returned, and the callers apply their defaults.
+// garbage never stops a read: what can be read is returned, a line that cannot be read (or a typed
+// value such as "@Variant(...)") counts as absent, and the callers apply their defaults.
 QString GetSetting(const QString& app, const QString& section, const QString& key);
 
-// Stores the value, creating the file, section and key as needed. A write that the store cannot make
-// (read-only folder, full disk) throws RuntimeError 75.
+// Stores the value, creating the file, section and key as needed; a new file is the user's alone. A
+// write that the store cannot make (full disk, a file or folder in the way) leaves the file as it was
+// and throws RuntimeError 75 naming the file and the cause.
 void SaveSetting(const QString& app, const QString& section, const QString& key, const QString& value);
 
 // The three ways the callers apply their defaults.

@@ -6,32 +6,59 @@
 #include "document/status_bar.h"
 #include "document/text_view.h"
 #include "mainwindow/form1.h"
+#include "mainwindow/reading_place.h"
 #include "mainwindow/settings_store.h"
 #include "mainwindow/window_geometry.h"
 #include "platform/message_box.h"
 
 #include <QDir>
 #include <QLabel>
+#include <QStringList>
 
 namespace {
 
-void Step(Form1& form, const std::function<void()>& step) {
-    try {
-        step();
-    } catch (const RuntimeError& error) {
-        form.messageBox().Show(error.message(), QStringLiteral("Vocalibrum"), MessageBox::Critical);
+// Runs the steps and gathers what failed; the messages differ only by cause.
+class Steps {
+public:
+    template <class Step> bool run(Step&& step) {
+        try {
+            step();
+            return true;
+        } catch (const RuntimeError& error) {
+            if (!messages_.contains(error.message()))
+                messages_.append(error.message());
+            return false;
+        }
     }
+    void report(MessageBox& box) const {
+        if (!messages_.isEmpty())
+            box.Show(messages_.join(QStringLiteral("\n\n")), QStringLiteral("Vocalibrum"),
+                     MessageBox::Critical);
+    }
+
+private:
+    QStringList messages_;
+};
+
+bool ShowsPastedText(Form1& form) {
+    return form.Picture2->Label1(2)->text() == QStringLiteral("Clipboard");
 }
 
 // The pasted text lives on in Clipboard.txt, which becomes the file reopened at the next start. UTF-8,
-// since a pasted text may hold characters that Windows-1251 lacks; the reopening recognises it.
+// since a pasted text may hold characters that Windows-1251 lacks; the reopening recognises it. Full
+// names the file only once the text is in it.
 void KeepPastedText(Form1& form) {
-    if (form.Picture2->Label1(2)->text() != QStringLiteral("Clipboard"))
-        return;
     const QString path = QDir(form.programFolder()).filePath(QStringLiteral("Clipboard.txt"));
     form.RTB1->SaveFileUtf8(path);
     SaveSetting(form.r1, form.r2, QStringLiteral("Pd"), QDir::toNativeSeparators(form.programFolder()));
     SaveSetting(form.r1, form.r2, QStringLiteral("Full"), QDir::toNativeSeparators(path));
+}
+
+// The caret replaces the stored place only when Full names the text it is in; otherwise the stored place
+// belongs to a text that is not shown (a file that could not be loaded, a paste that could not be kept).
+void StorePlace(Form1& form) {
+    if (form.readingPlace().fullNamesShownText())
+        SaveSetting(form.r1, form.r2, QStringLiteral("Zkl"), Str(form.readingPlace().caret()));
 }
 
 void MakeProgramFolderCurrent(Form1& form) {
@@ -44,13 +71,15 @@ void MakeProgramFolderCurrent(Form1& form) {
 } // namespace
 
 void RunUnload(Form1& form) {
-    Step(form, [&] { WindowGeometry::SaveTop(form, form.r1, form.r2); });    // 1
-    Step(form, [&] { WindowGeometry::SaveLeft(form, form.r1, form.r2); });   // 2
-    Step(form, [&] { WindowGeometry::SaveWidth(form, form.r1, form.r2); });  // 3
-    Step(form, [&] { WindowGeometry::SaveHeight(form, form.r1, form.r2); }); // 4
-    Step(form, [&] { KeepPastedText(form); });                               // 5
-    Step(form,
-         [&] { SaveSetting(form.r1, form.r2, QStringLiteral("Zkl"), Str(form.RTB1->SelStart())); }); // 6
-    Step(form, [&] { MakeProgramFolderCurrent(form); });                                             // 7
-    Step(form, [&] { form.findDialogs().CloseFindDialog(); });                                       // 8
+    Steps steps;
+    steps.run([&] { WindowGeometry::SaveTop(form, form.r1, form.r2); });    // 1
+    steps.run([&] { WindowGeometry::SaveLeft(form, form.r1, form.r2); });   // 2
+    steps.run([&] { WindowGeometry::SaveWidth(form, form.r1, form.r2); });  // 3
+    steps.run([&] { WindowGeometry::SaveHeight(form, form.r1, form.r2); }); // 4
+    if (ShowsPastedText(form))                                              // 5
+        form.readingPlace().setFullNamesShownText(steps.run([&] { KeepPastedText(form); }));
+    steps.run([&] { StorePlace(form); });                     // 6
+    steps.run([&] { MakeProgramFolderCurrent(form); });       // 7
+    steps.run([&] { form.findDialogs().CloseFindDialog(); }); // 8
+    steps.report(form.messageBox());
 }

@@ -5,6 +5,7 @@
 #include "mainwindow/appearance.h"
 #include "mainwindow/form1.h"
 #include "mainwindow/greeting.h"
+#include "mainwindow/reading_place.h"
 #include "mainwindow/window_geometry.h"
 #include "platform/message_box.h"
 #include "platform/system_folder.h"
@@ -62,8 +63,9 @@ bool RunStartup(Form1& form) {
     Contained([&] { form.AgentChar->Show(); });                                                        // 12
     Contained([&] { SpeakGreeting(form.voice().Speed, form.voice().Pitch, form.registry(), speak); }); // 13
     Contained([&] { form.voice().Frun = true; });                                                      // 14
-    Contained([&] { form.files().ReopenLastFile(); });                                                 // 15
-    Contained([&] { ApplySavedAppearance(*form.RTB1, form.r1, form.r2); });                            // 16
+    // 15; a file that cannot be loaded keeps its stored place for when it can.
+    form.readingPlace().setFullNamesShownText(Contained([&] { form.files().ReopenLastFile(); }));
+    Contained([&] { ApplySavedAppearance(*form.RTB1, form.r1, form.r2); }); // 16
     // 17: from here on failures are not contained.
     try {
         form.files().DetectAndConvert(); // 18

@@ -1,12 +1,16 @@
 #include "core/runtime_error.h"
 #include "mainwindow/settings_store.h"
+#include "support/file_system_faults.h"
+#include "support/program_folder.h"
 #include "support/temporary_config.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -37,6 +41,16 @@ void writeFile(const QString& path, const QByteArray& bytes) {
     file.write(bytes);
 }
 
+// What Qt's own INI reader (an earlier version of the program) reads from a copy of the file; the copy
+// keeps it from the file that this process has read already and holds in memory.
+QString readByQt(const QString& path, const QString& key) {
+    QTemporaryDir dir;
+    const QString copy = dir.filePath(QStringLiteral("copy.ini"));
+    if (!QFile::copy(path, copy))
+        return QStringLiteral("(no file)");
+    return QSettings(copy, QSettings::IniFormat).value(key).toString();
+}
+
 } // namespace
 
 class TestSettingsStore : public QObject {
@@ -53,6 +67,8 @@ private slots:
     void defaults();
     void failedWrite_data();
     void failedWrite();
+    void fileMode_data();
+    void fileMode();
     void garbageFile();
 
 private:
@@ -109,9 +125,8 @@ void TestSettingsStore::roundTrip() {
     SaveSetting(App, Section, key, value);
     QCOMPARE(storedLine(*config_, key), stored);
     QCOMPARE(GetSetting(App, Section, key), value);
-    // A fresh reader of the file (another run of the program) sees the same.
-    QSettings other(iniPath(*config_), QSettings::IniFormat);
-    QCOMPARE(other.value(Section + QStringLiteral("/") + key).toString(), value);
+    // Qt's own INI reader, as an earlier version of the program used it, reads the same.
+    QCOMPARE(readByQt(iniPath(*config_), Section + QStringLiteral("/") + key), value);
 }
 
 void TestSettingsStore::replacesOlderValue() {
@@ -150,8 +165,15 @@ void TestSettingsStore::defaults_data() {
                                   << "99999999999" << 14;
     QTest::newRow("hand-written list") << QByteArray("Key=a, b") << "a, b"
                                        << "a, b" << 14;
+    QTest::newRow("comma in a path") << QByteArray("Key=/home/me/a,b.txt") << "/home/me/a,b.txt"
+                                     << "/home/me/a,b.txt" << 14;
+    // Typed values of Qt's INI format are no strings: absent, whatever they would decode to.
     QTest::newRow("hand-written variant") << QByteArray("Key=@Variant(\\0\\0\\0\\x7f)") << ""
                                           << "dflt" << 14;
+    QTest::newRow("byte array") << QByteArray("Key=@ByteArray(12)") << ""
+                                << "dflt" << 14;
+    QTest::newRow("rectangle") << QByteArray("Key=@Rect(0 0 10 10)") << ""
+                               << "dflt" << 14;
 }
 
 void TestSettingsStore::defaults() {
@@ -168,39 +190,69 @@ void TestSettingsStore::defaults() {
 }
 
 void TestSettingsStore::failedWrite_data() {
-    QTest::addColumn<bool>("folderIsFile");
-    // A plain file where the settings folder should be stops even the superuser.
-    QTest::newRow("folder is a file") << true;
-    // Permissions do not stop the superuser, who runs the tests on some machines.
-    QTest::newRow("read-only folder") << false;
+    QTest::addColumn<QString>("obstacle");
+    // Failures that stop the superuser too, who runs the tests in CI.
+    QTest::newRow("settings folder is a file") << "folder is a file";
+    QTest::newRow("a folder where the file is expected") << "folder for file";
+    QTest::newRow("disk full") << "full";
 }
 
 void TestSettingsStore::failedWrite() {
-    QFETCH(bool, folderIsFile);
+    QFETCH(QString, obstacle);
     const QString folder = config_->path() + QStringLiteral("/Vocalibrum");
-    if (folderIsFile) {
+    const QByteArray older = "[Options]\nZkl=5\nFull=/home/\xd1\x87/" + QByteArray(600, 'b') + ".txt\n";
+    if (obstacle == QStringLiteral("folder is a file"))
         writeFile(folder, "not a folder");
-    } else {
-        QVERIFY(QDir().mkpath(folder));
-        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
-        QFile probe(folder + QStringLiteral("/probe"));
-        if (probe.open(QIODevice::WriteOnly)) {
-            probe.remove();
-            QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-            QSKIP("this user can write into a read-only folder");
+    else if (obstacle == QStringLiteral("folder for file"))
+        QVERIFY(QDir().mkpath(iniPath(*config_)));
+    else
+        writeFile(iniPath(*config_), older);
+
+    std::optional<RuntimeError> failure;
+    {
+        std::optional<FileSizeLimit> limit;
+        if (obstacle == QStringLiteral("full"))
+            limit.emplace(300); // room for QSettings' lock file, not for the settings
+        try {
+            SaveSetting(App, Section, QStringLiteral("Zkl"), QStringLiteral("17"));
+        } catch (const RuntimeError& error) {
+            failure = error;
         }
     }
-
-    int number = 0;
-    try {
-        SaveSetting(App, Section, QStringLiteral("Zkl"), QStringLiteral("17"));
-    } catch (const RuntimeError& error) {
-        number = error.number();
+    QVERIFY(failure);
+    QCOMPARE(failure->number(), 75);
+    QVERIFY2(failure->description().contains(iniPath(*config_)), qPrintable(failure->description()));
+    if (obstacle == QStringLiteral("full")) {
+        // The short file stays in QSaveFile's buffer until commit(), which would report success though
+        // the final write failed, and leave an empty file.
+        QVERIFY2(failure->description().contains(QStringLiteral("файл больше допустимого размера")),
+                 qPrintable(failure->description()));
+        QCOMPARE(ReadWholeFile(iniPath(*config_)), older);
+    } else {
+        QCOMPARE(GetSetting(App, Section, QStringLiteral("Zkl")), QString());
     }
-    QCOMPARE(number, 75);
-    QCOMPARE(GetSetting(App, Section, QStringLiteral("Zkl")), QString());
-    if (!folderIsFile)
-        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+void TestSettingsStore::fileMode_data() {
+    QTest::addColumn<int>("oldMode"); // -1: no file yet
+    QTest::addColumn<int>("newMode");
+    QTest::newRow("new file: the user's alone") << -1 << 0600;
+    QTest::newRow("existing file keeps its mode") << 0644 << 0644;
+}
+
+void TestSettingsStore::fileMode() {
+    QFETCH(int, oldMode);
+    QFETCH(int, newMode);
+    const QString path = iniPath(*config_);
+    if (oldMode >= 0) {
+        writeFile(path, "[Options]\nPit=90\n");
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                                QFile::ReadOther));
+    }
+    const ScopedUmask umask(022);
+    SaveSetting(App, Section, QStringLiteral("Full"), QStringLiteral("/home/me/private.txt"));
+    QCOMPARE(FileMode(path), newMode);
+    QCOMPARE(GetSetting(App, Section, QStringLiteral("Full")), QStringLiteral("/home/me/private.txt"));
 }
 
 void TestSettingsStore::garbageFile() {

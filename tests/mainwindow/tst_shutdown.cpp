@@ -1,12 +1,15 @@
 #include "dialogs/scripted_dialog_backend.h"
+#include "document/find_dialog.h"
 #include "document/status_bar.h"
 #include "document/text_file_loading.h"
 #include "document/text_view.h"
 #include "mainwindow/form1.h"
+#include "mainwindow/reading_place.h"
 #include "mainwindow/settings_store.h"
 #include "platform/message_box.h"
 #include "platform/power_off.h"
 #include "platform/registry_backend.h"
+#include "support/file_system_faults.h"
 #include "support/program_folder.h"
 #include "support/started_form.h"
 #include "support/temporary_config.h"
@@ -20,9 +23,9 @@
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
-#include <csignal>
+#include <functional>
 #include <memory>
-#include <sys/resource.h>
+#include <optional>
 
 namespace {
 
@@ -46,24 +49,26 @@ void verifyGeometryStored(const QRect& frame) {
     QCOMPARE(setting(QStringLiteral("Height")), QString::number(frame.height() * 15));
 }
 
-// Files larger than the limit cannot be written, as on a full disk; the superuser is held to it too.
-class FileSizeLimit {
+// A message box that looks at the window when a message comes.
+class WatchingMessageBox : public RecordingMessageBox {
 public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &previous_);
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = previous_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
+    std::function<void()> watch;
+    void Show(const QString& text, const QString& title, Icon icon) override {
+        if (watch)
+            watch();
+        RecordingMessageBox::Show(text, title, icon);
     }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &previous_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
+};
 
-private:
-    rlimit previous_ = {};
-    void (*previousHandler_)(int) = nullptr;
+// Dialogs whose font dialog runs something while it is open, as the event loop of a real one would.
+class FontDialogDoing : public ScriptedDialogBackend {
+public:
+    std::function<void()> whileOpen;
+    int chooseFont(FontRecord& record) override {
+        if (whileOpen)
+            whileOpen();
+        return ScriptedDialogBackend::chooseFont(record);
+    }
 };
 
 } // namespace
@@ -84,6 +89,10 @@ private slots:
     void closeAfterPaste();
     void failedWrite_data();
     void failedWrite();
+    void settingsCannotBeWritten();
+    void unloadDuringFontDialog();
+    void placeOfTextNotShown_data();
+    void placeOfTextNotShown();
     void exitCommand();
 
 private:
@@ -154,11 +163,14 @@ void TestShutdown::closeAfterPaste() {
         QTest::keyClicks(form->RTB1, " ok");
         form->RTB1->setSelStart(12);
         shown = form->RTB1->Text();
+        const ScopedUmask umask(022);
         form->close();
         QVERIFY(form.messages.shown.empty());
     }
     QCOMPARE(shown, QStringLiteral("Цена 5 € — готово ✓\r\nвторая\u00A0строка ok"));
     QCOMPARE(ReadWholeFile(folder.clipboardFile()), shown.toUtf8());
+    // A pasted text may be private.
+    QCOMPARE(FileMode(folder.clipboardFile()), 0600);
     QCOMPARE(setting(QStringLiteral("Pd")), folder.path());
     QCOMPARE(setting(QStringLiteral("Full")), folder.clipboardFile());
     QCOMPARE(setting(QStringLiteral("Zkl")), QStringLiteral("12"));
@@ -178,14 +190,22 @@ void TestShutdown::closeAfterPaste() {
 
 void TestShutdown::failedWrite_data() {
     QTest::addColumn<bool>("folderInPlace"); // else an older copy and a file size limit (a full disk)
-    // The superuser, who runs the tests on some machines, writes into read-only folders; a folder in
-    // the file's place stops everyone.
-    QTest::newRow("a folder named Clipboard.txt") << true;
-    QTest::newRow("disk full, older copy") << false;
+    QTest::addColumn<int>("repeats");        // of the pasted sentence
+    QTest::addColumn<int>("limit");          // bytes a file may hold
+
+    // The superuser, who runs the tests in CI, writes into read-only folders; a folder in the file's
+    // place stops everyone.
+    QTest::newRow("a folder named Clipboard.txt") << true << 4000 << 0;
+    // A text under 16 KB stays in QSaveFile's buffer until commit(), which then reports success though
+    // the final write failed: the older copy became an empty file and Full still named it.
+    QTest::newRow("disk full, short text") << false << 150 << 1024;
+    QTest::newRow("disk full, long text") << false << 4000 << 16 * 1024;
 }
 
 void TestShutdown::failedWrite() {
     QFETCH(bool, folderInPlace);
+    QFETCH(int, repeats);
+    QFETCH(int, limit);
     ProgramFolder folder;
     const QByteArray older = QStringLiteral("старая копия").toUtf8();
     if (folderInPlace) {
@@ -194,30 +214,139 @@ void TestShutdown::failedWrite() {
         writeFile(folder.clipboardFile(), older);
         SaveSetting(App, Section, QStringLiteral("Full"), folder.clipboardFile());
     }
+    SaveSetting(App, Section, QStringLiteral("Zkl"), QStringLiteral("5"));
     const QString full = setting(QStringLiteral("Full"));
 
     StartedForm form(folder.path());
     QVERIFY(form.load());
-    form.paste(QString(QStringLiteral("Длинный текст. ")).repeated(4000));
+    form.paste(QString(QStringLiteral("Длинный текст. ")).repeated(repeats));
     form->RTB1->setSelStart(777);
     {
-        std::unique_ptr<FileSizeLimit> limit;
+        std::optional<FileSizeLimit> fileSizeLimit;
         if (!folderInPlace)
-            limit = std::make_unique<FileSizeLimit>(16 * 1024);
+            fileSizeLimit.emplace(rlim_t(limit));
         form->close();
     }
 
     QCOMPARE(form.messages.shown.size(), size_t(1));
     QVERIFY2(form.messages.texts().constFirst().contains(folder.clipboardFile()),
              qPrintable(form.messages.texts().constFirst()));
-    // The place is kept, and the store does not point at a text that was not written.
-    QCOMPARE(setting(QStringLiteral("Zkl")), QStringLiteral("777"));
+    // The store does not point at a text that was not written, nor put the paste's caret on the text
+    // it names.
     QCOMPARE(setting(QStringLiteral("Full")), full);
+    QCOMPARE(setting(QStringLiteral("Zkl")), QStringLiteral("5"));
     QCOMPARE(setting(QStringLiteral("Pd")), QString());
     if (folderInPlace)
         QVERIFY(QFileInfo(folder.clipboardFile()).isDir());
     else
         QCOMPARE(ReadWholeFile(folder.clipboardFile()), older);
+}
+
+void TestShutdown::settingsCannotBeWritten() {
+    ProgramFolder folder;
+    QTemporaryDir texts;
+    const QString book = texts.filePath(QStringLiteral("book.txt"));
+    writeFile(book, "Once upon a time.");
+    SaveSetting(App, Section, QStringLiteral("Full"), book);
+
+    WatchingMessageBox messages;
+    StartedForm form(folder.path(), nullptr, &messages);
+    QVERIFY(form.load());
+    form->findDialogs().ShowFindDialog();
+    QVERIFY(form->findDialogs().Dialog()->isVisible());
+    // Every step that writes the settings fails: a folder stands where the file is expected.
+    const QString ini = config_->path() + QStringLiteral("/Vocalibrum/Vocalibrum.ini");
+    QVERIFY(QFile::remove(ini));
+    QVERIFY(QDir().mkdir(ini));
+    bool findDialogOpen = true;
+    messages.watch = [&] {
+        findDialogOpen = form->findDialogs().Dialog() && form->findDialogs().Dialog()->isVisible();
+    };
+    form->close();
+
+    // One failure, one message, once the last step (the find dialog) has run.
+    QCOMPARE(messages.shown.size(), size_t(1));
+    QCOMPARE(messages.shown.front().text.count(ini), 1);
+    QCOMPARE(messages.shown.front().icon, MessageBox::Critical);
+    QVERIFY(!findDialogOpen);
+}
+
+void TestShutdown::unloadDuringFontDialog() {
+    ProgramFolder folder;
+    FontDialogDoing dialogs;
+    StartedForm form(folder.path(), &dialogs);
+    QVERIFY(form.load());
+    const QString text = QStringLiteral("Читаю дальше с этого места.");
+    form.paste(text);
+    form->RTB1->setSelStart(7);
+    int selectedMeanwhile = -1;
+    // SIGTERM or the end of the session closes the window while the font dialog is open.
+    dialogs.whileOpen = [&] {
+        selectedMeanwhile = form->RTB1->SelLength();
+        form->close();
+    };
+    form.form->CB1_CLICKED(6);
+
+    QCOMPARE(selectedMeanwhile, int(text.size())); // the command's own selection
+    QCOMPARE(setting(QStringLiteral("Zkl")), QStringLiteral("7"));
+    QCOMPARE(ReadWholeFile(folder.clipboardFile()), text.toUtf8());
+    QCOMPARE(form->RTB1->SelStart(), 7);
+    QCOMPARE(form->RTB1->SelLength(), 0);
+    QVERIFY(form.messages.shown.empty());
+}
+
+void TestShutdown::placeOfTextNotShown_data() {
+    QTest::addColumn<QString>("then"); // what the user does before closing
+    QTest::addColumn<bool>("placeKept");
+
+    QTest::newRow("closes at once") << "nothing" << true;
+    QTest::newRow("types into the empty view") << "type" << true;
+    QTest::newRow("opens another file") << "open" << false;
+    QTest::newRow("pastes") << "paste" << false;
+}
+
+void TestShutdown::placeOfTextNotShown() {
+    QFETCH(QString, then);
+    QFETCH(bool, placeKept);
+    ProgramFolder folder;
+    QTemporaryDir texts;
+    // The book was on a stick that is not plugged in now.
+    const QString gone = texts.filePath(QStringLiteral("stick/book.txt"));
+    SaveSetting(App, Section, QStringLiteral("Full"), gone);
+    SaveSetting(App, Section, QStringLiteral("Zkl"), QStringLiteral("1234"));
+    const QString other = texts.filePath(QStringLiteral("other.txt"));
+    writeFile(other, "Another text to read.");
+    ScriptedDialogBackend dialogs;
+    dialogs.files.push_back(other);
+
+    StartedForm form(folder.path(), &dialogs);
+    QVERIFY(form.load());
+    QCOMPARE(form->RTB1->Text(), QString());
+    if (then == QStringLiteral("type"))
+        QTest::keyClicks(form->RTB1, "notes");
+    else if (then == QStringLiteral("open"))
+        form.form->CB1_CLICKED(0);
+    else if (then == QStringLiteral("paste"))
+        form.paste(QStringLiteral("Pasted text."));
+    if (then != QStringLiteral("nothing"))
+        form->RTB1->setSelStart(3);
+    form->close();
+
+    QVERIFY(form.messages.shown.empty());
+    QCOMPARE(setting(QStringLiteral("Zkl")), placeKept ? QStringLiteral("1234") : QStringLiteral("3"));
+    const QString full = then == QStringLiteral("open")    ? other
+                         : then == QStringLiteral("paste") ? folder.clipboardFile()
+                                                           : gone;
+    QCOMPARE(setting(QStringLiteral("Full")), full);
+
+    // Back with the book, the next start finds it at its place.
+    if (placeKept) {
+        QVERIFY(QDir().mkpath(QFileInfo(gone).path()));
+        writeFile(gone, QByteArray(2000, 'a'));
+        StartedForm next(folder.path());
+        QVERIFY(next.load());
+        QCOMPARE(next->RTB1->SelStart(), 1234);
+    }
 }
 
 void TestShutdown::exitCommand() {

@@ -3,9 +3,9 @@
 #include <QClipboard>
 #include <QGuiApplication>
 
-StartedForm::StartedForm(const QString& programFolder, DialogBackend* dialogs) {
+StartedForm::StartedForm(const QString& programFolder, DialogBackend* dialogs, MessageBox* messageBox) {
     Form1Platform platform;
-    platform.messageBox = &messages;
+    platform.messageBox = messageBox ? messageBox : &messages;
     platform.powerOff = &powerOff;
     platform.registry = &registry;
     platform.dialogBackend = dialogs;

@@ -16,7 +16,9 @@ class DialogBackend;
 // registry first. Counts the samples the agent hands to its output.
 class StartedForm {
 public:
-    explicit StartedForm(const QString& programFolder, DialogBackend* dialogs = nullptr);
+    // Messages go to messageBox when one is given, else to messages.
+    explicit StartedForm(const QString& programFolder, DialogBackend* dialogs = nullptr,
+                         MessageBox* messageBox = nullptr);
 
     // The Load event; false when startup ended with a message.
     bool load() { return loaded = form->Load(); }

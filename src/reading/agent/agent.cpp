@@ -59,6 +59,7 @@ Agent::Agent(const AgentOptions& options, QObject* parent)
     , impl_(std::make_unique<Impl>(options)) {
     characters_.agent_ = this;
     connect(&impl_->engine, &SpeechEngine::notice, this, &Agent::Notice);
+    impl_->settings.setFailureReport([this](const QString& message) { emit Notice(message); });
 }
 
 Agent::~Agent() {

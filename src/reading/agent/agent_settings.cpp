@@ -1,5 +1,8 @@
 #include "reading/agent/agent_settings.h"
 
+#include "core/plain_ini.h"
+
+#include <QDir>
 #include <QSettings>
 #include <algorithm>
 #include <memory>
@@ -11,9 +14,9 @@ const QString kVolumeKey = QStringLiteral("volume");
 
 std::unique_ptr<QSettings> Open(const QString& file) {
     if (!file.isEmpty())
-        return std::make_unique<QSettings>(file, QSettings::IniFormat);
-    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
-                                       QStringLiteral("Vocalibrum"), QStringLiteral("agent"));
+        return std::make_unique<QSettings>(file, PlainIni::Format());
+    return std::make_unique<QSettings>(PlainIni::Format(), QSettings::UserScope, QStringLiteral("Vocalibrum"),
+                                       QStringLiteral("agent"));
 }
 
 } // namespace
@@ -23,7 +26,7 @@ AgentSettings::AgentSettings(const QString& file)
     const auto settings = Open(file_);
     voice_ = settings->value(kVoiceKey).toString();
     bool ok = false;
-    const int volume = settings->value(kVolumeKey, 100).toInt(&ok);
+    const int volume = settings->value(kVolumeKey).toString().toInt(&ok);
     volume_ = ok ? std::clamp(volume, 0, 100) : 100;
 }
 
@@ -37,8 +40,21 @@ void AgentSettings::setVolume(int volume) {
     save();
 }
 
-void AgentSettings::save() const {
+void AgentSettings::save() {
     const auto settings = Open(file_);
+    PlainIni::TakeWriteFailure();
     settings->setValue(kVoiceKey, voice_);
-    settings->setValue(kVolumeKey, volume_);
+    settings->setValue(kVolumeKey, QString::number(volume_));
+    settings->sync();
+    if (settings->status() == QSettings::NoError) {
+        failureReported_ = false;
+        return;
+    }
+    const QString why = PlainIni::TakeWriteFailure();
+    if (failureReported_ || !report_)
+        return;
+    failureReported_ = true;
+    report_(QStringLiteral("Не удалось сохранить настройки речи в файле %1%2")
+                .arg(QDir::toNativeSeparators(settings->fileName()),
+                     why.isEmpty() ? QString() : QStringLiteral(": ") + why));
 }

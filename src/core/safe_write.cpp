@@ -1,0 +1,102 @@
+#include "core/safe_write.h"
+
+#include "core/runtime_error.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr mode_t OwnerOnly = S_IRUSR | S_IWUSR;
+
+// The cause in words: the common ones in the user's language, the rest as the system words them.
+QString CauseOf(int error, const QString& systemText) {
+    switch (error) {
+    case ENOSPC:
+        return QStringLiteral("на диске нет места");
+    case EDQUOT:
+        return QStringLiteral("исчерпана дисковая квота");
+    case EFBIG:
+        return QStringLiteral("файл больше допустимого размера");
+    case EROFS:
+        return QStringLiteral("диск доступен только для чтения");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("нет прав на запись");
+    case EISDIR:
+        return QStringLiteral("на месте файла находится папка");
+    case ENOTDIR:
+        return QStringLiteral("часть пути не является папкой");
+    case ENOENT:
+        return QStringLiteral("папка не существует");
+    case EIO:
+        return QStringLiteral("ошибка ввода-вывода");
+    default:
+        break;
+    }
+    if (!systemText.isEmpty())
+        return systemText;
+    return error != 0 ? QString::fromLocal8Bit(std::strerror(error)) : QStringLiteral("причина неизвестна");
+}
+
+// The mode a written file gets: that of the file it replaces, else the owner's alone.
+mode_t ModeFor(const QString& finalPath) {
+    struct stat existing = {};
+    if (::stat(QFile::encodeName(finalPath).constData(), &existing) == 0 && S_ISREG(existing.st_mode))
+        return existing.st_mode & 0777;
+    return OwnerOnly;
+}
+
+[[noreturn]] void Fail(const QString& path, const QString& cause) {
+    throw RuntimeError(
+        RuntimeError::PathFileAccess,
+        QStringLiteral("Не удалось записать файл %1: %2").arg(QDir::toNativeSeparators(path), cause));
+}
+
+} // namespace
+
+bool WriteAllToDisk(QFileDevice& file, const QString& finalPath, const QByteArray& bytes, QString* why) {
+    const auto failed = [&](int error) {
+        if (why)
+            *why = CauseOf(error, file.error() != QFileDevice::NoError ? file.errorString() : QString());
+        return false;
+    };
+    const int handle = file.handle();
+    if (handle < 0)
+        return failed(EBADF);
+    // Before any byte is in it, so nobody else can read the text meanwhile.
+    if (::fchmod(handle, ModeFor(finalPath)) != 0)
+        return failed(errno);
+    errno = 0;
+    if (file.write(bytes) != bytes.size())
+        return failed(errno);
+    errno = 0;
+    if (!file.flush() || file.error() != QFileDevice::NoError)
+        return failed(errno);
+    if (::fsync(handle) != 0)
+        return failed(errno);
+    return true;
+}
+
+void WriteFileSafely(const QString& path, const QByteArray& bytes) {
+    if (QFileInfo(path).isDir())
+        Fail(path, CauseOf(EISDIR, QString()));
+    QSaveFile file(path);
+    errno = 0;
+    if (!file.open(QIODevice::WriteOnly))
+        Fail(path, CauseOf(errno, file.errorString()));
+    QString why;
+    if (!WriteAllToDisk(file, path, bytes, &why)) {
+        file.cancelWriting();
+        Fail(path, why);
+    }
+    errno = 0;
+    if (!file.commit())
+        Fail(path, CauseOf(errno, file.errorString()));
+}
