@@ -30,7 +30,8 @@ public:
     // "WIN", "DOS", or "UTF-8" for a file that is valid UTF-8.
     QString CodePageTag;
 
-    // Every step is contained. A chosen file that cannot be read is reported and changes nothing.
+    // Every step is contained. A chosen file that cannot be read (missing, not a regular file, unreadable,
+    // too large) is reported and changes nothing.
     void OpenCommand();
 
     // The reopening at startup, as the startup sequence places its steps.

@@ -3,6 +3,7 @@
 #include "core/runtime_error.h"
 #include "core/vb_conversions.h"
 #include "document/cp1251.h"
+#include "document/regular_file_reading.h"
 
 #include <QApplication>
 #include <QFile>
@@ -42,7 +43,6 @@ void requirePlainText(int fileType) {
         throw RuntimeError(RuntimeError::InvalidCall,
                            QStringLiteral("Invalid procedure call: file type %1").arg(fileType));
 }
-
 
 // Colours are 0x00BBGGRR; 0x80000000 plus an index names a system colour, here a role of the
 // application's palette (not the view's own, whose colours the program changes).
@@ -106,32 +106,6 @@ QString decodeFile(const QByteArray& bytes, bool* utf8,
     }
     *utf8 = false;
     return decodeSingleByte ? decodeSingleByte(bytes) : Cp1251Decode(bytes);
-}
-
-QByteArray readFile(const QString& path) {
-    const QFileInfo info(path);
-    if (path.isEmpty() || !info.exists())
-        throw RuntimeError(RuntimeError::FileNotFound, QStringLiteral("File not found: ") + path);
-    if (info.isDir())
-        throw RuntimeError(RuntimeError::PathFileAccess, QStringLiteral("Path/File access error: ") + path);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw RuntimeError(RuntimeError::PathFileAccess, QStringLiteral("Path/File access error: ") + path);
-    const auto tooLarge = [&] {
-        return RuntimeError(RuntimeError::PathFileAccess,
-                            QStringLiteral("Path/File access error: the file is larger than %1 MB: %2")
-                                .arg(TextView::MaxFileSize / (1024 * 1024))
-                                .arg(path));
-    };
-    if (!file.isSequential() && file.size() > TextView::MaxFileSize)
-        throw tooLarge();
-    // Read one byte past the limit so that a file growing meanwhile, or a device, is refused too.
-    QByteArray bytes = file.read(TextView::MaxFileSize + 1);
-    if (file.error() != QFileDevice::NoError)
-        throw RuntimeError(RuntimeError::PathFileAccess, QStringLiteral("Path/File access error: ") + path);
-    if (bytes.size() > TextView::MaxFileSize)
-        throw tooLarge();
-    return bytes;
 }
 
 void writeFile(const QString& path, const QByteArray& bytes) {
@@ -364,7 +338,8 @@ TextView::FileText TextView::ReadTextFile(const QString& path, int fileType,
                                           const std::function<QString(const QByteArray&)>& decodeSingleByte) {
     requirePlainText(fileType);
     FileText file;
-    file.text = decodeFile(readFile(path), &file.utf8, decodeSingleByte);
+    const FileBytes bytes = ReadRegularFile(path, MaxFileSize);
+    file.text = decodeFile(bytes.bytes(), &file.utf8, decodeSingleByte);
     return file;
 }
 
