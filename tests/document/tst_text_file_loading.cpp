@@ -274,6 +274,14 @@ void TestTextFileLoading::openLoadsTheChosenFile_data() {
     // In UTF-8 the same no-break space must stay what it is.
     QTest::newRow("UTF-8 with a no-break space") << (Russian + Nbsp + "®").toUtf8() << Russian + Nbsp + "®"
                                                  << "UTF-8" << false;
+    // Valid UTF-8 by accident ("сам сон" reads as two characters of far-off scripts).
+    QTest::newRow("lower-case CP866 that is valid UTF-8")
+        << cp866Encode("сам сон") << QStringLiteral("сам сон") << "DOS" << false;
+    // A UTF-8 book is still UTF-8 with a stray byte or cut in the middle of a character.
+    QTest::newRow("UTF-8 with a stray byte") << Russian.toUtf8().insert(9, '\xE9')
+                                             << QString(Russian).insert(5, QChar(0xFFFD)) << "UTF-8" << false;
+    QTest::newRow("UTF-8 cut in a character")
+        << (Russian + "ё").toUtf8().chopped(1) << Russian + QChar(0xFFFD) << "UTF-8" << false;
     QTest::newRow("UTF-8 with a byte order mark")
         << QByteArray("\xEF\xBB\xBF") + Russian.toUtf8() << Russian << "UTF-8" << false;
     QTest::newRow("Unix line ends") << Cp1251Encode("один\nдва\n") << QStringLiteral("один\r\nдва\r\n")
@@ -461,6 +469,10 @@ void TestTextFileLoading::reopeningAtStartup_data() {
     // Nothing that is not a file is opened, and the window comes up with the view empty.
     for (const char* kind : {"missing", "fifo", "device", "folder", "socket"})
         QTest::newRow(kind) << kind << QByteArray() << QString() << "WIN";
+    QTest::newRow("lower-case CP866 that is valid UTF-8")
+        << "file" << cp866Encode("сам сон") << QStringLiteral("сам сон") << "DOS";
+    QTest::newRow("UTF-8 cut in a character")
+        << "file" << (Russian + "ё").toUtf8().chopped(1) << Russian + QChar(0xFFFD) << "UTF-8";
 }
 
 void TestTextFileLoading::reopeningAtStartup() {
