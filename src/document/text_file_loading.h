@@ -31,7 +31,7 @@ public:
     QString CodePageTag;
 
     // Every step is contained. A chosen file that cannot be read (missing, not a regular file, unreadable,
-    // too large) is reported and changes nothing.
+    // too large), or a path the dialog cannot hand back, is reported and changes nothing.
     void OpenCommand();
 
     // The reopening at startup, as the startup sequence places its steps.

@@ -1,6 +1,7 @@
 // The open command on a started main window: the dialog's choice is scripted, the files are real.
 
 #include "controls/brisko_cool_button.h"
+#include "dialogs/cdlg_ex.h"
 #include "dialogs/scripted_dialog_backend.h"
 #include "document/cp1251.h"
 #include "document/cp866.h"
@@ -255,6 +256,8 @@ private slots:
     void unreadableFileChangesNothing();
     void reopeningAtStartup_data();
     void reopeningAtStartup();
+    void chosenPathOfAnyLength_data();
+    void chosenPathOfAnyLength();
     void binaryFileOpens_data();
     void binaryFileOpens();
 };
@@ -509,6 +512,54 @@ void TestTextFileLoading::reopeningAtStartup() {
     QCOMPARE(form->files().CodePageTag, tag);
     QCOMPARE(form->Picture2->Label1(2)->text(), path);
     QCOMPARE(form->Picture2->Label1(3)->text(), tag);
+}
+
+void TestTextFileLoading::chosenPathOfAnyLength_data() {
+    QTest::addColumn<int>("folders"); // of 100 letters each, under the test's folder
+    QTest::addColumn<bool>("opens");
+    // A Linux path may be far longer than the 254 characters the old dialog buffer held.
+    QTest::newRow("over 254 characters") << 3 << true;
+    QTest::newRow("over 1000 characters") << 10 << true;
+    // Beyond the dialog's buffer (longer than any path the system opens) the user is told why.
+    QTest::newRow("longer than the dialog's buffer") << 41 << false;
+}
+
+void TestTextFileLoading::chosenPathOfAnyLength() {
+    QFETCH(int, folders);
+    QFETCH(bool, opens);
+
+    OpenFixture fixture;
+    QVERIFY(fixture.form.loaded);
+    Form1& form = *fixture.form;
+    QString path = fixture.files.path();
+    for (int i = 0; i < folders; ++i)
+        path += "/" + QString(100, QChar(u'а' + i % 32));
+    path += "/книга.txt";
+    if (opens) {
+        QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(Cp1251Encode(Russian)) > 0);
+    } else {
+        QVERIFY(path.size() >= CdlgEx::FileBufferSize);
+    }
+    fixture.view().setText("прежний текст");
+    const FormState before = stateOf(form);
+
+    fixture.open(path);
+
+    if (opens) {
+        QVERIFY(fixture.form.messages.shown.empty());
+        QCOMPARE(fixture.view().Text(), Russian);
+        QCOMPARE(form.files().CurrentFile, path);
+        QCOMPARE(GetSetting("Vocalibrum", "Options", "Full"), path);
+    } else {
+        compareStates(stateOf(form), before);
+        QCOMPARE(fixture.form.messages.shown.size(), size_t(1));
+        const QString message = fixture.form.messages.shown.at(0).text;
+        QVERIFY2(message.startsWith("Не удалось открыть файл"), qPrintable(message.left(200)));
+        QVERIFY2(message.contains("длиннее 4095 знаков"), qPrintable(message.left(200)));
+        QVERIFY(message.contains(path));
+    }
 }
 
 void TestTextFileLoading::binaryFileOpens_data() {
