@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr int FileBufferSize = 255;
 constexpr quint32 FontDialogFlags = FontRecord::ScreenFonts | FontRecord::InitToLogFont | FontRecord::Effects;
 
 // Length of text in Windows-1251 bytes. Every character takes one byte there: a character that the code
@@ -116,7 +115,7 @@ OpenFileRecord CdlgEx::PrepareFileDialog() const {
     record.flags = static_cast<quint32>(flags_) & ~quint32(OpenFileRecord::HookAndTemplateBits);
     record.defaultExt = defaultExt_;
     record.initialDir = initDir_.isEmpty() ? QCoreApplication::applicationDirPath() : initDir_;
-    // The buffer holds the name and its NUL, so a name has at most 254 characters.
+    // The buffer holds the name and its NUL.
     if (!fillBuffer(record.file, FileBufferSize, fileName_))
         throw RuntimeError(
             RuntimeError::InvalidCall,
@@ -139,6 +138,11 @@ void CdlgEx::showFileDialog(FileDialog which) {
     const int result =
         which == FileDialog::Open ? backend_.getOpenFileName(record) : backend_.getSaveFileName(record);
     setResult(result);
+    if (result == 0 && !record.tooLongPath.isEmpty())
+        throw RuntimeError(RuntimeError::InvalidCall,
+                           QStringLiteral("Путь к выбранному файлу длиннее %1 знаков: %2")
+                               .arg(FileBufferSize - 1)
+                               .arg(record.tooLongPath));
     if (result == 0) {
         failIfCancelled();
         return;

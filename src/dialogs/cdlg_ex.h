@@ -14,6 +14,12 @@
 // LastResult alone (to 0).
 class CdlgEx {
 public:
+    // Characters of the file name and file title buffers of the open and save dialogs, the terminating
+    // NUL included. The old dialogs had 255, as the old system's paths were short; a Linux path may have
+    // up to PATH_MAX (4096) bytes with its NUL, and no more UTF-16 characters than bytes, so every path
+    // the system can open fits.
+    static constexpr int FileBufferSize = 4096;
+
     // Error numbers of the object's own failures (the others are RuntimeError's).
     enum ErrorNumber {
         SubscriptOutOfRange = 9, // FontName does not fit the face name
@@ -92,7 +98,9 @@ public:
     // Result of the last dialog or help call: non-zero when confirmed, 0 when cancelled or failed.
     qint32 LastResult() const { return lastResult_; }
 
-    // Each throws RuntimeError CancelSelected on a cancel when CancelError is set.
+    // Each throws RuntimeError CancelSelected on a cancel when CancelError is set. ShowOpen and ShowSave
+    // throw RuntimeError 5 (LastResult 0, the properties unchanged) when the path chosen does not fit the
+    // file buffer: that is no cancel, and the caller must be able to say why nothing was opened.
     void ShowOpen();
     void ShowSave();
     void ShowColor();

@@ -20,10 +20,11 @@ bool fillBuffer(QString& buffer, int size, const QString& text) {
 bool putChosenFile(OpenFileRecord& record, const QString& path) {
     QString file;
     QString title;
-    if (!fillBuffer(file, record.maxFile, path))
+    if (!fillBuffer(file, record.maxFile, path) ||
+        (record.maxFileTitle > 0 && !fillBuffer(title, record.maxFileTitle, QFileInfo(path).fileName()))) {
+        record.tooLongPath = path;
         return false;
-    if (record.maxFileTitle > 0 && !fillBuffer(title, record.maxFileTitle, QFileInfo(path).fileName()))
-        return false;
+    }
     record.file = file;
     if (record.maxFileTitle > 0)
         record.fileTitle = title;

@@ -33,6 +33,9 @@ struct OpenFileRecord {
     // maxFileTitle NULs. On confirm: the chosen file's name without its folder, then NULs.
     QString fileTitle;
     int maxFileTitle = 0;
+    // Out, when the dialog failed because the path chosen, or its title, did not fit: that path (the
+    // old dialogs' "buffer too small").
+    QString tooLongPath;
     // Description and pattern strings, each closed by a NUL, the list closed by an empty string.
     QString filter;
     int filterIndex = 0;
@@ -102,6 +105,6 @@ std::optional<QString> textUpToNul(const QString& buffer);
 // A NUL-padded buffer of size characters holding text; false when text and its NUL do not fit.
 bool fillBuffer(QString& buffer, int size, const QString& text);
 
-// Writes a confirmed choice of path into the record's file and title buffers. False (the record's
-// buffers unchanged) when the path or its title does not fit: the dialog then fails as if cancelled.
+// Writes a confirmed choice of path into the record's file and title buffers. False (the buffers
+// unchanged, the path in tooLongPath) when the path or its title does not fit: the dialog then fails.
 bool putChosenFile(OpenFileRecord& record, const QString& path);

@@ -58,7 +58,7 @@ int runFileDialog(OpenFileRecord& record, QFileDialog::AcceptMode mode) {
     if (dialog.exec() != QDialog::Accepted)
         return 0;
     const QString path = QDir::cleanPath(dialog.selectedFiles().value(0));
-    // A path too long for the buffer cannot be handed back: the dialog fails.
+    // A path too long for the buffer cannot be handed back: the dialog fails, naming it.
     if (path.isEmpty() || !putChosenFile(record, path))
         return 0;
     // A confirmed choice moves the current folder to the file's folder: the open command remembers the

@@ -22,3 +22,107 @@ QString DetectCodePage(const QString& text) {
 QString DetectCodePage(const TextView& view) {
     return DetectCodePage(view.TextBetween(0, CodePageSampleLength));
 }
+
+namespace {
+
+// Whether a character belongs to another script than a Russian or Latin text's: what a CP866 text in
+// lower case gives when its bytes are read as UTF-8 (CJK, Indic and other far-off letters). Cyrillic and
+// Latin letters, accents, punctuation, signs and emoji are at home in such a text.
+bool isForeign(char32_t c) {
+    return !((c >= 0xA0 && c <= 0x24F)         // Latin-1 and Latin extended
+             || (c >= 0x300 && c <= 0x36F)     // combining accents, the stress mark among them
+             || (c >= 0x400 && c <= 0x52F)     // Cyrillic
+             || (c >= 0x2000 && c <= 0x27BF)   // punctuation, currency, №, arrows, box drawing, dingbats
+             || (c >= 0x1F000 && c <= 0x1FAFF) // emoji
+             || (c >= 0xFE00 && c <= 0xFE0F)   // variation selectors
+             || c == 0xFEFF);
+}
+
+// Length of the well-formed sequence at bytes[i] (2 to 4) and its character; 0 when there is none. The
+// rules are those of the decoder: no overlong forms, no surrogates, nothing above U+10FFFF.
+int sequenceAt(QByteArrayView bytes, qsizetype i, char32_t* c) {
+    const auto byte = [&](qsizetype k) {
+        return k < bytes.size() ? uchar(bytes[k]) : 0u;
+    };
+    const auto continuation = [](unsigned b) {
+        return (b & 0xC0) == 0x80;
+    };
+    const unsigned lead = byte(i);
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        if (!continuation(byte(i + 1)))
+            return 0;
+        *c = (char32_t(lead & 0x1F) << 6) | (byte(i + 1) & 0x3F);
+        return 2;
+    }
+    if (lead >= 0xE0 && lead <= 0xEF) {
+        const unsigned second = byte(i + 1);
+        if (!continuation(second) || !continuation(byte(i + 2)) || (lead == 0xE0 && second < 0xA0) ||
+            (lead == 0xED && second > 0x9F))
+            return 0;
+        *c = (char32_t(lead & 0x0F) << 12) | (char32_t(second & 0x3F) << 6) | (byte(i + 2) & 0x3F);
+        return 3;
+    }
+    if (lead >= 0xF0 && lead <= 0xF4) {
+        const unsigned second = byte(i + 1);
+        if (!continuation(second) || !continuation(byte(i + 2)) || !continuation(byte(i + 3)) ||
+            (lead == 0xF0 && second < 0x90) || (lead == 0xF4 && second > 0x8F))
+            return 0;
+        *c = (char32_t(lead & 0x07) << 18) | (char32_t(second & 0x3F) << 12) |
+             (char32_t(byte(i + 2) & 0x3F) << 6) | (byte(i + 3) & 0x3F);
+        return 4;
+    }
+    return 0;
+}
+
+// Bad bytes that a UTF-8 text with that many multi-byte characters may hold: one, as where a file was
+// cut in the middle of a character, and one more per eight characters.
+constexpr qsizetype allowedBadBytes(qsizetype multiByte) {
+    return 1 + multiByte / 8;
+}
+
+// Multi-byte characters from which on a text is UTF-8 whatever its script: a single-byte text gives so
+// many well-formed sequences, with so few bad bytes between them, by no accident.
+constexpr qsizetype ManyMultiByte = 64;
+
+bool isUtf8Text(QByteArrayView bytes) {
+    qsizetype multiByte = 0;
+    qsizetype badBytes = 0;
+    qsizetype foreign = 0;
+    qsizetype i = 0;
+    while (i < bytes.size()) {
+        if (uchar(bytes[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        char32_t c = 0;
+        const int length = sequenceAt(bytes, i, &c);
+        if (length == 0) {
+            ++badBytes;
+            ++i;
+            // Too many already, even were every byte left part of a two-byte character: a single-byte
+            // text is told after a small part of it.
+            if (badBytes > allowedBadBytes(multiByte + (bytes.size() - i) / 2))
+                return false;
+            continue;
+        }
+        ++multiByte;
+        if (isForeign(c))
+            ++foreign;
+        i += length;
+    }
+    if (multiByte == 0 || badBytes > allowedBadBytes(multiByte))
+        return false;
+    // Plausible: at most a quarter of the multi-byte characters from another script.
+    return foreign * 4 <= multiByte || multiByte >= ManyMultiByte;
+}
+
+} // namespace
+
+std::optional<QString> DecodeUtf8Text(QByteArrayView bytes) {
+    static constexpr QByteArrayView byteOrderMark("\xEF\xBB\xBF");
+    if (bytes.startsWith(byteOrderMark))
+        return QString::fromUtf8(bytes.sliced(byteOrderMark.size()));
+    if (!isUtf8Text(bytes))
+        return std::nullopt;
+    return QString::fromUtf8(bytes);
+}

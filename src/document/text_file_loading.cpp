@@ -51,7 +51,14 @@ void TextFileLoading::OpenCommand() {
     if (!dialog)
         return;
     Contained([&] { dialog->setInitDir(wiring_.readSetting(QStringLiteral("Pd"))); });
-    Contained([&] { dialog->ShowOpen(); });
+    try {
+        dialog->ShowOpen();
+    } catch (const RuntimeError& error) {
+        // Not a cancel (a path the dialog could not hand back): the user is told why nothing opened.
+        messageBox_.Show(QStringLiteral("Не удалось открыть файл\n%1").arg(error.description()),
+                         QStringLiteral("Vocalibrum"), MessageBox::Warning);
+        return;
+    }
     if (dialog->LastResult() == 0)
         return;
     const QString chosen = dialog->FileName();

@@ -27,10 +27,11 @@ public:
 
     // Full path of the text shown; empty until a file was opened or reopened.
     QString CurrentFile;
-    // "WIN", "DOS", or "UTF-8" for a file that is valid UTF-8.
+    // "WIN", "DOS", or "UTF-8" for a file read as UTF-8.
     QString CodePageTag;
 
-    // Every step is contained. A chosen file that cannot be read is reported and changes nothing.
+    // Every step is contained. A chosen file that cannot be read (missing, not a regular file, unreadable,
+    // too large), or a path the dialog cannot hand back, is reported and changes nothing.
     void OpenCommand();
 
     // The reopening at startup, as the startup sequence places its steps.

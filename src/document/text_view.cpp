@@ -3,7 +3,9 @@
 #include "core/runtime_error.h"
 #include "core/safe_write.h"
 #include "core/vb_conversions.h"
+#include "document/code_page_detection.h"
 #include "document/cp1251.h"
+#include "document/regular_file_reading.h"
 #include "document/text_view_layout.h"
 
 #include <QApplication>
@@ -90,49 +92,15 @@ quint32 fromColor(const QColor& colour) {
     return quint32(colour.red()) | quint32(colour.green()) << 8 | quint32(colour.blue()) << 16;
 }
 
-// UTF-8 when the file says so (a byte order mark) or when it is valid UTF-8 that holds at least one
-// multi-byte sequence; else Windows-1251, the code page of the files the program is made for.
+// UTF-8 when the bytes read as a UTF-8 text (see DecodeUtf8Text); else Windows-1251, the code page of the
+// files the program is made for.
 QString decodeFile(const QByteArray& bytes, bool* utf8,
                    const std::function<QString(const QByteArray&)>& decodeSingleByte) {
-    static const QByteArray byteOrderMark("\xEF\xBB\xBF");
-    if (bytes.startsWith(byteOrderMark)) {
-        *utf8 = true;
-        return QString::fromUtf8(QByteArrayView(bytes).sliced(byteOrderMark.size()));
-    }
-    // Both tests stop at the first byte that decides them, so a Windows-1251 text is not decoded twice.
-    const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; });
-    if (!ascii && QByteArrayView(bytes).isValidUtf8()) {
-        *utf8 = true;
-        return QString::fromUtf8(bytes);
-    }
-    *utf8 = false;
+    std::optional<QString> text = DecodeUtf8Text(bytes);
+    *utf8 = text.has_value();
+    if (text)
+        return *std::move(text);
     return decodeSingleByte ? decodeSingleByte(bytes) : Cp1251Decode(bytes);
-}
-
-QByteArray readFile(const QString& path) {
-    const QFileInfo info(path);
-    if (path.isEmpty() || !info.exists())
-        throw RuntimeError(RuntimeError::FileNotFound, QStringLiteral("File not found: ") + path);
-    if (info.isDir())
-        throw RuntimeError(RuntimeError::PathFileAccess, QStringLiteral("Path/File access error: ") + path);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw RuntimeError(RuntimeError::PathFileAccess, QStringLiteral("Path/File access error: ") + path);
-    const auto tooLarge = [&] {
-        return RuntimeError(RuntimeError::PathFileAccess,
-                            QStringLiteral("Path/File access error: the file is larger than %1 MB: %2")
-                                .arg(TextView::MaxFileSize / (1024 * 1024))
-                                .arg(path));
-    };
-    if (!file.isSequential() && file.size() > TextView::MaxFileSize)
-        throw tooLarge();
-    // Read one byte past the limit so that a file growing meanwhile, or a device, is refused too.
-    QByteArray bytes = file.read(TextView::MaxFileSize + 1);
-    if (file.error() != QFileDevice::NoError)
-        throw RuntimeError(RuntimeError::PathFileAccess, QStringLiteral("Path/File access error: ") + path);
-    if (bytes.size() > TextView::MaxFileSize)
-        throw tooLarge();
-    return bytes;
 }
 
 void writeFile(const QString& path, const QByteArray& bytes) {
@@ -358,7 +326,8 @@ TextView::FileText TextView::ReadTextFile(const QString& path, int fileType,
                                           const std::function<QString(const QByteArray&)>& decodeSingleByte) {
     requirePlainText(fileType);
     FileText file;
-    file.text = decodeFile(readFile(path), &file.utf8, decodeSingleByte);
+    const FileBytes bytes = ReadRegularFile(path, MaxFileSize);
+    file.text = decodeFile(bytes.bytes(), &file.utf8, decodeSingleByte);
     return file;
 }
 

@@ -35,9 +35,9 @@ public:
     QString SelText() const;
 
     // Plain text only (file type 1; another type raises RuntimeError 5). LoadFile replaces the content; a
-    // file that cannot be read raises a RuntimeError (53 missing, 75 unreadable or larger than
-    // MaxFileSize) and leaves the view as it was. The file is read as UTF-8 when it begins with the UTF-8
-    // byte order mark or is valid UTF-8 with at least one multi-byte sequence, else as Windows-1251.
+    // file that cannot be read raises a RuntimeError (53 missing; 75 not a regular file, unreadable or
+    // larger than MaxFileSize; see ReadRegularFile) and leaves the view as it was. The file is read as
+    // UTF-8 when its bytes are a UTF-8 text (see DecodeUtf8Text), else as Windows-1251.
     // SaveFile writes the whole content in Windows-1251 ("?" for characters it lacks) through
     // WriteFileSafely: a failed write (RuntimeError 75) leaves the old file as it was, and a new file is
     // the user's alone.

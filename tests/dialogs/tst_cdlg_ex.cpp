@@ -42,6 +42,8 @@ private slots:
     void fileRecordTakesTheProperties_data();
     void fileRecordTakesTheProperties();
     void confirmedFileCarriesOverToTheNextDialog();
+    void chosenPathIsTakenWhole_data();
+    void chosenPathIsTakenWhole();
 
     void cancelChangesOnlyLastResult_data();
     void cancelChangesOnlyLastResult();
@@ -70,10 +72,12 @@ private slots:
 void TestCdlgEx::fileNameFitsTheBuffer_data() {
     QTest::addColumn<int>("length");
     QTest::addColumn<bool>("fits");
+    const int size = CdlgEx::FileBufferSize;
     QTest::newRow("empty") << 0 << true;
-    QTest::newRow("254 characters") << 254 << true;
-    QTest::newRow("255 characters") << 255 << false;
-    QTest::newRow("300 characters") << 300 << false;
+    QTest::newRow("over the old 254 characters") << 300 << true;
+    QTest::newRow("one less than the buffer") << size - 1 << true;
+    QTest::newRow("as long as the buffer") << size << false;
+    QTest::newRow("longer") << size + 100 << false;
 }
 
 void TestCdlgEx::fileNameFitsTheBuffer() {
@@ -90,8 +94,8 @@ void TestCdlgEx::fileNameFitsTheBuffer() {
         const int error = errorNumberOf([&] { save ? dialog.ShowSave() : dialog.ShowOpen(); });
         if (fits) {
             QCOMPARE(error, 0);
-            QCOMPARE(backend.fileRecords.back().file, name + nuls(255 - length));
-            QCOMPARE(backend.fileRecords.back().maxFile, 255);
+            QCOMPARE(backend.fileRecords.back().file, name + nuls(CdlgEx::FileBufferSize - length));
+            QCOMPARE(backend.fileRecords.back().maxFile, CdlgEx::FileBufferSize);
         } else {
             QCOMPARE(error, int(RuntimeError::InvalidCall));
             QCOMPARE(backend.fileRecords.size(), size_t(1)); // no dialog after the first
@@ -153,8 +157,8 @@ void TestCdlgEx::fileRecordTakesTheProperties() {
     QCOMPARE(record.defaultExt, QStringLiteral("txt"));
     QCOMPARE(record.filterIndex, 2);
     QCOMPARE(record.title, QStringLiteral("Открыть"));
-    QCOMPARE(record.fileTitle, nuls(255));
-    QCOMPARE(record.maxFileTitle, 255);
+    QCOMPARE(record.fileTitle, nuls(CdlgEx::FileBufferSize));
+    QCOMPARE(record.maxFileTitle, CdlgEx::FileBufferSize);
     QCOMPARE(dialog.InitDir(), initDir); // the program's folder is not written back
 }
 
@@ -176,6 +180,50 @@ void TestCdlgEx::confirmedFileCarriesOverToTheNextDialog() {
     QCOMPARE(dialog.FileName(), path);
     QCOMPARE(dialog.FileTitle(), QStringLiteral("Война и мир.txt"));
     QCOMPARE(dialog.FilterIndex(), 3);
+}
+
+void TestCdlgEx::chosenPathIsTakenWhole_data() {
+    QTest::addColumn<int>("length");
+    QTest::addColumn<bool>("fits");
+    QTest::newRow("over the old 254 characters") << 300 << true;
+    QTest::newRow("one less than the buffer") << CdlgEx::FileBufferSize - 1 << true;
+    QTest::newRow("as long as the buffer") << CdlgEx::FileBufferSize << false;
+}
+
+void TestCdlgEx::chosenPathIsTakenWhole() {
+    QFETCH(int, length);
+    QFETCH(bool, fits);
+    const QString before = QStringLiteral("/earlier/choice.txt");
+    const QString title = QStringLiteral("книга.txt");
+    const QString path =
+        QStringLiteral("/") + QString(length - 2 - title.size(), u'п') + QStringLiteral("/") + title;
+    QCOMPARE(path.size(), length);
+
+    for (const bool save : {false, true}) {
+        ScriptedDialogBackend backend;
+        backend.files = {before, path};
+        CdlgEx dialog(backend);
+        dialog.ShowOpen();
+        QString description;
+        try {
+            save ? dialog.ShowSave() : dialog.ShowOpen();
+        } catch (const RuntimeError& error) {
+            QCOMPARE(error.number(), int(RuntimeError::InvalidCall));
+            description = error.description();
+        }
+        if (fits) {
+            QCOMPARE(description, QString());
+            QCOMPARE(dialog.LastResult(), 1);
+            QCOMPARE(dialog.FileName(), path);
+            QCOMPARE(dialog.FileTitle(), title);
+        } else {
+            // Not a silent cancel: the error names the path that did not fit.
+            QVERIFY2(description.contains(path), qPrintable(description.left(100)));
+            QCOMPARE(dialog.LastResult(), 0);
+            QCOMPARE(dialog.FileName(), before);
+            QCOMPARE(dialog.FileTitle(), QStringLiteral("choice.txt"));
+        }
+    }
 }
 
 void TestCdlgEx::cancelChangesOnlyLastResult_data() {

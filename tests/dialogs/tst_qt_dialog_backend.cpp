@@ -70,6 +70,7 @@ class TestQtDialogBackend : public QObject {
 private slots:
     void colourDialogTakesAndGivesRedInTheLowByte();
     void fontDialogStartsFromTheRecordAndGivesTheChoiceBack();
+    void fileDialogStartsInInitDirAndGivesThePath_data();
     void fileDialogStartsInInitDirAndGivesThePath();
     void filterListBecomesNameFilters_data();
     void filterListBecomesNameFilters();
@@ -140,10 +141,22 @@ void TestQtDialogBackend::fontDialogStartsFromTheRecordAndGivesTheChoiceBack() {
     QCOMPARE(dialog.RGBResult(), 0x00FF0000u);
 }
 
+void TestQtDialogBackend::fileDialogStartsInInitDirAndGivesThePath_data() {
+    QTest::addColumn<int>("depth"); // folders of 100 letters each under the test's folder
+    QTest::newRow("short path") << 0;
+    QTest::newRow("path over 254 characters") << 3;
+}
+
 void TestQtDialogBackend::fileDialogStartsInInitDirAndGivesThePath() {
-    QTemporaryDir folder;
+    QFETCH(int, depth);
+    QTemporaryDir top;
+    QString folderPath = QDir(top.path()).absolutePath();
+    for (int i = 0; i < depth; ++i)
+        folderPath += QStringLiteral("/") + QString(100, QChar(u'к' + i));
+    QVERIFY(QDir().mkpath(folderPath));
+    const QDir folder(folderPath);
     const QString name = QStringLiteral("Война и мир.txt");
-    const QString path = QDir(folder.path()).absoluteFilePath(name);
+    const QString path = folder.absoluteFilePath(name);
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.close();
@@ -168,13 +181,13 @@ void TestQtDialogBackend::fileDialogStartsInInitDirAndGivesThePath() {
     dialog.ShowOpen();
     const QString current = QDir::currentPath();
     QDir::setCurrent(previousCurrent);
-    QCOMPARE(startFolder, QDir(folder.path()).absolutePath());
+    QCOMPARE(startFolder, folder.absolutePath());
     QCOMPARE(startName, QString());
     QVERIFY(typed);
     QCOMPARE(dialog.LastResult(), 1);
     QCOMPARE(dialog.FileName(), path);
     QCOMPARE(dialog.FileTitle(), name);
-    QCOMPARE(current, QDir(folder.path()).absolutePath());
+    QCOMPARE(current, folder.absolutePath());
 
     // The next dialog opens with that name filled in; confirmed as it is, it gives the same path.
     dialog.setFileTitle(QString());

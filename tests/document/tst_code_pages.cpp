@@ -31,6 +31,17 @@ QByteArray upperHalf(bool withUndefined = true) {
     return bytes;
 }
 
+QByteArray cp866Encode(const QString& text) {
+    QByteArray bytes;
+    for (const QChar c : text) {
+        int byte = 0;
+        while (byte < 256 && Cp866Char(uchar(byte)) != c)
+            ++byte;
+        bytes.append(byte < 256 ? char(byte) : '?');
+    }
+    return bytes;
+}
+
 QByteArray lowerHalf() {
     QByteArray bytes;
     for (int b = 1; b < 0x80; ++b)
@@ -55,6 +66,8 @@ private slots:
     void detection();
     void detectionOnTheView_data();
     void detectionOnTheView();
+    void utf8Text_data();
+    void utf8Text();
 };
 
 void CodePagesTest::cp1251MatchesTheSystem() {
@@ -160,6 +173,74 @@ void CodePagesTest::detectionOnTheView() {
     TextView view;
     view.setText(text);
     QCOMPARE(DetectCodePage(view), tag);
+}
+
+void CodePagesTest::utf8Text_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("utf8");
+    QTest::addColumn<QString>("text"); // when utf8
+
+    const QString pangram = QStringLiteral("съешь же ещё этих мягких французских булок, да выпей чаю.");
+    const QString russian = QStringLiteral("Мама мыла раму. ") + pangram;
+    const QString cut = QStringLiteral("Привет");
+    QString chinese;
+    for (int i = 0; i < 70; ++i)
+        chinese += QChar(0x4E00 + i * 37);
+
+    // Windows-1251 and CP866 texts are left to the code pages, the short ones that are valid UTF-8 by
+    // accident among them.
+    QTest::newRow("Windows-1251 sentence") << Cp1251Encode(russian) << false << QString();
+    QTest::newRow("Windows-1251 word") << Cp1251Encode(QStringLiteral("привет")) << false << QString();
+    QTest::newRow("Windows-1251 punctuation")
+        << Cp1251Encode(QStringLiteral("«Ёлка» — №5…")) << false << QString();
+    QTest::newRow("Windows-1251 capitals, one pair valid")
+        << Cp1251Encode(QStringLiteral("ВЗЯЛ ЕЁ «ТАСС»")) << false << QString();
+    QTest::newRow("CP866 valid by accident") << cp866Encode(QStringLiteral("сам сон")) << false << QString();
+    QTest::newRow("CP866 word valid by accident") << cp866Encode(QStringLiteral("сам")) << false << QString();
+    QTest::newRow("CP866 words") << cp866Encode(QStringLiteral("мама мыла раму")) << false << QString();
+    QTest::newRow("CP866 sentence") << cp866Encode(russian) << false << QString();
+    QTest::newRow("CP866 capitals") << cp866Encode(QStringLiteral("ПРИВЕТ, МИР")) << false << QString();
+    QTest::newRow("ASCII") << QByteArray("plain text\r\n") << false << QString();
+    QTest::newRow("empty") << QByteArray() << false << QString();
+
+    QTest::newRow("Russian") << russian.toUtf8() << true << russian;
+    const QString latin = QStringLiteral("café, naïve, Zürich, Łódź");
+    QTest::newRow("Latin letters") << latin.toUtf8() << true << latin;
+    const QString signs = QStringLiteral("Цена 5 € — готово ✓ 😀");
+    QTest::newRow("signs and emoji") << signs.toUtf8() << true << signs;
+    const QString onlySigns = QStringLiteral("✓ → ✗");
+    QTest::newRow("signs alone") << onlySigns.toUtf8() << true << onlySigns;
+    const QString stress = QStringLiteral("за\u0301мок и замо\u0301к");
+    QTest::newRow("stress marks") << stress.toUtf8() << true << stress;
+    QTest::newRow("another script, long") << chinese.toUtf8() << true << chinese;
+    // As short as the accidental CP866 texts: no sign of UTF-8 that they lack.
+    QTest::newRow("another script, short") << QStringLiteral("中文").toUtf8() << false << QString();
+
+    // A few bad bytes: each shows as the replacement character.
+    QTest::newRow("cut in a character") << cut.toUtf8().chopped(1) << true << QStringLiteral("Приве\uFFFD");
+    QTest::newRow("a stray Windows-1251 byte")
+        << russian.toUtf8().insert(6, '\xEB') << true << QString(russian).insert(3, QChar(0xFFFD));
+    QTest::newRow("another script, long, cut")
+        << chinese.toUtf8().chopped(2) << true << chinese.chopped(1) + QChar(0xFFFD);
+    QTest::newRow("a Windows-1251 text after a UTF-8 word")
+        << QStringLiteral("да, ").toUtf8() + Cp1251Encode(pangram) << false << QString();
+    QTest::newRow("bad bytes alone") << QByteArray("\xff\xfe") << false << QString();
+
+    // The byte order mark decides alone.
+    QTest::newRow("byte order mark") << QByteArray("\xef\xbb\xbf") + russian.toUtf8() << true << russian;
+    QTest::newRow("byte order mark, Windows-1251 after it")
+        << QByteArray("\xef\xbb\xbf\xcf\xf0\xe8") << true << QStringLiteral("\uFFFD\uFFFD\uFFFD");
+    QTest::newRow("byte order mark alone") << QByteArray("\xef\xbb\xbf") << true << QString();
+}
+
+void CodePagesTest::utf8Text() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, utf8);
+    QFETCH(QString, text);
+    const std::optional<QString> decoded = DecodeUtf8Text(bytes);
+    QCOMPARE(decoded.has_value(), utf8);
+    if (utf8)
+        QCOMPARE(*decoded, text);
 }
 
 QTEST_MAIN(CodePagesTest)

@@ -1,6 +1,7 @@
 // The open command on a started main window: the dialog's choice is scripted, the files are real.
 
 #include "controls/brisko_cool_button.h"
+#include "dialogs/cdlg_ex.h"
 #include "dialogs/scripted_dialog_backend.h"
 #include "document/cp1251.h"
 #include "document/cp866.h"
@@ -10,6 +11,9 @@
 #include "mainwindow/settings_store.h"
 #include "platform/keyboard_layout.h"
 #include "support/loaded_form.h"
+#include "support/program_folder.h"
+#include "support/started_form.h"
+#include "support/temporary_config.h"
 
 #include <QAction>
 #include <QDir>
@@ -21,6 +25,17 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVariantMap>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <fcntl.h>
+#include <linux/capability.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/un.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -122,6 +137,97 @@ CharacterLook lookAt(TextView& view, int offset) {
     return {view.SelFontName(), view.SelFontSize(), view.SelBold(), view.SelColor()};
 }
 
+// Whether anyone opened a FIFO for reading while it was watched. The watch opens the writing end without
+// blocking, which succeeds only while a reader has the FIFO open, and closes it at once: a reader stuck
+// in its open then gets the end of the file, so a program that blocks there fails the test, not hangs it.
+class FifoWatch {
+public:
+    explicit FifoWatch(const QString& path)
+        : path_(QFile::encodeName(path)) {
+        thread_ = std::thread([this] {
+            while (!stop_) {
+                const int fd = ::open(path_.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                if (fd >= 0) {
+                    seen_ = true;
+                    ::close(fd);
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        });
+    }
+    ~FifoWatch() {
+        stop_ = true;
+        thread_.join();
+    }
+    FifoWatch(const FifoWatch&) = delete;
+    FifoWatch& operator=(const FifoWatch&) = delete;
+    bool readerSeen() const { return seen_; }
+
+private:
+    QByteArray path_;
+    std::atomic<bool> stop_{false};
+    std::atomic<bool> seen_{false};
+    std::thread thread_;
+};
+
+// While one lives, the calling thread meets file permissions as an unprivileged user does: root's
+// overrides (CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH) are off, so a file without read permission is
+// unreadable to root too.
+class WithoutPermissionOverride {
+public:
+    WithoutPermissionOverride() {
+        if (syscall(SYS_capget, &header_, saved_) != 0)
+            return;
+        __user_cap_data_struct reduced[2];
+        std::memcpy(reduced, saved_, sizeof reduced);
+        reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        dropped_ = syscall(SYS_capset, &header_, reduced) == 0;
+    }
+    ~WithoutPermissionOverride() {
+        if (dropped_)
+            syscall(SYS_capset, &header_, saved_);
+    }
+    WithoutPermissionOverride(const WithoutPermissionOverride&) = delete;
+    WithoutPermissionOverride& operator=(const WithoutPermissionOverride&) = delete;
+    bool active() const { return dropped_; }
+
+private:
+    __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct saved_[2]{};
+    bool dropped_ = false;
+};
+
+// Places at path something that is not a readable regular file, of the given kind; false when it
+// cannot. A socket stays bound as long as its descriptor, which the caller closes.
+bool makeUnreadable(const QString& kind, const QString& path, int* socketDescriptor) {
+    const QByteArray name = QFile::encodeName(path);
+    if (kind == "folder")
+        return QDir().mkpath(path);
+    if (kind == "fifo")
+        return ::mkfifo(name.constData(), 0600) == 0;
+    if (kind == "device")
+        return QFile::link(QStringLiteral("/dev/zero"), path); // the device, through a link
+    if (kind == "socket") {
+        *socketDescriptor = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        if (*socketDescriptor < 0 || name.size() >= qsizetype(sizeof address.sun_path))
+            return false;
+        std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+        return ::bind(*socketDescriptor, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    }
+    if (kind == "no read permission") {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(Cp1251Encode(Russian)) > 0 &&
+               file.setPermissions(QFileDevice::WriteOwner);
+    }
+    if (kind == "over the limit") {
+        QFile large(path);
+        return large.open(QIODevice::WriteOnly) && large.resize(TextView::MaxFileSize + 1); // sparse
+    }
+    return kind == "missing" || kind == "under a regular file";
+}
+
 // A started window with scripted dialogs, a recording keyboard and a folder for the files it opens.
 struct OpenFixture {
     ScriptedDialogBackend dialogs;
@@ -148,6 +254,10 @@ private slots:
     void cancelChangesNothing();
     void unreadableFileChangesNothing_data();
     void unreadableFileChangesNothing();
+    void reopeningAtStartup_data();
+    void reopeningAtStartup();
+    void chosenPathOfAnyLength_data();
+    void chosenPathOfAnyLength();
     void binaryFileOpens_data();
     void binaryFileOpens();
 };
@@ -167,6 +277,14 @@ void TestTextFileLoading::openLoadsTheChosenFile_data() {
     // In UTF-8 the same no-break space must stay what it is.
     QTest::newRow("UTF-8 with a no-break space") << (Russian + Nbsp + "®").toUtf8() << Russian + Nbsp + "®"
                                                  << "UTF-8" << false;
+    // Valid UTF-8 by accident ("сам сон" reads as two characters of far-off scripts).
+    QTest::newRow("lower-case CP866 that is valid UTF-8")
+        << cp866Encode("сам сон") << QStringLiteral("сам сон") << "DOS" << false;
+    // A UTF-8 book is still UTF-8 with a stray byte or cut in the middle of a character.
+    QTest::newRow("UTF-8 with a stray byte") << Russian.toUtf8().insert(9, '\xE9')
+                                             << QString(Russian).insert(5, QChar(0xFFFD)) << "UTF-8" << false;
+    QTest::newRow("UTF-8 cut in a character")
+        << (Russian + "ё").toUtf8().chopped(1) << Russian + QChar(0xFFFD) << "UTF-8" << false;
     QTest::newRow("UTF-8 with a byte order mark")
         << QByteArray("\xEF\xBB\xBF") + Russian.toUtf8() << Russian << "UTF-8" << false;
     QTest::newRow("Unix line ends") << Cp1251Encode("один\nдва\n") << QStringLiteral("один\r\nдва\r\n")
@@ -283,44 +401,59 @@ void TestTextFileLoading::cancelChangesNothing() {
 }
 
 void TestTextFileLoading::unreadableFileChangesNothing_data() {
-    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("reason");
 
-    QTest::newRow("missing file") << "нет такого.txt"
-                                  << "File not found";
-    QTest::newRow("a folder") << "папка"
-                              << "Path/File access error";
-    QTest::newRow("no read permission") << "закрытый.txt"
-                                        << "Path/File access error";
-    QTest::newRow("over 256 MB") << "огромный.txt"
-                                 << "larger than 256 MB";
+    // Each one fails for root as well: the tests run as root.
+    QTest::newRow("missing file") << "missing"
+                                  << "Файл не найден";
+    QTest::newRow("a path under a regular file") << "under a regular file"
+                                                 << "Файл не найден";
+    QTest::newRow("a folder") << "folder"
+                              << "это папка";
+    QTest::newRow("a FIFO") << "fifo"
+                            << "это именованный канал";
+    QTest::newRow("a device") << "device"
+                              << "это устройство";
+    QTest::newRow("a socket") << "socket"
+                              << "это сокет";
+    QTest::newRow("no read permission") << "no read permission"
+                                        << "нет прав на чтение";
+    QTest::newRow("over 256 MB") << "over the limit"
+                                 << "больше 256 МБ";
 }
 
 void TestTextFileLoading::unreadableFileChangesNothing() {
-    QFETCH(QString, name);
+    QFETCH(QString, kind);
     QFETCH(QString, reason);
 
     OpenFixture fixture;
     QVERIFY(fixture.form.loaded);
     Form1& form = *fixture.form;
-    const QString path = fixture.files.filePath(name);
-    if (name == "папка") {
-        QVERIFY(QDir().mkpath(path));
-    } else if (name == "закрытый.txt") {
-        if (geteuid() == 0)
-            QSKIP("root reads any file");
-        writeFile(fixture.files, name, Cp1251Encode(Russian));
-        QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
-    } else if (name == "огромный.txt") {
-        QFile large(path);
-        QVERIFY(large.open(QIODevice::WriteOnly));
-        QVERIFY(large.resize(TextView::MaxFileSize + 1)); // sparse: nothing is written
-    }
-    fixture.open(writeFile(fixture.files, "shown.txt", Cp1251Encode(Russian)));
+    const QString shown = writeFile(fixture.files, "shown.txt", Cp1251Encode(Russian));
+    const QString path =
+        kind == "under a regular file" ? shown + "/глава.txt" : fixture.files.filePath("выбранный");
+    int socketDescriptor = -1;
+    const bool made = makeUnreadable(kind, path, &socketDescriptor);
+    const auto closeSocket = qScopeGuard([&] {
+        if (socketDescriptor >= 0)
+            ::close(socketDescriptor);
+    });
+    QVERIFY2(made, qPrintable(kind));
+    fixture.open(shown);
     fixture.view().setSelStart(7);
     const FormState before = stateOf(form);
 
-    fixture.open(path);
+    {
+        const std::optional<FifoWatch> watch =
+            kind == "fifo" ? std::optional<FifoWatch>(std::in_place, path) : std::nullopt;
+        const WithoutPermissionOverride asAUser;
+        if (geteuid() == 0)
+            QVERIFY(asAUser.active());
+        fixture.open(path);
+        if (watch)
+            QVERIFY2(!watch->readerSeen(), "the FIFO was opened");
+    }
 
     compareStates(stateOf(form), before);
     QCOMPARE(fixture.form.messages.shown.size(), size_t(1));
@@ -328,6 +461,105 @@ void TestTextFileLoading::unreadableFileChangesNothing() {
     QVERIFY2(message.startsWith("Не удалось открыть файл"), qPrintable(message));
     QVERIFY2(message.contains(path), qPrintable(message));
     QVERIFY2(message.contains(reason), qPrintable(message));
+}
+
+void TestTextFileLoading::reopeningAtStartup_data() {
+    QTest::addColumn<QString>("kind"); // "file": a file of bytes; else what makeUnreadable places
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("tag");
+
+    // Nothing that is not a file is opened, and the window comes up with the view empty.
+    for (const char* kind : {"missing", "fifo", "device", "folder", "socket"})
+        QTest::newRow(kind) << kind << QByteArray() << QString() << "WIN";
+    QTest::newRow("lower-case CP866 that is valid UTF-8")
+        << "file" << cp866Encode("сам сон") << QStringLiteral("сам сон") << "DOS";
+    QTest::newRow("UTF-8 cut in a character")
+        << "file" << (Russian + "ё").toUtf8().chopped(1) << Russian + QChar(0xFFFD) << "UTF-8";
+}
+
+void TestTextFileLoading::reopeningAtStartup() {
+    QFETCH(QString, kind);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    QFETCH(QString, tag);
+
+    const TemporaryConfig config;
+    const ProgramFolder folder;
+    QTemporaryDir files;
+    const QString path = files.filePath("последний");
+    int socketDescriptor = -1;
+    const bool made = kind == "file" ? !writeFile(files, "последний", bytes).isEmpty()
+                                     : makeUnreadable(kind, path, &socketDescriptor);
+    const auto closeSocket = qScopeGuard([&] {
+        if (socketDescriptor >= 0)
+            ::close(socketDescriptor);
+    });
+    QVERIFY2(made, qPrintable(kind));
+    SaveSetting("Vocalibrum", "Options", "Full", path);
+
+    StartedForm form(folder.path());
+    {
+        const std::optional<FifoWatch> watch =
+            kind == "fifo" ? std::optional<FifoWatch>(std::in_place, path) : std::nullopt;
+        QVERIFY(form.load());
+        if (watch)
+            QVERIFY2(!watch->readerSeen(), "the FIFO was opened");
+    }
+    QVERIFY(form.messages.shown.empty());
+    QCOMPARE(form->RTB1->Text(), text);
+    QCOMPARE(form->files().CurrentFile, path);
+    QCOMPARE(form->files().CodePageTag, tag);
+    QCOMPARE(form->Picture2->Label1(2)->text(), path);
+    QCOMPARE(form->Picture2->Label1(3)->text(), tag);
+}
+
+void TestTextFileLoading::chosenPathOfAnyLength_data() {
+    QTest::addColumn<int>("folders"); // of 100 letters each, under the test's folder
+    QTest::addColumn<bool>("opens");
+    // A Linux path may be far longer than the 254 characters the old dialog buffer held.
+    QTest::newRow("over 254 characters") << 3 << true;
+    QTest::newRow("over 1000 characters") << 10 << true;
+    // Beyond the dialog's buffer (longer than any path the system opens) the user is told why.
+    QTest::newRow("longer than the dialog's buffer") << 41 << false;
+}
+
+void TestTextFileLoading::chosenPathOfAnyLength() {
+    QFETCH(int, folders);
+    QFETCH(bool, opens);
+
+    OpenFixture fixture;
+    QVERIFY(fixture.form.loaded);
+    Form1& form = *fixture.form;
+    QString path = fixture.files.path();
+    for (int i = 0; i < folders; ++i)
+        path += "/" + QString(100, QChar(u'а' + i % 32));
+    path += "/книга.txt";
+    if (opens) {
+        QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(Cp1251Encode(Russian)) > 0);
+    } else {
+        QVERIFY(path.size() >= CdlgEx::FileBufferSize);
+    }
+    fixture.view().setText("прежний текст");
+    const FormState before = stateOf(form);
+
+    fixture.open(path);
+
+    if (opens) {
+        QVERIFY(fixture.form.messages.shown.empty());
+        QCOMPARE(fixture.view().Text(), Russian);
+        QCOMPARE(form.files().CurrentFile, path);
+        QCOMPARE(GetSetting("Vocalibrum", "Options", "Full"), path);
+    } else {
+        compareStates(stateOf(form), before);
+        QCOMPARE(fixture.form.messages.shown.size(), size_t(1));
+        const QString message = fixture.form.messages.shown.at(0).text;
+        QVERIFY2(message.startsWith("Не удалось открыть файл"), qPrintable(message.left(200)));
+        QVERIFY2(message.contains("длиннее 4095 знаков"), qPrintable(message.left(200)));
+        QVERIFY(message.contains(path));
+    }
 }
 
 void TestTextFileLoading::binaryFileOpens_data() {

@@ -572,7 +572,9 @@ void TextViewTest::loadFile_data() {
     QTest::newRow("UTF-8") << QByteArray("\xd0\x9f\xd1\x80\xd0\xb8\r\n") << "При\r\n" << true;
     QTest::newRow("UTF-8 with BOM") << QByteArray("\xef\xbb\xbf\xd0\x94\xd0\xb0") << "Да" << true;
     QTest::newRow("BOM, ASCII after it") << QByteArray("\xef\xbb\xbfok") << "ok" << true;
-    QTest::newRow("broken UTF-8 is Windows-1251") << QByteArray("\xd0\x9f\xd0") << "Рџ\u0420" << false;
+    QTest::newRow("UTF-8 cut in a character") << QByteArray("\xd0\x9f\xd0") << "П\uFFFD" << true;
+    QTest::newRow("Windows-1251 with a UTF-8 pair")
+        << QByteArray("\xcf\xf0\xe8 \xd0\x9f") << "При Рџ" << false;
     QTest::newRow("empty") << QByteArray() << "" << false;
     QTest::newRow("byte 0x98") << QByteArray("\x98") << QString(QChar(0x98)) << false;
     QTest::newRow("NUL bytes") << QByteArray("a\0b\0\0c", 6) << QString::fromUtf16(u"a\0b\0\0c", 6) << false;
