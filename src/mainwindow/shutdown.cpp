@@ -17,7 +17,8 @@
 
 namespace {
 
-// Runs the steps and gathers what failed; the messages differ only by cause.
+// Runs each step whatever became of the ones before and gathers the messages of those that failed, each
+// message once (every step that writes an unwritable settings file fails alike).
 class Steps {
 public:
     template <class Step> bool run(Step&& step) {
