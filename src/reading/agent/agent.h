@@ -24,11 +24,13 @@ struct AgentOptions {
     // Sees every run of samples as it is handed to the output (measurements and tests); may be empty.
     std::function<void(const qint16* samples, qint64 count)> sampleTap;
     // Opens the system's audio output at a sample rate, or gives null when no device opens; empty means
-    // the real device through QAudioSink. Tried again at the next request after a failure.
+    // the real device through QAudioSink. After a failure it is tried again with each request that
+    // starts while none is under way.
     std::function<std::unique_ptr<AudioOutput>(int sampleRate)> openSystemOutput;
     // An engine host that sends nothing for this long while the agent waits for it is taken for hung,
     // and restarted as if it had crashed. The host writes at least every few tens of milliseconds while
-    // it speaks; it is not waited for while the agent's own queue is full (it then waits for us).
+    // it speaks; it is not waited for while the agent's own queue is full (it then waits for us). A
+    // starting host is given a few periods more.
     int engineWatchdogMs = 5000;
     // The largest request, in bytes of the engine's framing; 0 or more than the framing allows means
     // what it allows. A smaller one is for tests.

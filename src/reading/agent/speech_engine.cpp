@@ -23,6 +23,9 @@ constexpr int kMaxFruitlessRestarts = 3;
 // Requests crashed one after another: the engine fails on everything (a voice it accepts but cannot
 // speak with), and reading on would "read" the whole text in silence.
 constexpr int kMaxCrashesInRow = 3;
+// A starting host first loads the engine's data, the slowest step on a loaded machine: its first answer
+// is given this many watchdog periods.
+constexpr int kStartGraceFactor = 4;
 // Listing the voices takes the host some tens of milliseconds; this is for a machine under load.
 constexpr int kVoiceListingTimeoutMs = 10000;
 
@@ -70,7 +73,6 @@ SpeechEngine::SpeechEngine(const AgentOptions& options, QObject* parent)
     timer_.setInterval(kTickMs);
     connect(&timer_, &QTimer::timeout, this, &SpeechEngine::tick);
     watchdog_.setSingleShot(true);
-    watchdog_.setInterval(options_.engineWatchdogMs);
     connect(&watchdog_, &QTimer::timeout, this, &SpeechEngine::onWatchdog);
 }
 
@@ -270,10 +272,13 @@ void SpeechEngine::onWatchdog() {
 void SpeechEngine::updateWatchdog() {
     // Only while something is owed by the host and the agent is taking what it writes.
     const bool waiting = process_->running() && !inFlight_.empty() && process_->reading();
-    if (!waiting)
+    if (!waiting) {
         watchdog_.stop();
-    else if (!watchdog_.isActive())
-        watchdog_.start();
+        return;
+    }
+    const int interval = options_.engineWatchdogMs * (hostReady_ ? 1 : kStartGraceFactor);
+    if (!watchdog_.isActive() || watchdog_.interval() != interval)
+        watchdog_.start(interval);
 }
 
 void SpeechEngine::abandon(const QString& reason, const QPointer<AgentCharacter>& alsoTell) {

@@ -14,7 +14,7 @@ const QString Crashing = QStringLiteral("а . ").repeated(60);
 // Hours of speech: the host is still at it whenever the test looks.
 const QString Endless = QStringLiteral("слово за словом идёт, ").repeated(100000);
 
-constexpr int WatchdogMs = 1000;
+constexpr int WatchdogMs = 2000;
 
 bool Gone(pid_t pid) {
     return kill(pid, 0) != 0 && errno == ESRCH;
@@ -93,28 +93,32 @@ void TestAgentEngineFaults::hungHostIsRestarted() {
 }
 
 void TestAgentEngineFaults::hostWaitingForTheDeviceIsNotHung() {
-    // A device that takes nothing for many watchdog periods: the host, blocked on its writes meanwhile,
-    // has sent nothing for all that time and still must not be taken for hung.
-    bool held = true;
+    // A device that takes nothing for several watchdog periods: the host, blocked on its writes
+    // meanwhile, sends nothing for all that time and still must not be taken for hung.
+    bool held = false;
     AgentFixture f(1.0, AgentOptions::Output::System, [&held](AgentOptions& o) {
-        o.engineWatchdogMs = 300;
+        o.engineWatchdogMs = 1000;
         o.openSystemOutput = [&held](int) {
             return std::make_unique<HeldDevice>(held);
         };
     });
-    f.character->Speak(QStringLiteral("это предложение звучит несколько секунд, пока устройство ждёт, и "
-                                      "ещё немного после того.\\mrk=1\\"));
-    QTRY_COMPARE_WITH_TIMEOUT(EngineHosts().size(), 1, 30000);
-    const pid_t host = EngineHosts().constFirst();
-    // Nothing here may happen however long it lasts; ten watchdog periods give a wrong watchdog its
-    // chance.
-    QTest::qWait(3000);
-    QVERIFY(f.bookmarks.isEmpty());
-    held = false;
+    // The host is up and answering before the device stops taking anything.
+    f.character->Speak(QStringLiteral("да.\\mrk=1\\"));
     QVERIFY(f.waitForBookmarks(1));
-    QVERIFY(f.samplesAtBookmark[0] > 22050);
+    const QList<pid_t> hosts = EngineHosts();
+    QCOMPARE(hosts.size(), 1);
+    held = true;
+    f.character->Speak(QStringLiteral("это предложение звучит несколько секунд, пока устройство ждёт, и "
+                                      "ещё немного после того.\\mrk=2\\"));
+    // Nothing may happen here however long it lasts; four watchdog periods give a wrong watchdog its
+    // chance.
+    QTest::qWait(4000);
+    QCOMPARE(f.bookmarks.size(), 1);
+    held = false;
+    QVERIFY(f.waitForBookmarks(2));
+    QVERIFY(f.samplesAtBookmark[1] - f.samplesAtBookmark[0] > 22050);
     QVERIFY2(f.notices.isEmpty(), qPrintable(f.notices.value(0)));
-    QCOMPARE(EngineHosts(), QList<pid_t>{host});
+    QCOMPARE(EngineHosts(), hosts);
 }
 
 void TestAgentEngineFaults::crashesInARowDropTheSpeech() {
