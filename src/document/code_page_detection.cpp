@@ -29,46 +29,42 @@ namespace {
 // lower case gives when its bytes are read as UTF-8 (CJK, Indic and other far-off letters). Cyrillic and
 // Latin letters, accents, punctuation, signs and emoji are at home in such a text.
 bool isForeign(char32_t c) {
-    return !((c >= 0xA0 && c <= 0x24F)         // Latin-1 and Latin extended
+    return !((c >= 0x400 && c <= 0x52F)        // Cyrillic
+             || (c >= 0xA0 && c <= 0x24F)      // Latin-1 and Latin extended
              || (c >= 0x300 && c <= 0x36F)     // combining accents, the stress mark among them
-             || (c >= 0x400 && c <= 0x52F)     // Cyrillic
              || (c >= 0x2000 && c <= 0x27BF)   // punctuation, currency, №, arrows, box drawing, dingbats
              || (c >= 0x1F000 && c <= 0x1FAFF) // emoji
              || (c >= 0xFE00 && c <= 0xFE0F)   // variation selectors
              || c == 0xFEFF);
 }
 
-// Length of the well-formed sequence at bytes[i] (2 to 4) and its character; 0 when there is none. The
-// rules are those of the decoder: no overlong forms, no surrogates, nothing above U+10FFFF.
-int sequenceAt(QByteArrayView bytes, qsizetype i, char32_t* c) {
-    const auto byte = [&](qsizetype k) {
-        return k < bytes.size() ? uchar(bytes[k]) : 0u;
-    };
-    const auto continuation = [](unsigned b) {
+// Length of the well-formed sequence at p (2 to 4) and its character; 0 when there is none. The rules
+// are those of the decoder: no overlong forms, no surrogates, nothing above U+10FFFF.
+int sequenceAt(const uchar* p, const uchar* end, char32_t* c) {
+    const auto continuation = [](uchar b) {
         return (b & 0xC0) == 0x80;
     };
-    const unsigned lead = byte(i);
+    const uchar lead = *p;
+    const qsizetype left = end - p;
     if (lead >= 0xC2 && lead <= 0xDF) {
-        if (!continuation(byte(i + 1)))
+        if (left < 2 || !continuation(p[1]))
             return 0;
-        *c = (char32_t(lead & 0x1F) << 6) | (byte(i + 1) & 0x3F);
+        *c = (char32_t(lead & 0x1F) << 6) | (p[1] & 0x3F);
         return 2;
     }
     if (lead >= 0xE0 && lead <= 0xEF) {
-        const unsigned second = byte(i + 1);
-        if (!continuation(second) || !continuation(byte(i + 2)) || (lead == 0xE0 && second < 0xA0) ||
-            (lead == 0xED && second > 0x9F))
+        if (left < 3 || !continuation(p[1]) || !continuation(p[2]) || (lead == 0xE0 && p[1] < 0xA0) ||
+            (lead == 0xED && p[1] > 0x9F))
             return 0;
-        *c = (char32_t(lead & 0x0F) << 12) | (char32_t(second & 0x3F) << 6) | (byte(i + 2) & 0x3F);
+        *c = (char32_t(lead & 0x0F) << 12) | (char32_t(p[1] & 0x3F) << 6) | (p[2] & 0x3F);
         return 3;
     }
     if (lead >= 0xF0 && lead <= 0xF4) {
-        const unsigned second = byte(i + 1);
-        if (!continuation(second) || !continuation(byte(i + 2)) || !continuation(byte(i + 3)) ||
-            (lead == 0xF0 && second < 0x90) || (lead == 0xF4 && second > 0x8F))
+        if (left < 4 || !continuation(p[1]) || !continuation(p[2]) || !continuation(p[3]) ||
+            (lead == 0xF0 && p[1] < 0x90) || (lead == 0xF4 && p[1] > 0x8F))
             return 0;
-        *c = (char32_t(lead & 0x07) << 18) | (char32_t(second & 0x3F) << 12) |
-             (char32_t(byte(i + 2) & 0x3F) << 6) | (byte(i + 3) & 0x3F);
+        *c = (char32_t(lead & 0x07) << 18) | (char32_t(p[1] & 0x3F) << 12) | (char32_t(p[2] & 0x3F) << 6) |
+             (p[3] & 0x3F);
         return 4;
     }
     return 0;
@@ -88,27 +84,28 @@ bool isUtf8Text(QByteArrayView bytes) {
     qsizetype multiByte = 0;
     qsizetype badBytes = 0;
     qsizetype foreign = 0;
-    qsizetype i = 0;
-    while (i < bytes.size()) {
-        if (uchar(bytes[i]) < 0x80) {
-            ++i;
+    const auto* p = reinterpret_cast<const uchar*>(bytes.data());
+    const uchar* const end = p + bytes.size();
+    while (p < end) {
+        if (*p < 0x80) {
+            ++p;
             continue;
         }
         char32_t c = 0;
-        const int length = sequenceAt(bytes, i, &c);
+        const int length = sequenceAt(p, end, &c);
         if (length == 0) {
             ++badBytes;
-            ++i;
+            ++p;
             // Too many already, even were every byte left part of a two-byte character: a single-byte
             // text is told after a small part of it.
-            if (badBytes > allowedBadBytes(multiByte + (bytes.size() - i) / 2))
+            if (badBytes > allowedBadBytes(multiByte + (end - p) / 2))
                 return false;
             continue;
         }
         ++multiByte;
         if (isForeign(c))
             ++foreign;
-        i += length;
+        p += length;
     }
     if (multiByte == 0 || badBytes > allowedBadBytes(multiByte))
         return false;

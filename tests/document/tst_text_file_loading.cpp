@@ -208,13 +208,21 @@ bool makeUnreadable(const QString& kind, const QString& path, int* socketDescrip
     if (kind == "device")
         return QFile::link(QStringLiteral("/dev/zero"), path); // the device, through a link
     if (kind == "socket") {
+        // Bound by its name from within its folder: a socket address holds only a short path.
+        const QFileInfo info(path);
+        const QByteArray socketName = QFile::encodeName(info.fileName());
         *socketDescriptor = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
-        if (*socketDescriptor < 0 || name.size() >= qsizetype(sizeof address.sun_path))
+        if (*socketDescriptor < 0 || socketName.size() >= qsizetype(sizeof address.sun_path))
             return false;
-        std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
-        return ::bind(*socketDescriptor, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        std::memcpy(address.sun_path, socketName.constData(), size_t(socketName.size()));
+        const QString current = QDir::currentPath();
+        const bool bound =
+            QDir::setCurrent(info.path()) &&
+            ::bind(*socketDescriptor, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        QDir::setCurrent(current);
+        return bound;
     }
     if (kind == "no read permission") {
         QFile file(path);
