@@ -1,0 +1,19 @@
+# The sanitized build (VOCALIBRUM_SANITIZE): every executable gets the UBSan report path of
+# ubsan_report_path.cpp. Included at the end of the top-level CMakeLists.txt, once all targets exist.
+add_library(vocalibrum_ubsan_report_path OBJECT ${CMAKE_CURRENT_LIST_DIR}/ubsan_report_path.cpp)
+target_link_libraries(vocalibrum_ubsan_report_path PUBLIC ${CMAKE_DL_LIBS})
+
+function(vocalibrum_link_report_path directory)
+    get_property(targets DIRECTORY ${directory} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target ${targets})
+        get_target_property(type ${target} TYPE)
+        if(type STREQUAL "EXECUTABLE")
+            target_link_libraries(${target} PRIVATE vocalibrum_ubsan_report_path)
+        endif()
+    endforeach()
+    get_property(subdirectories DIRECTORY ${directory} PROPERTY SUBDIRECTORIES)
+    foreach(subdirectory ${subdirectories})
+        vocalibrum_link_report_path(${subdirectory})
+    endforeach()
+endfunction()
+vocalibrum_link_report_path(${CMAKE_SOURCE_DIR})
