@@ -30,10 +30,14 @@ CharacterProfile LoadCharacterFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         Malformed(path, file.errorString());
-    // A character file is a few lines; anything large is not one.
-    const QByteArray bytes = file.read(64 * 1024);
+    // A character file is a few lines; anything large is not one, and is refused rather than read in
+    // part (a line cut at the limit would read as another value).
+    constexpr qint64 largest = 64 * 1024;
+    const QByteArray bytes = file.read(largest + 1);
     if (file.error() != QFileDevice::NoError)
         Malformed(path, file.errorString());
+    if (bytes.size() > largest)
+        Malformed(path, QStringLiteral("файл больше 64 КБ"));
 
     CharacterProfile profile;
     bool formatSeen = false;
