@@ -1,0 +1,150 @@
+#include "books/book_encoding.h"
+
+#include "document/cp1251.h"
+#include "document/cp866.h"
+
+#include <QStringDecoder>
+
+namespace {
+
+// How far into a page its <meta> charset is looked for.
+constexpr qsizetype metaWindow = 4096;
+
+template <class CharOf> QString decodeTable(QByteArrayView bytes, CharOf charOf) {
+    QString text(bytes.size(), Qt::Uninitialized);
+    QChar* out = text.data();
+    for (const char byte : bytes)
+        *out++ = charOf(uchar(byte));
+    return text;
+}
+
+QByteArray normalName(QByteArrayView name) {
+    return name.toByteArray().trimmed().toLower();
+}
+
+bool isAsciiSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
+
+bool isNameByte(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
+           c == '.' || c == ':';
+}
+
+struct Bom {
+    QByteArrayView bytes;
+    QStringConverter::Encoding encoding;
+};
+
+// The encoding a byte order mark names, and the mark's length.
+std::optional<std::pair<QStringConverter::Encoding, qsizetype>> byteOrderMark(QByteArrayView bytes) {
+    static const Bom marks[] = {
+        {QByteArrayView("\xEF\xBB\xBF", 3), QStringConverter::Utf8},
+        {QByteArrayView("\xFF\xFE", 2), QStringConverter::Utf16LE},
+        {QByteArrayView("\xFE\xFF", 2), QStringConverter::Utf16BE},
+    };
+    for (const Bom& mark : marks)
+        if (bytes.startsWith(mark.bytes))
+            return std::make_pair(mark.encoding, mark.bytes.size());
+    return std::nullopt;
+}
+
+QString decodeWith(QStringConverter::Encoding encoding, QByteArrayView bytes) {
+    QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless);
+    return decoder.decode(bytes);
+}
+
+// The value after "name" "=" with optional quotes, from position at.
+QByteArray valueAfter(QByteArrayView text, qsizetype at) {
+    while (at < text.size() && isAsciiSpace(text[at]))
+        ++at;
+    if (at >= text.size() || text[at] != '=')
+        return {};
+    ++at;
+    while (at < text.size() && isAsciiSpace(text[at]))
+        ++at;
+    if (at < text.size() && (text[at] == '"' || text[at] == '\''))
+        ++at;
+    const qsizetype start = at;
+    while (at < text.size() && isNameByte(text[at]))
+        ++at;
+    return text.sliced(start, at - start).toByteArray();
+}
+
+} // namespace
+
+std::optional<QString> DecodeNamed(QByteArrayView bytes, QByteArrayView encodingName) {
+    const QByteArray name = normalName(encodingName);
+    if (name.isEmpty())
+        return std::nullopt;
+    static const char* const cp1251Names[] = {"windows-1251", "cp1251", "x-cp1251", "win-1251", "1251"};
+    static const char* const cp866Names[] = {"cp866", "ibm866", "866", "csibm866", "x-cp866", "dos-866"};
+    for (const char* alias : cp1251Names)
+        if (name == alias)
+            return decodeTable(bytes, Cp1251Char);
+    for (const char* alias : cp866Names)
+        if (name == alias)
+            return decodeTable(bytes, Cp866Char);
+    QStringDecoder decoder(name.constData(), QStringConverter::Flag::Stateless);
+    if (!decoder.isValid())
+        return std::nullopt;
+    return decoder.decode(bytes);
+}
+
+QString DecodeUndeclared(QByteArrayView bytes) {
+    if (bytes.isValidUtf8())
+        return QString::fromUtf8(bytes);
+    return decodeTable(bytes, Cp1251Char);
+}
+
+QByteArray XmlDeclaredEncoding(QByteArrayView bytes) {
+    if (!bytes.startsWith("<?xml"))
+        return {};
+    const QByteArrayView prolog = bytes.first(qMin<qsizetype>(bytes.size(), 256));
+    const qsizetype end = prolog.indexOf("?>");
+    const QByteArrayView declaration = end < 0 ? prolog : prolog.first(end);
+    const qsizetype at = declaration.indexOf("encoding");
+    return at < 0 ? QByteArray() : valueAfter(declaration, at + 8);
+}
+
+QString DecodeXmlDocument(QByteArrayView bytes) {
+    if (const auto mark = byteOrderMark(bytes))
+        return decodeWith(mark->first, bytes.sliced(mark->second));
+    if (bytes.startsWith(QByteArrayView("<\0?\0", 4)))
+        return decodeWith(QStringConverter::Utf16LE, bytes);
+    if (bytes.startsWith(QByteArrayView("\0<\0?", 4)))
+        return decodeWith(QStringConverter::Utf16BE, bytes);
+    const QByteArray declared = XmlDeclaredEncoding(bytes);
+    if (!declared.isEmpty())
+        if (auto text = DecodeNamed(bytes, declared))
+            return *std::move(text);
+    // XML without a declaration is UTF-8; a file that is not is still shown, in the likelier code page.
+    return DecodeUndeclared(bytes);
+}
+
+QByteArray HtmlDeclaredCharset(QByteArrayView bytes) {
+    const QByteArray head = bytes.first(qMin(bytes.size(), metaWindow)).toByteArray().toLower();
+    qsizetype meta = head.indexOf("<meta");
+    while (meta >= 0) {
+        const qsizetype end = head.indexOf('>', meta);
+        const QByteArrayView element = QByteArrayView(head).sliced(meta, (end < 0 ? head.size() : end) - meta);
+        const qsizetype at = element.indexOf("charset");
+        if (at >= 0) {
+            const QByteArray value = valueAfter(element, at + 7);
+            if (!value.isEmpty())
+                return value;
+        }
+        meta = head.indexOf("<meta", meta + 5);
+    }
+    return {};
+}
+
+QString DecodeHtmlDocument(QByteArrayView bytes) {
+    if (const auto mark = byteOrderMark(bytes))
+        return decodeWith(mark->first, bytes.sliced(mark->second));
+    for (const QByteArray& declared : {HtmlDeclaredCharset(bytes), XmlDeclaredEncoding(bytes)})
+        if (!declared.isEmpty())
+            if (auto text = DecodeNamed(bytes, declared))
+                return *std::move(text);
+    return DecodeUndeclared(bytes);
+}

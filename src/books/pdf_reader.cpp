@@ -1,0 +1,66 @@
+#include "books/pdf_reader.h"
+
+#include "books/book_refusal.h"
+#include "books/pdf_paragraphs.h"
+
+#include <poppler-qt6.h>
+
+namespace {
+
+void quiet(const QString&, const QVariant&) {}
+
+// The page's words, line by line: Poppler links the words of a line and ends it with no next word.
+PdfPage linesOf(const Poppler::Page& page) {
+    PdfPage lines;
+    PdfLine line;
+    const auto words = page.textList();
+    for (size_t i = 0; i < words.size(); ++i) {
+        const Poppler::TextBox& word = *words[i];
+        if (line.text.isEmpty())
+            line.firstWordWidth = word.boundingBox().width();
+        line.text += word.text();
+        line.box = line.box.isNull() ? word.boundingBox() : line.box.united(word.boundingBox());
+        const bool lineGoesOn = word.nextWord() && i + 1 < words.size() && word.nextWord() == words[i + 1].get();
+        if (lineGoesOn) {
+            if (word.hasSpaceAfter())
+                line.text += u' ';
+            continue;
+        }
+        if (!line.text.trimmed().isEmpty())
+            lines.push_back(std::move(line));
+        line = PdfLine{};
+    }
+    return lines;
+}
+
+} // namespace
+
+bool PdfReader::recognises(const BookFile& file) const {
+    return file.bytes.first(qMin<qsizetype>(file.bytes.size(), 1024)).contains("%PDF-") ||
+           file.nameEndsWith(".pdf");
+}
+
+QString PdfReader::read(const QByteArray& bytes, const BookLimits&) const {
+    static const bool silenced = [] {
+        Poppler::setDebugErrorFunction(quiet, QVariant());
+        return true;
+    }();
+    Q_UNUSED(silenced);
+    const std::unique_ptr<Poppler::Document> document = Poppler::Document::loadFromData(bytes);
+    if (!document)
+        throw BookRefusal(QStringLiteral("Файл PDF повреждён."));
+    if (document->isLocked())
+        throw BookRefusal(QStringLiteral("Файл PDF защищён паролем."));
+    std::vector<PdfPage> pages;
+    const int count = document->numPages();
+    pages.reserve(size_t(qMax(count, 0)));
+    for (int i = 0; i < count; ++i) {
+        const std::unique_ptr<Poppler::Page> page = document->page(i);
+        if (page)
+            pages.push_back(linesOf(*page));
+    }
+    QString text = PdfParagraphs(std::move(pages));
+    if (text.trimmed().isEmpty())
+        throw BookRefusal(QStringLiteral("В PDF нет текстового слоя: его страницы — только изображения."));
+    return text;
+}

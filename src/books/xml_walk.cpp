@@ -1,0 +1,72 @@
+#include "books/xml_walk.h"
+
+#include "books/book_refusal.h"
+#include "books/html_entities.h"
+#include "books/markup_sink.h"
+
+XmlWalk::XmlWalk(const QString& text, const BookLimits& limits)
+    : xml(text)
+    , maxDepth_(limits.maxNestingDepth) {}
+
+bool XmlWalk::readNext() {
+    if (xml.atEnd())
+        return false;
+    switch (xml.readNext()) {
+    case QXmlStreamReader::DTD:
+        if (!xml.entityDeclarations().isEmpty())
+            throw BookRefusal(QStringLiteral("Файл объявляет собственные XML-сущности, а так устроены "
+                                             "«XML-бомбы»; такие файлы не открываются."));
+        break;
+    case QXmlStreamReader::StartElement:
+        if (++depth_ > maxDepth_)
+            throw BookRefusal(QStringLiteral("Разметка файла вложена глубже %1 уровней.").arg(maxDepth_));
+        break;
+    case QXmlStreamReader::EndElement:
+        --depth_;
+        break;
+    case QXmlStreamReader::Invalid:
+        return false;
+    default:
+        break;
+    }
+    return !xml.atEnd() || xml.tokenType() == QXmlStreamReader::EndDocument;
+}
+
+bool XmlWalk::skipElement() {
+    const int target = depth_ - 1;
+    while (readNext())
+        if (xml.isEndElement() && depth_ == target)
+            return true;
+    return false;
+}
+
+void XmlWalk::refuseDamage() const {
+    throw BookRefusal(QStringLiteral("Разметка файла повреждена (строка %1).").arg(xml.lineNumber()));
+}
+
+bool ReadXmlMarkup(const QString& text, MarkupSink& sink, const BookLimits& limits) {
+    XmlWalk walk(text, limits);
+    while (walk.readNext()) {
+        QXmlStreamReader& xml = walk.xml;
+        switch (xml.tokenType()) {
+        case QXmlStreamReader::StartElement: {
+            const QXmlStreamAttributes attributes = xml.attributes();
+            sink.startElement(MarkupElement(xml.name(), attributes));
+            break;
+        }
+        case QXmlStreamReader::EndElement:
+            sink.endElement(xml.name());
+            break;
+        case QXmlStreamReader::Characters:
+            sink.characters(xml.text());
+            break;
+        case QXmlStreamReader::EntityReference:
+            if (const auto character = NamedEntity(xml.name()))
+                sink.characters(*character);
+            break;
+        default:
+            break;
+        }
+    }
+    return !walk.damaged();
+}
