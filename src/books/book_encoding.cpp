@@ -27,8 +27,8 @@ bool isAsciiSpace(char c) {
 }
 
 bool isNameByte(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
-           c == '.' || c == ':';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '_' || c == '.' || c == ':';
 }
 
 struct Bom {
@@ -127,7 +127,8 @@ QByteArray HtmlDeclaredCharset(QByteArrayView bytes) {
     qsizetype meta = head.indexOf("<meta");
     while (meta >= 0) {
         const qsizetype end = head.indexOf('>', meta);
-        const QByteArrayView element = QByteArrayView(head).sliced(meta, (end < 0 ? head.size() : end) - meta);
+        const QByteArrayView element =
+            QByteArrayView(head).sliced(meta, (end < 0 ? head.size() : end) - meta);
         const qsizetype at = element.indexOf("charset");
         if (at >= 0) {
             const QByteArray value = valueAfter(element, at + 7);

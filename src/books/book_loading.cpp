@@ -54,7 +54,8 @@ BookFile inspect(const QString& fileName, const QByteArray& bytes, const BookLim
             BookLimits small = limits;
             small.maxUnpackedSize = 1024;
             ZipArchive archive(bytes, small);
-            file.zipMimetype = archive.readIfPresent(QStringLiteral("mimetype")).value_or(QByteArray()).trimmed();
+            file.zipMimetype =
+                archive.readIfPresent(QStringLiteral("mimetype")).value_or(QByteArray()).trimmed();
         } catch (const RuntimeError&) {
         }
     }
@@ -68,8 +69,8 @@ QByteArray BookFile::head() const {
     view = view.first(qMin<qsizetype>(view.size(), headSize));
     if (view.startsWith("\xEF\xBB\xBF"))
         view = view.sliced(3);
-    while (!view.isEmpty() && (view.front() == ' ' || view.front() == '\t' || view.front() == '\r' ||
-                               view.front() == '\n'))
+    while (!view.isEmpty() &&
+           (view.front() == ' ' || view.front() == '\t' || view.front() == '\r' || view.front() == '\n'))
         view = view.sliced(1);
     return view.toByteArray();
 }
@@ -89,7 +90,8 @@ const std::vector<std::unique_ptr<BookReader>>& BookReaders() {
     return readers;
 }
 
-std::optional<Book> ReadBookBytes(const QString& fileName, const QByteArray& bytes, const BookLimits& limits) {
+std::optional<Book> ReadBookBytes(const QString& fileName, const QByteArray& bytes,
+                                  const BookLimits& limits) {
     const QString name = fileName.toLower();
     if (isPlainTextName(name))
         return std::nullopt;

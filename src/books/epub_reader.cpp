@@ -23,8 +23,8 @@ struct ManifestItem {
 
 struct Package {
     QHash<QString, ManifestItem> manifest;
-    QStringList spine;        // manifest ids in reading order
-    QSet<QString> leftOut;    // paths of tables of contents
+    QStringList spine;     // manifest ids in reading order
+    QSet<QString> leftOut; // paths of tables of contents
 };
 
 // An href of the package as an entry name: relative to the package's folder, without its fragment,
@@ -58,7 +58,9 @@ Package readPackage(const QByteArray& opf, const QString& folder, const BookLimi
         if (!walk.xml.isStartElement())
             continue;
         const auto attributes = walk.xml.attributes();
-        const auto value = [&](const char* name) { return attributes.value(QLatin1String(name)).toString(); };
+        const auto value = [&](const char* name) {
+            return attributes.value(QLatin1String(name)).toString();
+        };
         const QStringView name = walk.xml.name();
         if (name == u"item") {
             package.manifest.insert(value("id"), ManifestItem{entryPath(folder, value("href")),
@@ -88,7 +90,8 @@ bool isChapter(const ManifestItem& item) {
 bool EpubReader::recognises(const BookFile& file) const {
     if (file.zipMimetype == "application/epub+zip")
         return true;
-    if (file.zip && file.zipMimetype.isEmpty() && file.zipHas(containerPath) && !file.zipHas("word/document.xml"))
+    if (file.zip && file.zipMimetype.isEmpty() && file.zipHas(containerPath) &&
+        !file.zipHas("word/document.xml"))
         return true;
     return file.nameEndsWith(".epub");
 }
@@ -105,8 +108,8 @@ QString EpubReader::read(const QByteArray& bytes, const BookLimits& limits) cons
     QSet<QString> read;
     for (const QString& id : package.spine) {
         const auto item = package.manifest.constFind(id);
-        if (item == package.manifest.constEnd() || !isChapter(*item) || package.leftOut.contains(item->path) ||
-            read.contains(item->path))
+        if (item == package.manifest.constEnd() || !isChapter(*item) ||
+            package.leftOut.contains(item->path) || read.contains(item->path))
             continue;
         read.insert(item->path);
         // A chapter the package names but the archive lacks is passed over, as reading systems do.

@@ -18,12 +18,12 @@ bool isFb2EntryName(const QString& name) {
 
 const QSet<QString>& blockElements() {
     static const QSet<QString> names = {
-        QStringLiteral("body"),    QStringLiteral("section"),     QStringLiteral("title"),
-        QStringLiteral("subtitle"), QStringLiteral("p"),          QStringLiteral("v"),
-        QStringLiteral("stanza"),  QStringLiteral("poem"),        QStringLiteral("epigraph"),
-        QStringLiteral("cite"),    QStringLiteral("text-author"), QStringLiteral("annotation"),
-        QStringLiteral("table"),   QStringLiteral("tr"),          QStringLiteral("td"),
-        QStringLiteral("th"),      QStringLiteral("date"),        QStringLiteral("empty-line"),
+        QStringLiteral("body"),     QStringLiteral("section"),     QStringLiteral("title"),
+        QStringLiteral("subtitle"), QStringLiteral("p"),           QStringLiteral("v"),
+        QStringLiteral("stanza"),   QStringLiteral("poem"),        QStringLiteral("epigraph"),
+        QStringLiteral("cite"),     QStringLiteral("text-author"), QStringLiteral("annotation"),
+        QStringLiteral("table"),    QStringLiteral("tr"),          QStringLiteral("td"),
+        QStringLiteral("th"),       QStringLiteral("date"),        QStringLiteral("empty-line"),
     };
     return names;
 }

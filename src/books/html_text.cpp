@@ -21,22 +21,22 @@ const QSet<QString>& skippedElements() {
 
 const QSet<QString>& blockElements() {
     static const QSet<QString> names = {
-        QStringLiteral("address"), QStringLiteral("article"),    QStringLiteral("aside"),
-        QStringLiteral("blockquote"), QStringLiteral("body"),    QStringLiteral("br"),
-        QStringLiteral("caption"), QStringLiteral("center"),     QStringLiteral("dd"),
-        QStringLiteral("details"), QStringLiteral("dialog"),     QStringLiteral("dir"),
-        QStringLiteral("div"),     QStringLiteral("dl"),         QStringLiteral("dt"),
-        QStringLiteral("fieldset"), QStringLiteral("figcaption"), QStringLiteral("figure"),
-        QStringLiteral("footer"),  QStringLiteral("form"),       QStringLiteral("h1"),
-        QStringLiteral("h2"),      QStringLiteral("h3"),         QStringLiteral("h4"),
-        QStringLiteral("h5"),      QStringLiteral("h6"),         QStringLiteral("header"),
-        QStringLiteral("hgroup"),  QStringLiteral("hr"),         QStringLiteral("html"),
-        QStringLiteral("legend"),  QStringLiteral("li"),         QStringLiteral("main"),
-        QStringLiteral("menu"),    QStringLiteral("ol"),         QStringLiteral("option"),
-        QStringLiteral("p"),       QStringLiteral("pre"),        QStringLiteral("section"),
-        QStringLiteral("summary"), QStringLiteral("table"),      QStringLiteral("tbody"),
-        QStringLiteral("td"),      QStringLiteral("tfoot"),      QStringLiteral("th"),
-        QStringLiteral("thead"),   QStringLiteral("tr"),         QStringLiteral("ul"),
+        QStringLiteral("address"),    QStringLiteral("article"),    QStringLiteral("aside"),
+        QStringLiteral("blockquote"), QStringLiteral("body"),       QStringLiteral("br"),
+        QStringLiteral("caption"),    QStringLiteral("center"),     QStringLiteral("dd"),
+        QStringLiteral("details"),    QStringLiteral("dialog"),     QStringLiteral("dir"),
+        QStringLiteral("div"),        QStringLiteral("dl"),         QStringLiteral("dt"),
+        QStringLiteral("fieldset"),   QStringLiteral("figcaption"), QStringLiteral("figure"),
+        QStringLiteral("footer"),     QStringLiteral("form"),       QStringLiteral("h1"),
+        QStringLiteral("h2"),         QStringLiteral("h3"),         QStringLiteral("h4"),
+        QStringLiteral("h5"),         QStringLiteral("h6"),         QStringLiteral("header"),
+        QStringLiteral("hgroup"),     QStringLiteral("hr"),         QStringLiteral("html"),
+        QStringLiteral("legend"),     QStringLiteral("li"),         QStringLiteral("main"),
+        QStringLiteral("menu"),       QStringLiteral("ol"),         QStringLiteral("option"),
+        QStringLiteral("p"),          QStringLiteral("pre"),        QStringLiteral("section"),
+        QStringLiteral("summary"),    QStringLiteral("table"),      QStringLiteral("tbody"),
+        QStringLiteral("td"),         QStringLiteral("tfoot"),      QStringLiteral("th"),
+        QStringLiteral("thead"),      QStringLiteral("tr"),         QStringLiteral("ul"),
     };
     return names;
 }
@@ -44,12 +44,12 @@ const QSet<QString>& blockElements() {
 // epub:type and role values of notes, note references and navigation.
 const QSet<QString>& leftOutKinds() {
     static const QSet<QString> kinds = {
-        QStringLiteral("footnote"),    QStringLiteral("footnotes"),   QStringLiteral("endnote"),
-        QStringLiteral("endnotes"),    QStringLiteral("rearnote"),    QStringLiteral("rearnotes"),
-        QStringLiteral("note"),        QStringLiteral("noteref"),     QStringLiteral("toc"),
-        QStringLiteral("landmarks"),   QStringLiteral("page-list"),   QStringLiteral("pagebreak"),
-        QStringLiteral("doc-footnote"), QStringLiteral("doc-endnote"), QStringLiteral("doc-endnotes"),
-        QStringLiteral("doc-noteref"), QStringLiteral("doc-toc"),     QStringLiteral("doc-pagelist"),
+        QStringLiteral("footnote"),      QStringLiteral("footnotes"),   QStringLiteral("endnote"),
+        QStringLiteral("endnotes"),      QStringLiteral("rearnote"),    QStringLiteral("rearnotes"),
+        QStringLiteral("note"),          QStringLiteral("noteref"),     QStringLiteral("toc"),
+        QStringLiteral("landmarks"),     QStringLiteral("page-list"),   QStringLiteral("pagebreak"),
+        QStringLiteral("doc-footnote"),  QStringLiteral("doc-endnote"), QStringLiteral("doc-endnotes"),
+        QStringLiteral("doc-noteref"),   QStringLiteral("doc-toc"),     QStringLiteral("doc-pagelist"),
         QStringLiteral("doc-pagebreak"),
     };
     return kinds;
@@ -119,8 +119,8 @@ void HtmlText::characters(QStringView text) {
 
 QString HtmlPageText(const QString& page, const BookLimits& limits) {
     const QStringView head = QStringView(page).first(qMin<qsizetype>(page.size(), 4096));
-    const bool looksLikeXhtml = head.trimmed().startsWith(u"<?xml") ||
-                                head.contains(u"http://www.w3.org/1999/xhtml");
+    const bool looksLikeXhtml =
+        head.trimmed().startsWith(u"<?xml") || head.contains(u"http://www.w3.org/1999/xhtml");
     if (looksLikeXhtml) {
         HtmlText text;
         if (ReadXmlMarkup(page, text, limits))

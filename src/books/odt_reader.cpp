@@ -53,7 +53,6 @@ QString documentText(const QString& xml, const BookLimits& limits) {
                     flow.endLine();
                 else if (name == u"s" || name == u"tab")
                     flow.addText(u" "); // runs of spaces read as one
-
             }
         } else if (reader.isEndElement()) {
             if (uri == officeNamespace && name == u"text" && inBody > 0)

@@ -96,7 +96,8 @@ bool isIndented(const PdfLine& next, double left, const Layout& layout) {
 // A word broken at the line's end ("пере-" and "ход").
 bool endsHyphenated(const QString& text) {
     const qsizetype last = text.size() - 1;
-    const bool hyphen = last > 0 && (text[last] == u'-' || text[last] == u'\u00AD' || text[last] == u'\u2010');
+    const bool hyphen =
+        last > 0 && (text[last] == u'-' || text[last] == u'\u00AD' || text[last] == u'\u2010');
     return hyphen && text[last - 1].isLetter();
 }
 
@@ -129,9 +130,10 @@ void join(QString& paragraph, const QString& line) {
         paragraph = line;
         return;
     }
-    // "пере-" + "ход" is one word again; a dash before a capital or a digit stays.
-    if (endsHyphenated(paragraph) && !line.isEmpty() && line[0].isLower()) {
-        paragraph.chop(1);
+    // "пере-" + "ход" is one word again; "Северо-" + "Запад" keeps its dash.
+    if (endsHyphenated(paragraph) && !line.isEmpty() && line[0].isLetter()) {
+        if (line[0].isLower())
+            paragraph.chop(1);
         paragraph += line;
         return;
     }

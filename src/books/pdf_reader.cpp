@@ -20,7 +20,8 @@ PdfPage linesOf(const Poppler::Page& page) {
             line.firstWordWidth = word.boundingBox().width();
         line.text += word.text();
         line.box = line.box.isNull() ? word.boundingBox() : line.box.united(word.boundingBox());
-        const bool lineGoesOn = word.nextWord() && i + 1 < words.size() && word.nextWord() == words[i + 1].get();
+        const bool lineGoesOn =
+            word.nextWord() && i + 1 < words.size() && word.nextWord() == words[i + 1].get();
         if (lineGoesOn) {
             if (word.hasSpaceAfter())
                 line.text += u' ';

@@ -23,23 +23,84 @@ struct GroupState {
     int codePage = defaultCodePage;
     int fallbackLength = 1; // \ucN: characters after \uN that stand in for it
     bool hidden = false;
-    bool starred = false;    // \* seen: the next control word opens a destination we may not know
+    bool starred = false; // \* seen: the next control word opens a destination we may not know
     bool fieldIsTableOfContents = false;
 };
 
 const QSet<QByteArray>& skippedDestinations() {
     static const QSet<QByteArray> words = {
-        "colortbl",  "stylesheet", "info",     "pict",       "object",     "objdata",      "header",
-        "headerl",   "headerr",    "headerf",  "footer",     "footerl",    "footerr",      "footerf",
-        "footnote",  "listtable",  "listoverridetable",      "revtbl",     "rsidtbl",      "generator",
-        "xmlnstbl",  "themedata",  "colorschememapping",     "datastore",  "latentstyles", "pgdsctbl",
-        "filetbl",   "pntext",     "pntxta",   "pntxtb",     "listtext",   "bkmkstart",    "bkmkend",
-        "annotation", "atnid",     "atnauthor", "atndate",   "atrfstart",  "atrfend",      "xe",
-        "tc",        "tcn",        "txe",      "nonshppict", "shpinst",    "shp",          "comment",
-        "author",    "title",      "subject",  "keywords",   "operator",   "creatim",      "revtim",
-        "printim",   "buptim",     "doccomm",  "ftnsep",     "ftnsepc",    "ftncn",        "aftnsep",
-        "aftnsepc",  "aftncn",     "template", "userprops",  "mmathPr",    "fldtype",      "falt",
-        "panose",    "fname",      "passwordhash", "wgrffmtfilter",
+        "colortbl",
+        "stylesheet",
+        "info",
+        "pict",
+        "object",
+        "objdata",
+        "header",
+        "headerl",
+        "headerr",
+        "headerf",
+        "footer",
+        "footerl",
+        "footerr",
+        "footerf",
+        "footnote",
+        "listtable",
+        "listoverridetable",
+        "revtbl",
+        "rsidtbl",
+        "generator",
+        "xmlnstbl",
+        "themedata",
+        "colorschememapping",
+        "datastore",
+        "latentstyles",
+        "pgdsctbl",
+        "filetbl",
+        "pntext",
+        "pntxta",
+        "pntxtb",
+        "listtext",
+        "bkmkstart",
+        "bkmkend",
+        "annotation",
+        "atnid",
+        "atnauthor",
+        "atndate",
+        "atrfstart",
+        "atrfend",
+        "xe",
+        "tc",
+        "tcn",
+        "txe",
+        "nonshppict",
+        "shpinst",
+        "shp",
+        "comment",
+        "author",
+        "title",
+        "subject",
+        "keywords",
+        "operator",
+        "creatim",
+        "revtim",
+        "printim",
+        "buptim",
+        "doccomm",
+        "ftnsep",
+        "ftnsepc",
+        "ftncn",
+        "aftnsep",
+        "aftnsepc",
+        "aftncn",
+        "template",
+        "userprops",
+        "mmathPr",
+        "fldtype",
+        "falt",
+        "panose",
+        "fname",
+        "passwordhash",
+        "wgrffmtfilter",
     };
     return words;
 }
@@ -108,7 +169,7 @@ QByteArray codePageName(int codePage) {
         return "big5";
     default:
         return codePage >= 1250 && codePage <= 1258 ? "windows-" + QByteArray::number(codePage)
-                                                     : "cp" + QByteArray::number(codePage);
+                                                    : "cp" + QByteArray::number(codePage);
     }
 }
 
@@ -172,7 +233,8 @@ private:
             groups_.push_back(inner);
         }
         if (int(groups_.size()) > maxDepth_)
-            throw BookRefusal(QStringLiteral("Группы документа RTF вложены глубже %1 уровней.").arg(maxDepth_));
+            throw BookRefusal(
+                QStringLiteral("Группы документа RTF вложены глубже %1 уровней.").arg(maxDepth_));
         fallbackLeft_ = 0;
     }
 
@@ -192,9 +254,7 @@ private:
         return true;
     }
 
-    bool inText() {
-        return !groups_.empty() && state().destination == Destination::Text && !state().hidden;
-    }
+    bool inText() { return !groups_.empty() && state().destination == Destination::Text && !state().hidden; }
 
     // A character that may be the fallback of the \uN before it.
     bool consumedAsFallback() {
@@ -293,7 +353,8 @@ private:
         bool hasParameter = false;
         bool negative = false;
         qint64 parameter = 0;
-        if (at_ < bytes_.size() && bytes_[at_] == '-' && at_ + 1 < bytes_.size() && isDigit(bytes_[at_ + 1])) {
+        if (at_ < bytes_.size() && bytes_[at_] == '-' && at_ + 1 < bytes_.size() &&
+            isDigit(bytes_[at_ + 1])) {
             negative = true;
             ++at_;
         }
@@ -319,7 +380,8 @@ private:
         if (groups_.empty())
             return;
         if (word == "u") {
-            if (consumedAsFallback())
+            // A 16-bit code unit, written signed or not; anything else is no character.
+            if (consumedAsFallback() || parameter < -32768 || parameter > 65535)
                 return;
             addText(QString(QChar(char16_t(parameter < 0 ? parameter + 65536 : parameter))));
             fallbackLeft_ = state().fallbackLength;
@@ -369,7 +431,7 @@ private:
             group.codePage = fontCodePage(defaultFont_);
             group.hidden = false;
         } else if (word == "uc") {
-            group.fallbackLength = qMax(parameter, 0);
+            group.fallbackLength = qBound(0, parameter, 16);
         } else if (word == "v") {
             flushBytes();
             group.hidden = !hasParameter || parameter != 0;
@@ -380,9 +442,9 @@ private:
             addText(u" ");
         } else {
             static const QHash<QByteArray, QString> characters = {
-                {"emdash", QStringLiteral("\u2014")},   {"endash", QStringLiteral("\u2013")},
-                {"bullet", QStringLiteral("\u2022")},   {"lquote", QStringLiteral("\u2018")},
-                {"rquote", QStringLiteral("\u2019")},   {"ldblquote", QStringLiteral("\u201C")},
+                {"emdash", QStringLiteral("\u2014")},    {"endash", QStringLiteral("\u2013")},
+                {"bullet", QStringLiteral("\u2022")},    {"lquote", QStringLiteral("\u2018")},
+                {"rquote", QStringLiteral("\u2019")},    {"ldblquote", QStringLiteral("\u201C")},
                 {"rdblquote", QStringLiteral("\u201D")},
             };
             const auto found = characters.constFind(word);

@@ -21,8 +21,9 @@ bool holdsRawText(QStringView name) {
 
 // Elements that never have content or an end tag.
 bool isVoid(QStringView name) {
-    static const char16_t* const names[] = {u"area", u"base", u"br",   u"col",   u"embed", u"hr",    u"img",
-                                            u"input", u"link", u"meta", u"param", u"source", u"track", u"wbr"};
+    static const char16_t* const names[] = {u"area",  u"base",   u"br",    u"col",  u"embed",
+                                            u"hr",    u"img",    u"input", u"link", u"meta",
+                                            u"param", u"source", u"track", u"wbr"};
     for (const char16_t* candidate : names)
         if (name == QStringView(candidate))
             return true;

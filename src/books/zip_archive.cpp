@@ -12,9 +12,14 @@ RuntimeError damaged() {
     return BookRefusal(QStringLiteral("Архив повреждён или это не архив ZIP."));
 }
 
+QString sizeText(qint64 bytes) {
+    return bytes >= 1024 * 1024 ? QStringLiteral("%1 МБ").arg(bytes / (1024 * 1024))
+                                : QStringLiteral("%1 КБ").arg(bytes / 1024);
+}
+
 RuntimeError bomb(qint64 limit) {
-    return BookRefusal(QStringLiteral("Архив распаковывается больше чем в %1 МБ: похоже на «zip-бомбу».")
-                           .arg(limit / (1024 * 1024)));
+    return BookRefusal(
+        QStringLiteral("Архив распаковывается больше чем в %1: похоже на «zip-бомбу».").arg(sizeText(limit)));
 }
 
 } // namespace

@@ -55,7 +55,8 @@ QByteArray docxBody() {
            "<w:p><w:r><w:fldChar w:fldCharType=\"begin\"/></w:r>"
            "<w:r><w:instrText xml:space=\"preserve\"> TOC \\o \"1-3\" </w:instrText></w:r>"
            "<w:r><w:fldChar w:fldCharType=\"separate\"/></w:r><w:r><w:t>Заголовок 1</w:t></w:r></w:p>"
-           "<w:p><w:r><w:t>Ещё строка оглавления 2</w:t></w:r><w:r><w:fldChar w:fldCharType=\"end\"/></w:r></w:p>"
+           "<w:p><w:r><w:t>Ещё строка оглавления 2</w:t></w:r><w:r><w:fldChar "
+           "w:fldCharType=\"end\"/></w:r></w:p>"
            // A table of contents as a content control.
            "<w:sdt><w:sdtPr><w:docPartObj><w:docPartGallery w:val=\"Table of Contents\"/></w:docPartObj>"
            "</w:sdtPr><w:sdtContent><w:p><w:r><w:t>Оглавление</w:t></w:r></w:p></w:sdtContent></w:sdt>"
@@ -97,7 +98,8 @@ QByteArray rtfDocument() {
            "{\\colortbl;\\red255\\green0\\blue0;}{\\stylesheet{\\s1 Heading 1;}}"
            "{\\*\\generator Riched20 10.0;}{\\info{\\title Не текст}}\n"
            "\\pard\\f0\\fs24 \\'cc\\'e0\\'ec\\'e0 \\'ec\\'fb\\'eb\\'e0 \\'f0\\'e0\\'ec\\'f3.\\par\n"
-           "{\\pict\\pngblip 89504e470d0a}\\f1 Caf\\'e9 \\u1025\\'3f\\f0\\'eb\\'ea\\'e0\\tab x\\emdash y\\par\n"
+           "{\\pict\\pngblip 89504e470d0a}\\f1 Caf\\'e9 \\u1025\\'3f\\f0\\'eb\\'ea\\'e0\\tab x\\emdash "
+           "y\\par\n"
            "{\\v hidden}\\f0 \\'d2\\'e5\\'ea\\'f1\\'f2\\line \\'ef\\'ee\\'f1\\'eb\\'e5}";
 }
 
@@ -122,11 +124,12 @@ void BookFormatsTest::readsEachFormat_data() {
     QTest::newRow("FB2 in Windows-1251") << "book.fb2" << fb2Bytes("windows-1251") << fb2Text << fb2;
     QTest::newRow("FB2 in KOI8-R") << "book.fb2" << fb2Bytes("koi8-r") << fb2Text << fb2;
     QTest::newRow("FB2 in UTF-16 with a byte order mark")
-        << "book.fb2" << QByteArray("\xFF\xFE") + encoded("utf-16le", fb2Document("utf-16")) << fb2Text << fb2;
+        << "book.fb2" << QByteArray("\xFF\xFE") + encoded("utf-16le", fb2Document("utf-16")) << fb2Text
+        << fb2;
     QTest::newRow("FB2 told by content") << "kniga" << fb2Bytes("windows-1251") << fb2Text << fb2;
     QTest::newRow("FB2 zipped") << "book.fb2.zip"
-                                << MakeZip({{QStringLiteral("Book.FB2"), fb2Bytes("windows-1251")}}) << fb2Text
-                                << fb2;
+                                << MakeZip({{QStringLiteral("Book.FB2"), fb2Bytes("windows-1251")}})
+                                << fb2Text << fb2;
     QTest::newRow("FB2 that is not well-formed")
         << "book.fb2"
         << QByteArray("<?xml version=\"1.0\" encoding=\"utf-8\"?><FictionBook><body><section>"
@@ -134,27 +137,28 @@ void BookFormatsTest::readsEachFormat_data() {
         << QStringLiteral("Том & Джерри\nБез конца") << fb2;
 
     const QString epub = QStringLiteral("EPUB");
-    QTest::newRow("EPUB 3") << "book.epub"
-                            << MakeEpub({
-                                   {QStringLiteral("nav.xhtml"),
-                                    XhtmlPage("<nav epub:type=\"toc\"><ol><li>Глава 1</li></ol></nav>"),
-                                    QStringLiteral("nav")},
-                                   {QStringLiteral("glava%201.xhtml"),
-                                    XhtmlPage("<h1>Глава 1</h1><p>Текст<a epub:type=\"noteref\" "
-                                              "href=\"#n1\">1</a> главы.</p><aside epub:type=\"footnote\" "
-                                              "id=\"n1\"><p>Сноска.</p></aside>"
-                                              "<script>alert('нет')</script>")},
-                                   {QStringLiteral("notes.xhtml"), XhtmlPage("<p>Примечания.</p>"), {}, false},
-                                   {QStringLiteral("chapter2.xhtml"), XhtmlPage("<p>Вторая  глава.</p>")},
-                               })
-                            << QStringLiteral("Глава 1\nТекст главы.\nВторая глава.") << epub;
+    QTest::newRow("EPUB 3")
+        << "book.epub"
+        << MakeEpub({
+               {QStringLiteral("nav.xhtml"),
+                XhtmlPage("<nav epub:type=\"toc\"><ol><li>Глава 1</li></ol></nav>"), QStringLiteral("nav")},
+               {QStringLiteral("glava%201.xhtml"),
+                XhtmlPage("<h1>Глава 1</h1><p>Текст<a epub:type=\"noteref\" "
+                          "href=\"#n1\">1</a> главы.</p><aside epub:type=\"footnote\" "
+                          "id=\"n1\"><p>Сноска.</p></aside>"
+                          "<script>alert('нет')</script>")},
+               {QStringLiteral("notes.xhtml"), XhtmlPage("<p>Примечания.</p>"), {}, false},
+               {QStringLiteral("chapter2.xhtml"), XhtmlPage("<p>Вторая  глава.</p>")},
+           })
+        << QStringLiteral("Глава 1\nТекст главы.\nВторая глава.") << epub;
     QTest::newRow("EPUB 2 with a guide and an external DTD")
         << "book.epub"
         << MakeEpub(
                {
                    {QStringLiteral("toc.html"), XhtmlPage("<p>Содержание</p>")},
                    {QStringLiteral("text.html"),
-                    "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.1//EN\" "
+                    "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML "
+                    "1.1//EN\" "
                     "\"http://www.w3.org/TR/xhtml11/DTD/xhtml11.dtd\">\n<html "
                     "xmlns=\"http://www.w3.org/1999/xhtml\"><body><p>Слово&nbsp;и&nbsp;дело&mdash;всё.</p>"
                     "</body></html>"},
@@ -192,7 +196,8 @@ void BookFormatsTest::readsEachFormat_data() {
                                            "Пробелы схлопываются")
                          << QStringLiteral("ODT");
     QTest::newRow("RTF") << "doc.rtf" << rtfDocument()
-                         << QStringLiteral("Мама мыла раму.\nCafé Ёлка x—y\nТекст\nпосле") << QStringLiteral("RTF");
+                         << QStringLiteral("Мама мыла раму.\nCafé Ёлка x—y\nТекст\nпосле")
+                         << QStringLiteral("RTF");
     QTest::newRow("PDF")
         << "book.pdf"
         << MakePdf({{QStringLiteral("\tСтарый мельник сидел у окна и слушал"),

@@ -20,9 +20,9 @@ QByteArray MakeZip(const std::vector<ZipEntry>& entries) {
         QuaZipFile file(&zip);
         QuaCrc32 crc;
         const QuaZipNewInfo info(entry.name);
-        const bool opened =
-            file.open(QIODevice::WriteOnly, info, entry.password.isEmpty() ? nullptr : entry.password.constData(),
-                      crc.calculate(entry.bytes), entry.stored ? 0 : Z_DEFLATED, entry.stored ? 0 : 9);
+        const bool opened = file.open(
+            QIODevice::WriteOnly, info, entry.password.isEmpty() ? nullptr : entry.password.constData(),
+            crc.calculate(entry.bytes), entry.stored ? 0 : Z_DEFLATED, entry.stored ? 0 : 9);
         if (!opened || file.write(entry.bytes) != entry.bytes.size())
             qFatal("cannot write %s", qPrintable(entry.name));
         file.close();
@@ -67,15 +67,16 @@ QByteArray MakeEpub(const std::vector<EpubChapter>& chapters, const QByteArray& 
                                "<metadata/><manifest>\n" +
                                manifest + "</manifest><spine>\n" + spine + "</spine>" + packageExtra +
                                "</package>\n";
-    entries.push_back({packageFolder.isEmpty() ? QStringLiteral("content.opf") : packageFolder + "/content.opf",
-                       package});
+    entries.push_back(
+        {packageFolder.isEmpty() ? QStringLiteral("content.opf") : packageFolder + "/content.opf", package});
     return MakeZip(entries);
 }
 
 QByteArray MakeDocx(const QByteArray& body) {
     return MakeZip({
         {QStringLiteral("[Content_Types].xml"),
-         "<?xml version=\"1.0\"?><Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+         "<?xml version=\"1.0\"?><Types "
+         "xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
          "<Override PartName=\"/word/document.xml\" ContentType=\"application/"
          "vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/></Types>"},
         {QStringLiteral("_rels/.rels"),
@@ -143,6 +144,18 @@ QByteArray MakePdfWithoutText() {
         painter.drawEllipse(QRect(300, 300, 500, 500));
     }
     return bytes;
+}
+
+QByteArray MakeLockedPdf() {
+    return "%PDF-1.4\n"
+           "1 0 obj<</Type/Catalog/Pages 2 0 R>>endobj\n"
+           "2 0 obj<</Type/Pages/Kids[3 0 R]/Count 1>>endobj\n"
+           "3 0 obj<</Type/Page/Parent 2 0 R/MediaBox[0 0 200 200]>>endobj\n"
+           "4 0 obj<</Filter/Standard/V 1/R 2/P -4"
+           "/O<0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef>"
+           "/U<fedcba9876543210fedcba9876543210fedcba9876543210fedcba9876543210>>>endobj\n"
+           "trailer<</Root 1 0 R/Encrypt 4 0 R"
+           "/ID[<00112233445566778899aabbccddeeff><00112233445566778899aabbccddeeff>]>>\n%%EOF\n";
 }
 
 QString WriteBookFile(const QString& folder, const QString& name, const QByteArray& bytes) {

@@ -11,8 +11,8 @@
 struct ZipEntry {
     QString name;
     QByteArray bytes;
-    bool stored = false;       // without compression (EPUB's mimetype)
-    QByteArray password = {};  // encrypted when given
+    bool stored = false;      // without compression (EPUB's mimetype)
+    QByteArray password = {}; // encrypted when given
 };
 QByteArray MakeZip(const std::vector<ZipEntry>& entries);
 
@@ -39,5 +39,8 @@ QByteArray MakeOdt(const QByteArray& text);
 QByteArray MakePdf(const std::vector<QStringList>& pages, int pointSize = 12);
 // A PDF whose page holds only drawing, no text.
 QByteArray MakePdfWithoutText();
+
+// A PDF that asks for a password: its security handler's keys match no empty password.
+QByteArray MakeLockedPdf();
 
 QString WriteBookFile(const QString& folder, const QString& name, const QByteArray& bytes);
