@@ -5,16 +5,25 @@
 
 #include <QStringDecoder>
 
+#include <array>
+
 namespace {
 
 // How far into a page its <meta> charset is looked for.
 constexpr qsizetype metaWindow = 4096;
 
-template <class CharOf> QString decodeTable(QByteArrayView bytes, CharOf charOf) {
+// A single-byte code page through a table of all 256 bytes, built once from the code page's own.
+template <QChar (*charOf)(uchar)> QString decodeTable(QByteArrayView bytes) {
+    static const auto table = [] {
+        std::array<char16_t, 256> t;
+        for (int byte = 0; byte < 256; ++byte)
+            t[byte] = charOf(uchar(byte)).unicode();
+        return t;
+    }();
     QString text(bytes.size(), Qt::Uninitialized);
-    QChar* out = text.data();
+    char16_t* out = reinterpret_cast<char16_t*>(text.data());
     for (const char byte : bytes)
-        *out++ = charOf(uchar(byte));
+        *out++ = table[uchar(byte)];
     return text;
 }
 
@@ -81,10 +90,10 @@ std::optional<QString> DecodeNamed(QByteArrayView bytes, QByteArrayView encoding
     static const char* const cp866Names[] = {"cp866", "ibm866", "866", "csibm866", "x-cp866", "dos-866"};
     for (const char* alias : cp1251Names)
         if (name == alias)
-            return decodeTable(bytes, Cp1251Char);
+            return decodeTable<Cp1251Char>(bytes);
     for (const char* alias : cp866Names)
         if (name == alias)
-            return decodeTable(bytes, Cp866Char);
+            return decodeTable<Cp866Char>(bytes);
     QStringDecoder decoder(name.constData(), QStringConverter::Flag::Stateless);
     if (!decoder.isValid())
         return std::nullopt;
@@ -94,7 +103,7 @@ std::optional<QString> DecodeNamed(QByteArrayView bytes, QByteArrayView encoding
 QString DecodeUndeclared(QByteArrayView bytes) {
     if (bytes.isValidUtf8())
         return QString::fromUtf8(bytes);
-    return decodeTable(bytes, Cp1251Char);
+    return decodeTable<Cp1251Char>(bytes);
 }
 
 QByteArray XmlDeclaredEncoding(QByteArrayView bytes) {

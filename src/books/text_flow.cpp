@@ -5,8 +5,12 @@ namespace {
 enum class Kind { Keep, Space, Drop, Break };
 
 Kind kindOf(char16_t c) {
-    if (c >= 0x20 && c < 0x7F)
-        return c == u' ' ? Kind::Space : Kind::Keep;
+    if (c > 0x20 && c < 0x7F)
+        return Kind::Keep;
+    if (c >= 0x0400 && c < 0x2000) // Cyrillic and the other alphabets
+        return Kind::Keep;
+    if (c == u' ')
+        return Kind::Space;
     switch (c) {
     case u'\t':
     case u'\u00A0':
@@ -33,68 +37,78 @@ Kind kindOf(char16_t c) {
 
 } // namespace
 
-void TextFlow::append(QChar c) {
-    if (pendingSpace_ && !line_.isEmpty())
-        line_.append(QLatin1Char(' '));
+void TextFlow::appendRun(QStringView run) {
+    if (!lineOpen_) {
+        if (!text_.isEmpty())
+            text_.append(QLatin1Char('\n'));
+        lineOpen_ = true;
+    } else if (pendingSpace_) {
+        text_.append(QLatin1Char(' '));
+    }
     pendingSpace_ = false;
-    line_.append(c);
+    text_.append(run);
+}
+
+// Runs of characters that are kept go in whole: a book's text passes here once, character by character
+// only where it must. onOther deals with the character at i and gives the index after it.
+template <class OnRun, class OnOther> static void forEachRun(QStringView text, OnRun onRun, OnOther onOther) {
+    const qsizetype size = text.size();
+    qsizetype i = 0;
+    while (i < size) {
+        qsizetype end = i;
+        while (end < size && kindOf(text[end].unicode()) == Kind::Keep)
+            ++end;
+        if (end > i) {
+            onRun(text.sliced(i, end - i));
+            i = end;
+        } else {
+            i = onOther(i);
+        }
+    }
 }
 
 void TextFlow::addText(QStringView text) {
-    for (const QChar c : text) {
-        switch (kindOf(c.unicode())) {
-        case Kind::Keep:
-            append(c);
-            break;
-        case Kind::Space:
-        case Kind::Break:
-            pendingSpace_ = true;
-            break;
-        case Kind::Drop:
-            break;
-        }
-    }
+    forEachRun(
+        text, [this](QStringView run) { appendRun(run); },
+        [&](qsizetype i) {
+            const Kind kind = kindOf(text[i].unicode());
+            if (kind == Kind::Space || kind == Kind::Break)
+                pendingSpace_ = true;
+            return i + 1;
+        });
 }
 
 void TextFlow::addLiteral(QStringView text) {
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        switch (kindOf(c.unicode())) {
-        case Kind::Keep:
-            append(c);
-            break;
-        case Kind::Space:
-            if (!line_.isEmpty()) {
-                pendingSpace_ = false;
-                line_.append(QLatin1Char(' '));
+    forEachRun(
+        text, [this](QStringView run) { appendRun(run); },
+        [&](qsizetype i) {
+            switch (kindOf(text[i].unicode())) {
+            case Kind::Space:
+                if (lineOpen_) {
+                    pendingSpace_ = false;
+                    text_.append(QLatin1Char(' '));
+                }
+                break;
+            case Kind::Break:
+                // CR LF is one break.
+                if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+                    ++i;
+                endLine();
+                break;
+            default:
+                break;
             }
-            break;
-        case Kind::Break:
-            // CR LF is one break.
-            if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
-                ++i;
-            endLine();
-            break;
-        case Kind::Drop:
-            break;
-        }
-    }
+            return i + 1;
+        });
 }
 
 void TextFlow::endLine() {
     pendingSpace_ = false;
-    qsizetype end = line_.size();
-    while (end > 0 && line_[end - 1] == u' ')
-        --end;
-    if (end == 0) {
-        line_.clear();
+    if (!lineOpen_)
         return;
-    }
-    line_.truncate(end);
-    if (!text_.isEmpty())
-        text_.append(QLatin1Char('\n'));
-    text_.append(line_);
-    line_.clear();
+    while (text_.endsWith(QLatin1Char(' ')))
+        text_.chop(1);
+    lineOpen_ = false;
 }
 
 QString TextFlow::take() {

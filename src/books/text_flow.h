@@ -17,12 +17,13 @@ public:
 
     // The text so far with the open line ended; the flow is empty afterwards.
     QString take();
-    bool isEmpty() const { return text_.isEmpty() && line_.isEmpty(); }
+    bool isEmpty() const { return text_.isEmpty(); }
 
 private:
-    void append(QChar c);
+    void appendRun(QStringView run);
 
+    // The lines so far, the open one last (without the spaces it may end in once it ends).
     QString text_;
-    QString line_;
+    bool lineOpen_ = false;
     bool pendingSpace_ = false;
 };
