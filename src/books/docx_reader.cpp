@@ -196,5 +196,9 @@ bool DocxReader::recognises(const BookFile& file) const {
 QString DocxReader::read(const QByteArray& bytes, const BookLimits& limits) const {
     ZipArchive archive(bytes, limits);
     const QString path = mainDocumentPath(archive, limits);
-    return DocumentText(DecodeXmlDocument(archive.read(path)), limits).read();
+    return DocxDocumentText(DecodeXmlDocument(archive.read(path)), limits);
+}
+
+QString DocxDocumentText(const QString& xml, const BookLimits& limits) {
+    return DocumentText(xml, limits).read();
 }

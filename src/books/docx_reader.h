@@ -12,3 +12,6 @@ public:
     bool recognises(const BookFile& file) const override;
     QString read(const QByteArray& bytes, const BookLimits& limits) const override;
 };
+
+// The text of a main document part given as decoded XML.
+QString DocxDocumentText(const QString& xml, const BookLimits& limits);

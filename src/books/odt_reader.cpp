@@ -33,7 +33,9 @@ const QSet<QString>& leftOutTextElements() {
     return names;
 }
 
-QString documentText(const QString& xml, const BookLimits& limits) {
+} // namespace
+
+QString OdtContentText(const QString& xml, const BookLimits& limits) {
     XmlWalk walk(xml, limits);
     TextFlow flow;
     int inBody = 0;
@@ -68,8 +70,6 @@ QString documentText(const QString& xml, const BookLimits& limits) {
     return flow.take();
 }
 
-} // namespace
-
 bool OdtReader::recognises(const BookFile& file) const {
     if (file.zipMimetype.startsWith("application/vnd.oasis.opendocument.text"))
         return true;
@@ -78,5 +78,5 @@ bool OdtReader::recognises(const BookFile& file) const {
 
 QString OdtReader::read(const QByteArray& bytes, const BookLimits& limits) const {
     ZipArchive archive(bytes, limits);
-    return documentText(DecodeXmlDocument(archive.read(QStringLiteral("content.xml"))), limits);
+    return OdtContentText(DecodeXmlDocument(archive.read(QStringLiteral("content.xml"))), limits);
 }

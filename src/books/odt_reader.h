@@ -10,3 +10,6 @@ public:
     bool recognises(const BookFile& file) const override;
     QString read(const QByteArray& bytes, const BookLimits& limits) const override;
 };
+
+// The text of a content.xml given as decoded XML.
+QString OdtContentText(const QString& xml, const BookLimits& limits);
