@@ -37,7 +37,16 @@ QString AsTheViewReadsIt(const QString& text) {
 
 } // namespace
 
+std::optional<TextFileLoading::BookText> TextFileLoading::readBook(const QString& path) const {
+    return wiring_.readBook ? wiring_.readBook(path) : std::nullopt;
+}
+
 void TextFileLoading::detectCodePage() {
+    // A book is plain text already, in no code page.
+    if (!bookFormat_.isEmpty()) {
+        CodePageTag = bookFormat_;
+        return;
+    }
     // A UTF-8 file is what it says; the DOS test would misread its bytes.
     CodePageTag = RTB1.LoadedAsUtf8() ? QStringLiteral("UTF-8") : DetectCodePage(RTB1);
     if (CodePageTag == QStringLiteral("DOS"))
@@ -72,8 +81,14 @@ void TextFileLoading::OpenCommand() {
         return tag == QStringLiteral("DOS") ? Cp866Decode(bytes) : Cp1251Decode(bytes);
     };
     TextView::FileText file;
+    QString bookFormat;
     try {
-        file = TextView::ReadTextFile(chosen, 1, decode);
+        if (auto book = readBook(chosen)) {
+            file.text = std::move(book->text);
+            tag = bookFormat = book->format;
+        } else {
+            file = TextView::ReadTextFile(chosen, 1, decode);
+        }
     } catch (const RuntimeError& error) {
         // Running on with the old text would name a file that is not shown, and lose a pasted text.
         messageBox_.Show(QStringLiteral("Не удалось открыть файл\n%1\n%2").arg(chosen, error.description()),
@@ -81,6 +96,7 @@ void TextFileLoading::OpenCommand() {
         return;
     }
     CurrentFile = chosen;
+    bookFormat_ = bookFormat;
     if (file.utf8)
         tag = QStringLiteral("UTF-8");
     // The stored look goes on the whole text as it goes in, rather than on a selection of all of it
@@ -99,8 +115,14 @@ void TextFileLoading::OpenCommand() {
 
 void TextFileLoading::ReopenLastFile() {
     CurrentFile = wiring_.readSetting(QStringLiteral("Full"));
+    bookFormat_.clear();
     RTB1.setText(QString());
-    RTB1.LoadFile(CurrentFile, 1);
+    if (auto book = readBook(CurrentFile)) {
+        RTB1.setLoadedText(book->text, false);
+        bookFormat_ = book->format;
+    } else {
+        RTB1.LoadFile(CurrentFile, 1);
+    }
     RTB1.setSelStart(0);
     RTB1.setSelLength(RTB1.TextLength());
 }

@@ -1,4 +1,5 @@
 #include "mainwindow/form1.h"
+#include "books/book_loading.h"
 
 #include "core/containment.h"
 #include "dialogs/cdlg_ex.h"
@@ -35,6 +36,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMenuBar>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTimer>
 
@@ -194,6 +196,15 @@ void Form1::createFileLoading() {
         files.enableCommands.push_back([this, index] { CB1(index)->setEnabled(true); });
     for (QAction* item : {Mnuopen, mnuPaste, mnuFind})
         files.enableCommands.push_back([item] { item->setEnabled(true); });
+    files.readBook = [](const QString& path) -> std::optional<TextFileLoading::BookText> {
+        // A long PDF takes a while.
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        const auto restore = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+        auto book = ReadBook(path);
+        if (!book)
+            return std::nullopt;
+        return TextFileLoading::BookText{std::move(book->text), book->format};
+    };
     files_ = std::make_unique<TextFileLoading>(*RTB1, *Picture2, *keyboard_, *messageBox_, files);
 }
 
