@@ -131,6 +131,23 @@ QString DecodeXmlDocument(QByteArrayView bytes) {
     return DecodeUndeclared(bytes);
 }
 
+QByteArray XmlForReader(const QByteArray& bytes) {
+    if (byteOrderMark(bytes))
+        return bytes;
+    const QByteArray declared = normalName(XmlDeclaredEncoding(bytes));
+    const bool utf16 =
+        bytes.startsWith(QByteArrayView("<\0?\0", 4)) || bytes.startsWith(QByteArrayView("\0<\0?", 4));
+    if (!utf16 && (declared.isEmpty() || declared == "utf-8" || declared == "utf8"))
+        return bytes;
+    QByteArray utf8 = DecodeXmlDocument(bytes).toUtf8();
+    if (utf8.startsWith("<?xml")) {
+        const qsizetype end = utf8.indexOf("?>");
+        if (end >= 0)
+            utf8.remove(0, end + 2);
+    }
+    return utf8;
+}
+
 QByteArray HtmlDeclaredCharset(QByteArrayView bytes) {
     const QByteArray head = bytes.first(qMin(bytes.size(), metaWindow)).toByteArray().toLower();
     qsizetype meta = head.indexOf("<meta");

@@ -16,6 +16,10 @@ QString DecodeUndeclared(QByteArrayView bytes);
 // An XML document: a byte order mark, or the shape of "<?" in UTF-16, or the encoding its prolog
 // names; UTF-8 when it names none. A name nobody knows is passed over as if absent.
 QString DecodeXmlDocument(QByteArrayView bytes);
+// An XML document as QXmlStreamReader is to read it, so that it reads what DecodeXmlDocument would:
+// UTF-8 (declared or not) and documents with a byte order mark as they are; any other encoding decoded
+// here and handed on as UTF-8 without the declaration that would name the old one.
+QByteArray XmlForReader(const QByteArray& bytes);
 // The encoding named by an XML prolog at the start of bytes (empty without one).
 QByteArray XmlDeclaredEncoding(QByteArrayView bytes);
 

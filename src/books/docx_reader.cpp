@@ -28,7 +28,7 @@ QString mainDocumentPath(ZipArchive& archive, const BookLimits& limits) {
     const auto relationships = archive.readIfPresent(QStringLiteral("_rels/.rels"));
     if (!relationships)
         return mainDocument;
-    XmlWalk walk(DecodeXmlDocument(*relationships), limits);
+    XmlWalk walk(XmlForReader(*relationships), limits);
     while (walk.readNext()) {
         if (!walk.xml.isStartElement() || walk.xml.name() != u"Relationship")
             continue;
@@ -50,8 +50,8 @@ struct Field {
 
 class DocumentText {
 public:
-    DocumentText(const QString& xml, const BookLimits& limits)
-        : walk_(xml, limits) {}
+    DocumentText(const QByteArray& document, const BookLimits& limits)
+        : walk_(XmlForReader(document), limits) {}
 
     QString read() {
         while (walk_.readNext()) {
@@ -196,9 +196,9 @@ bool DocxReader::recognises(const BookFile& file) const {
 QString DocxReader::read(const QByteArray& bytes, const BookLimits& limits) const {
     ZipArchive archive(bytes, limits);
     const QString path = mainDocumentPath(archive, limits);
-    return DocxDocumentText(DecodeXmlDocument(archive.read(path)), limits);
+    return DocxDocumentText(archive.read(path), limits);
 }
 
-QString DocxDocumentText(const QString& xml, const BookLimits& limits) {
-    return DocumentText(xml, limits).read();
+QString DocxDocumentText(const QByteArray& document, const BookLimits& limits) {
+    return DocumentText(document, limits).read();
 }

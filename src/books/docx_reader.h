@@ -13,5 +13,5 @@ public:
     QString read(const QByteArray& bytes, const BookLimits& limits) const override;
 };
 
-// The text of a main document part given as decoded XML.
-QString DocxDocumentText(const QString& xml, const BookLimits& limits);
+// The text of a main document part.
+QString DocxDocumentText(const QByteArray& document, const BookLimits& limits);

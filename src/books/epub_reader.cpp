@@ -38,7 +38,7 @@ QString entryPath(const QString& folder, const QString& href) {
 }
 
 QString packagePath(const QByteArray& container, const BookLimits& limits) {
-    XmlWalk walk(DecodeXmlDocument(container), limits);
+    XmlWalk walk(XmlForReader(container), limits);
     while (walk.readNext()) {
         if (walk.xml.isStartElement() && walk.xml.name() == u"rootfile") {
             const auto attributes = walk.xml.attributes();
@@ -53,7 +53,7 @@ QString packagePath(const QByteArray& container, const BookLimits& limits) {
 
 Package readPackage(const QByteArray& opf, const QString& folder, const BookLimits& limits) {
     Package package;
-    XmlWalk walk(DecodeXmlDocument(opf), limits);
+    XmlWalk walk(XmlForReader(opf), limits);
     while (walk.readNext()) {
         if (!walk.xml.isStartElement())
             continue;
@@ -116,7 +116,7 @@ QString EpubReader::read(const QByteArray& bytes, const BookLimits& limits) cons
         const auto page = archive.readIfPresent(item->path);
         if (!page)
             continue;
-        const QString chapter = HtmlPageText(DecodeHtmlDocument(*page), limits);
+        const QString chapter = HtmlPageText(*page, limits);
         if (chapter.isEmpty())
             continue;
         if (!text.isEmpty())

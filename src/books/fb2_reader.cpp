@@ -105,14 +105,13 @@ bool Fb2Reader::recognises(const BookFile& file) const {
 }
 
 QString Fb2DocumentText(const QByteArray& document, const BookLimits& limits) {
-    const QString text = DecodeXmlDocument(document);
     {
         Fb2Text fb2;
-        if (ReadXmlMarkup(text, fb2, limits))
+        if (ReadXmlMarkup(XmlForReader(document), fb2, limits))
             return fb2.take();
     }
     Fb2Text fb2;
-    ReadTolerantMarkup(text, fb2, TolerantDialect::Xml);
+    ReadTolerantMarkup(DecodeXmlDocument(document), fb2, TolerantDialect::Xml);
     return fb2.take();
 }
 

@@ -1,6 +1,5 @@
 #include "books/html_reader.h"
 
-#include "books/book_encoding.h"
 #include "books/html_text.h"
 
 bool HtmlReader::recognises(const BookFile& file) const {
@@ -17,5 +16,5 @@ bool HtmlReader::recognises(const BookFile& file) const {
 }
 
 QString HtmlReader::read(const QByteArray& bytes, const BookLimits& limits) const {
-    return HtmlPageText(DecodeHtmlDocument(bytes), limits);
+    return HtmlPageText(bytes, limits);
 }

@@ -1,5 +1,6 @@
 #include "books/html_text.h"
 
+#include "books/book_encoding.h"
 #include "books/tolerant_markup.h"
 #include "books/xml_walk.h"
 
@@ -117,16 +118,16 @@ void HtmlText::characters(QStringView text) {
         flow_.addText(text);
 }
 
-QString HtmlPageText(const QString& page, const BookLimits& limits) {
-    const QStringView head = QStringView(page).first(qMin<qsizetype>(page.size(), 4096));
-    const bool looksLikeXhtml =
-        head.trimmed().startsWith(u"<?xml") || head.contains(u"http://www.w3.org/1999/xhtml");
+QString HtmlPageText(const QByteArray& page, const BookLimits& limits) {
+    const QByteArrayView head = QByteArrayView(page).first(qMin<qsizetype>(page.size(), 4096));
+    const bool looksLikeXhtml = head.trimmed().startsWith("<?xml") || head.startsWith("\xEF\xBB\xBF<?xml") ||
+                                head.contains("http://www.w3.org/1999/xhtml");
     if (looksLikeXhtml) {
         HtmlText text;
-        if (ReadXmlMarkup(page, text, limits))
+        if (ReadXmlMarkup(XmlForReader(page), text, limits))
             return text.take();
     }
     HtmlText text;
-    ReadTolerantMarkup(page, text, TolerantDialect::Html);
+    ReadTolerantMarkup(DecodeHtmlDocument(page), text, TolerantDialect::Html);
     return text.take();
 }

@@ -25,6 +25,7 @@ private:
     int preDepth_ = 0;
 };
 
-// The text of a page decoded already: as XML when it looks like XHTML and is well-formed, else with the
-// tolerant reader. Hostile XML (own entities, deep nesting) is refused, not read the tolerant way.
-QString HtmlPageText(const QString& page, const BookLimits& limits);
+// The text of a page: as XML when it looks like XHTML and is well-formed, else with the tolerant reader
+// in the charset the page declares. Hostile XML (own entities, deep nesting) is refused, not read the
+// tolerant way.
+QString HtmlPageText(const QByteArray& page, const BookLimits& limits);

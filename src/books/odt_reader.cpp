@@ -35,8 +35,8 @@ const QSet<QString>& leftOutTextElements() {
 
 } // namespace
 
-QString OdtContentText(const QString& xml, const BookLimits& limits) {
-    XmlWalk walk(xml, limits);
+QString OdtContentText(const QByteArray& content, const BookLimits& limits) {
+    XmlWalk walk(XmlForReader(content), limits);
     TextFlow flow;
     int inBody = 0;
     while (walk.readNext()) {
@@ -78,5 +78,5 @@ bool OdtReader::recognises(const BookFile& file) const {
 
 QString OdtReader::read(const QByteArray& bytes, const BookLimits& limits) const {
     ZipArchive archive(bytes, limits);
-    return OdtContentText(DecodeXmlDocument(archive.read(QStringLiteral("content.xml"))), limits);
+    return OdtContentText(archive.read(QStringLiteral("content.xml")), limits);
 }

@@ -11,5 +11,5 @@ public:
     QString read(const QByteArray& bytes, const BookLimits& limits) const override;
 };
 
-// The text of a content.xml given as decoded XML.
-QString OdtContentText(const QString& xml, const BookLimits& limits);
+// The text of a content.xml part.
+QString OdtContentText(const QByteArray& content, const BookLimits& limits);

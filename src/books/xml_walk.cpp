@@ -4,8 +4,8 @@
 #include "books/html_entities.h"
 #include "books/markup_sink.h"
 
-XmlWalk::XmlWalk(const QString& text, const BookLimits& limits)
-    : xml(text)
+XmlWalk::XmlWalk(const QByteArray& document, const BookLimits& limits)
+    : xml(document)
     , maxDepth_(limits.maxNestingDepth) {}
 
 bool XmlWalk::readNext() {
@@ -44,8 +44,8 @@ void XmlWalk::refuseDamage() const {
     throw BookRefusal(QStringLiteral("Разметка файла повреждена (строка %1).").arg(xml.lineNumber()));
 }
 
-bool ReadXmlMarkup(const QString& text, MarkupSink& sink, const BookLimits& limits) {
-    XmlWalk walk(text, limits);
+bool ReadXmlMarkup(const QByteArray& document, MarkupSink& sink, const BookLimits& limits) {
+    XmlWalk walk(document, limits);
     while (walk.readNext()) {
         QXmlStreamReader& xml = walk.xml;
         switch (xml.tokenType()) {

@@ -2,18 +2,18 @@
 
 #include "books/book.h"
 
-#include <QString>
+#include <QByteArray>
 #include <QXmlStreamReader>
 
 class MarkupSink;
 
-// QXmlStreamReader over a decoded document, with the guards a book from outside needs: a document
-// that declares entities of its own (the road to entity expansion) is refused before any is used, and
-// so is one nested deeper than the limit. Both throw a BookRefusal; a document that is not well-formed
+// QXmlStreamReader over a document (as XmlForReader gives it), with the guards a book from outside needs: a
+// document that declares entities of its own (the road to entity expansion) is refused before any is used,
+// and so is one nested deeper than the limit. Both throw a BookRefusal; a document that is not well-formed
 // just ends the walk, and damaged() tells.
 class XmlWalk {
 public:
-    XmlWalk(const QString& text, const BookLimits& limits);
+    XmlWalk(const QByteArray& document, const BookLimits& limits);
 
     // The next token; false at the end of the document or at damage.
     bool readNext();
@@ -34,4 +34,4 @@ private:
 // Walks a document and hands its elements and text to sink; entity references that XML itself leaves
 // unresolved (a document with an external DTD, as XHTML has) are decoded as HTML's named entities.
 // Returns false when the document is not well-formed; the sink has then seen only its first part.
-bool ReadXmlMarkup(const QString& text, MarkupSink& sink, const BookLimits& limits);
+bool ReadXmlMarkup(const QByteArray& document, MarkupSink& sink, const BookLimits& limits);

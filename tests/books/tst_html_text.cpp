@@ -2,7 +2,6 @@
 // page declares.
 
 #include "books/book.h"
-#include "books/book_encoding.h"
 #include "books/html_entities.h"
 #include "books/html_text.h"
 #include "document/cp1251.h"
@@ -82,7 +81,7 @@ void HtmlTextTest::pageText_data() {
 void HtmlTextTest::pageText() {
     QFETCH(QString, page);
     QFETCH(QString, text);
-    QCOMPARE(HtmlPageText(page, BookLimits()), text);
+    QCOMPARE(HtmlPageText(page.toUtf8(), BookLimits()), text);
 }
 
 void HtmlTextTest::entities_data() {
@@ -150,7 +149,7 @@ void HtmlTextTest::declaredCharset_data() {
 void HtmlTextTest::declaredCharset() {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, text);
-    QCOMPARE(HtmlPageText(DecodeHtmlDocument(bytes), BookLimits()), text);
+    QCOMPARE(HtmlPageText(bytes, BookLimits()), text);
 }
 
 QTEST_MAIN(HtmlTextTest)

@@ -2,12 +2,11 @@
 // revisions, hidden runs) and an ODT content part (notes, indexes, annotations).
 
 #include "book_checks.h"
-#include "books/book_encoding.h"
 #include "books/docx_reader.h"
 #include "books/odt_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const QString xml = DecodeXmlDocument(FuzzBytes(data, size));
+    const QByteArray xml = FuzzBytes(data, size);
     CheckReading([&] { return DocxDocumentText(xml, FuzzLimits()); });
     CheckReading([&] { return OdtContentText(xml, FuzzLimits()); });
     return 0;
