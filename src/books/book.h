@@ -24,4 +24,7 @@ struct BookLimits {
     int maxArchiveEntries = 65536;
     // Elements inside elements (XML), groups inside groups (RTF).
     int maxNestingDepth = 256;
+    // Pages of a PDF: the longest books have a few thousand, while a small file can name a page a
+    // million times over and keep the text extraction busy for hours.
+    int maxPdfPages = 20000;
 };

@@ -41,7 +41,7 @@ bool PdfReader::recognises(const BookFile& file) const {
            file.nameEndsWith(".pdf");
 }
 
-QString PdfReader::read(const QByteArray& bytes, const BookLimits&) const {
+QString PdfReader::read(const QByteArray& bytes, const BookLimits& limits) const {
     static const bool silenced = [] {
         Poppler::setDebugErrorFunction(quiet, QVariant());
         return true;
@@ -54,6 +54,8 @@ QString PdfReader::read(const QByteArray& bytes, const BookLimits&) const {
         throw BookRefusal(QStringLiteral("Файл PDF защищён паролем."));
     std::vector<PdfPage> pages;
     const int count = document->numPages();
+    if (count > limits.maxPdfPages)
+        throw BookRefusal(QStringLiteral("В PDF больше %1 страниц.").arg(limits.maxPdfPages));
     pages.reserve(size_t(qMax(count, 0)));
     for (int i = 0; i < count; ++i) {
         const std::unique_ptr<Poppler::Page> page = document->page(i);

@@ -179,6 +179,11 @@ void BookRefusalsTest::refusesWithAReason_data() {
     const QByteArray pdf = MakePdf({{QStringLiteral("Строка текста.")}});
     QTest::newRow("cut PDF") << "cut.pdf" << pdf.left(pdf.size() / 2) << standard
                              << QStringLiteral("повреждён");
+    BookLimits fewPages;
+    fewPages.maxPdfPages = 2;
+    QTest::newRow("PDF with too many pages")
+        << "long.pdf" << MakePdf({{QStringLiteral("1")}, {QStringLiteral("2")}, {QStringLiteral("3")}}) << fewPages
+        << QStringLiteral("больше 2 страниц");
     QTest::newRow("PDF by name only")
         << "book.pdf" << QByteArray("не PDF") << standard << QStringLiteral("повреждён");
 
