@@ -11,8 +11,15 @@
 #include "books/rtf_reader.h"
 #include "books/zip_archive.h"
 
+#include "document/regular_file_reading.h"
+
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -108,22 +115,29 @@ std::optional<Book> ReadBookBytes(const QString& fileName, const QByteArray& byt
 }
 
 std::optional<Book> ReadBook(const QString& path, const BookLimits& limits) {
-    const QFileInfo info(path);
-    const QString name = info.fileName().toLower();
-    // Anything but a regular file (a FIFO would block the read) is left to the text loading.
-    if (path.isEmpty() || isPlainTextName(name) || !info.isFile())
+    const QString name = QFileInfo(path).fileName().toLower();
+    if (path.isEmpty() || isPlainTextName(name))
         return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Opened without blocking, as the text loading opens: a FIFO in the file's place would wait for a
+    // writer. What is not a regular file, or cannot be opened, is left to the text loading, which says
+    // what is wrong with it.
+    const int descriptor =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (descriptor < 0)
         return std::nullopt;
-    if (!mayBeBook(name, file.peek(headSize)))
+    const auto close = qScopeGuard([descriptor] { ::close(descriptor); });
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode))
         return std::nullopt;
-    if (file.size() > limits.maxFileSize)
+    QByteArray head(headSize, Qt::Uninitialized);
+    const ssize_t got = ::pread(descriptor, head.data(), size_t(headSize), 0);
+    if (got < 0)
+        return std::nullopt;
+    head.truncate(got);
+    if (!mayBeBook(name, head))
+        return std::nullopt;
+    if (status.st_size > limits.maxFileSize)
         throw BookRefusal(QStringLiteral("Файл больше %1 МБ.").arg(limits.maxFileSize / (1024 * 1024)));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw RuntimeError(RuntimeError::PathFileAccess, QStringLiteral("Path/File access error: ") + path);
-    if (bytes.size() > limits.maxFileSize)
-        throw BookRefusal(QStringLiteral("Файл больше %1 МБ.").arg(limits.maxFileSize / (1024 * 1024)));
-    return ReadBookBytes(name, bytes, limits);
+    const FileBytes bytes = ReadToEnd(descriptor, status.st_size, limits.maxFileSize, path);
+    return ReadBookBytes(name, bytes.bytes(), limits);
 }
