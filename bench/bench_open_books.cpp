@@ -71,15 +71,34 @@ QStringList paragraphs(qint64 size) {
     return list;
 }
 
+// Chapters of about ChapterSize bytes, as sections of the body (the EPUB has the same ones as files).
+QList<QStringList> chapters(const QStringList& text) {
+    QList<QStringList> list{QStringList()};
+    qsizetype size = 0;
+    for (const QString& paragraph : text) {
+        if (size > ChapterSize) {
+            list.append(QStringList());
+            size = 0;
+        }
+        list.back().append(paragraph);
+        size += paragraph.size() * 2;
+    }
+    return list;
+}
+
 QByteArray fb2(const QStringList& text) {
     QByteArray body;
-    for (const QString& paragraph : text)
-        body += "<p>" + Cp1251Encode(paragraph) + "</p>\n";
+    for (const QStringList& chapter : chapters(text)) {
+        body += "<section>\n";
+        for (const QString& paragraph : chapter)
+            body += "<p>" + Cp1251Encode(paragraph) + "</p>\n";
+        body += "</section>\n";
+    }
     return "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n"
            "<FictionBook xmlns=\"http://www.gribuser.ru/xml/fictionbook/2.0\">\n"
            "<description><title-info><book-title>Test</book-title></title-info></description>\n"
-           "<body><section>\n" +
-           body + "</section></body></FictionBook>\n";
+           "<body>\n" +
+           body + "</body></FictionBook>\n";
 }
 
 bool addEntry(QuaZip& zip, const QString& name, const QByteArray& bytes, bool stored) {
@@ -94,11 +113,11 @@ bool addEntry(QuaZip& zip, const QString& name, const QByteArray& bytes, bool st
 }
 
 QByteArray epub(const QStringList& text) {
-    QList<QByteArray> chapters{QByteArray()};
-    for (const QString& paragraph : text) {
-        if (chapters.back().size() > ChapterSize)
-            chapters.append(QByteArray());
-        chapters.back() += "<p>" + paragraph.toUtf8() + "</p>\n";
+    QList<QByteArray> chapters;
+    for (const QStringList& chapter : ::chapters(text)) {
+        chapters.append(QByteArray());
+        for (const QString& paragraph : chapter)
+            chapters.back() += "<p>" + paragraph.toUtf8() + "</p>\n";
     }
     QByteArray bytes;
     QBuffer buffer(&bytes);

@@ -40,6 +40,43 @@ bool isNameByte(char c) {
            c == '_' || c == '.' || c == ':';
 }
 
+const char* const cp1251Names[] = {"windows-1251", "cp1251", "x-cp1251", "win-1251", "1251"};
+
+bool isCp1251Name(const QByteArray& name) {
+    for (const char* alias : cp1251Names)
+        if (name == alias)
+            return true;
+    return false;
+}
+
+// Windows-1251 straight to UTF-8 (the common FB2 case), a byte's UTF-8 form looked up in a table.
+QByteArray cp1251ToUtf8(QByteArrayView bytes) {
+    struct Utf8 {
+        char length;
+        char bytes[3];
+    };
+    static const auto table = [] {
+        std::array<Utf8, 256> t{};
+        for (int byte = 0; byte < 256; ++byte) {
+            const QByteArray utf8 = QString(Cp1251Char(uchar(byte))).toUtf8();
+            t[byte].length = char(utf8.size());
+            std::copy(utf8.begin(), utf8.end(), t[byte].bytes);
+        }
+        return t;
+    }();
+    QByteArray out(bytes.size() * 3, Qt::Uninitialized);
+    char* to = out.data();
+    for (const char byte : bytes) {
+        const Utf8& utf8 = table[uchar(byte)];
+        to[0] = utf8.bytes[0];
+        to[1] = utf8.bytes[1];
+        to[2] = utf8.bytes[2];
+        to += utf8.length;
+    }
+    out.truncate(to - out.data());
+    return out;
+}
+
 struct Bom {
     QByteArrayView bytes;
     QStringConverter::Encoding encoding;
@@ -86,7 +123,6 @@ std::optional<QString> DecodeNamed(QByteArrayView bytes, QByteArrayView encoding
     const QByteArray name = normalName(encodingName);
     if (name.isEmpty())
         return std::nullopt;
-    static const char* const cp1251Names[] = {"windows-1251", "cp1251", "x-cp1251", "win-1251", "1251"};
     static const char* const cp866Names[] = {"cp866", "ibm866", "866", "csibm866", "x-cp866", "dos-866"};
     for (const char* alias : cp1251Names)
         if (name == alias)
@@ -139,7 +175,7 @@ QByteArray XmlForReader(const QByteArray& bytes) {
         bytes.startsWith(QByteArrayView("<\0?\0", 4)) || bytes.startsWith(QByteArrayView("\0<\0?", 4));
     if (!utf16 && (declared.isEmpty() || declared == "utf-8" || declared == "utf8"))
         return bytes;
-    QByteArray utf8 = DecodeXmlDocument(bytes).toUtf8();
+    QByteArray utf8 = isCp1251Name(declared) ? cp1251ToUtf8(bytes) : DecodeXmlDocument(bytes).toUtf8();
     if (utf8.startsWith("<?xml")) {
         const qsizetype end = utf8.indexOf("?>");
         if (end >= 0)

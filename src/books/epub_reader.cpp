@@ -3,6 +3,7 @@
 #include "books/book_encoding.h"
 #include "books/book_refusal.h"
 #include "books/html_text.h"
+#include "books/in_parallel.h"
 #include "books/xml_walk.h"
 #include "books/zip_archive.h"
 
@@ -10,6 +11,9 @@
 #include <QHash>
 #include <QSet>
 #include <QUrl>
+
+#include <mutex>
+#include <vector>
 
 namespace {
 
@@ -104,7 +108,7 @@ QString EpubReader::read(const QByteArray& bytes, const BookLimits& limits) cons
     const QString opfPath = QDir::cleanPath(packagePath(*container, limits));
     const QString folder = opfPath.contains(u'/') ? opfPath.section(u'/', 0, -2) : QString();
     const Package package = readPackage(archive.read(opfPath), folder, limits);
-    QString text;
+    QStringList paths;
     QSet<QString> read;
     for (const QString& id : package.spine) {
         const auto item = package.manifest.constFind(id);
@@ -112,16 +116,33 @@ QString EpubReader::read(const QByteArray& bytes, const BookLimits& limits) cons
             package.leftOut.contains(item->path) || read.contains(item->path))
             continue;
         read.insert(item->path);
+        paths.append(item->path);
+    }
+    // Chapters are read side by side; the archive gives out one at a time, within its limits.
+    std::mutex archiveInUse;
+    std::vector<QString> chapters(paths.size());
+    InParallel(paths.size(), [&](size_t index) {
+        std::optional<QByteArray> page;
+        {
+            const std::lock_guard<std::mutex> lock(archiveInUse);
+            page = archive.readIfPresent(paths[index]);
+        }
         // A chapter the package names but the archive lacks is passed over, as reading systems do.
-        const auto page = archive.readIfPresent(item->path);
-        if (!page)
-            continue;
-        const QString chapter = HtmlPageText(*page, limits);
+        if (page)
+            chapters[index] = HtmlPageText(*page, limits);
+    });
+    qsizetype length = 0;
+    for (const QString& chapter : chapters)
+        length += chapter.size() + 1;
+    QString text;
+    text.reserve(length);
+    for (QString& chapter : chapters) {
         if (chapter.isEmpty())
             continue;
         if (!text.isEmpty())
             text += u'\n';
         text += chapter;
+        chapter = QString();
     }
     return text;
 }

@@ -2,13 +2,19 @@
 
 #include "books/book_encoding.h"
 #include "books/book_refusal.h"
+#include "books/in_parallel.h"
 #include "books/markup_sink.h"
 #include "books/text_flow.h"
 #include "books/tolerant_markup.h"
+#include "books/xml_pieces.h"
 #include "books/xml_walk.h"
 #include "books/zip_archive.h"
 
 #include <QSet>
+#include <QThread>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -80,6 +86,7 @@ public:
             flow_.addText(text);
     }
 
+    void reserve(qsizetype characters) { flow_.reserve(characters); }
     QString take() { return flow_.take(); }
 
 private:
@@ -104,12 +111,57 @@ bool Fb2Reader::recognises(const BookFile& file) const {
     return file.nameEndsWith(".fb2") || file.head().contains("<FictionBook");
 }
 
-QString Fb2DocumentText(const QByteArray& document, const BookLimits& limits) {
-    {
+namespace {
+
+// Below this a book is read in one piece: threads would cost more than they save.
+constexpr qsizetype piecesFrom = 1024 * 1024;
+
+} // namespace
+
+std::optional<QString> Fb2TextInPieces(const QByteArray& xml, int count, const BookLimits& limits) {
+    static const std::vector<QByteArrayView> cutBefore = {"section", "p"};
+    auto pieces = CutXmlIntoPieces(xml, "body", cutBefore, "section", count);
+    if (!pieces)
+        return std::nullopt;
+    std::vector<QString> texts(pieces->size());
+    std::vector<char> wellFormed(pieces->size(), 0);
+    InParallel(pieces->size(), [&](size_t index) {
         Fb2Text fb2;
-        if (ReadXmlMarkup(XmlForReader(document), fb2, limits))
-            return fb2.take();
+        fb2.reserve((*pieces)[index].size());
+        wellFormed[index] = ReadXmlMarkup((*pieces)[index], fb2, limits);
+        (*pieces)[index] = QByteArray();
+        texts[index] = fb2.take();
+    });
+    if (std::find(wellFormed.begin(), wellFormed.end(), 0) != wellFormed.end())
+        return std::nullopt;
+    QString text;
+    for (QString& piece : texts) {
+        if (piece.isEmpty())
+            continue;
+        if (!text.isEmpty())
+            text += u'\n';
+        text += piece;
+        piece = QString();
     }
+    return text;
+}
+
+std::optional<QString> Fb2TextInOnePiece(const QByteArray& xml, const BookLimits& limits) {
+    Fb2Text fb2;
+    fb2.reserve(xml.size());
+    if (!ReadXmlMarkup(xml, fb2, limits))
+        return std::nullopt;
+    return fb2.take();
+}
+
+QString Fb2DocumentText(const QByteArray& document, const BookLimits& limits) {
+    const QByteArray xml = XmlForReader(document);
+    // A long book is read in pieces side by side, cut before sections and paragraphs of its body.
+    if (xml.size() >= piecesFrom)
+        if (auto text = Fb2TextInPieces(xml, 2 * std::max(QThread::idealThreadCount(), 1), limits))
+            return *std::move(text);
+    if (auto text = Fb2TextInOnePiece(xml, limits))
+        return *std::move(text);
     Fb2Text fb2;
     ReadTolerantMarkup(DecodeXmlDocument(document), fb2, TolerantDialect::Xml);
     return fb2.take();

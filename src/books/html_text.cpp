@@ -124,6 +124,7 @@ QString HtmlPageText(const QByteArray& page, const BookLimits& limits) {
                                 head.contains("http://www.w3.org/1999/xhtml");
     if (looksLikeXhtml) {
         HtmlText text;
+        text.reserve(page.size());
         if (ReadXmlMarkup(XmlForReader(page), text, limits))
             return text.take();
     }

@@ -16,6 +16,7 @@ public:
     void endElement(QStringView name) override;
     void characters(QStringView text) override;
 
+    void reserve(qsizetype characters) { flow_.reserve(characters); }
     QString take() { return flow_.take(); }
 
 private:

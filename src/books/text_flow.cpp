@@ -1,17 +1,14 @@
 #include "books/text_flow.h"
 
+#include <memory>
+
 namespace {
 
-enum class Kind { Keep, Space, Drop, Break };
+enum class Kind : quint8 { Keep, Space, Drop, Break };
 
-Kind kindOf(char16_t c) {
-    if (c > 0x20 && c < 0x7F)
-        return Kind::Keep;
-    if (c >= 0x0400 && c < 0x2000) // Cyrillic and the other alphabets
-        return Kind::Keep;
-    if (c == u' ')
-        return Kind::Space;
+Kind classify(char16_t c) {
     switch (c) {
+    case u' ':
     case u'\t':
     case u'\u00A0':
     case u'\u2007':
@@ -35,7 +32,28 @@ Kind kindOf(char16_t c) {
     }
 }
 
+// Every UTF-16 unit's kind, looked up rather than worked out: a book's every character passes here.
+const Kind* kinds() {
+    static const auto table = [] {
+        auto t = std::make_unique<Kind[]>(0x10000);
+        for (int unit = 0; unit < 0x10000; ++unit)
+            t[unit] = classify(char16_t(unit));
+        return t;
+    }();
+    return table.get();
+}
+
+Kind kindOf(char16_t c) {
+    return kinds()[c];
+}
+
 } // namespace
+
+void TextFlow::reserve(qsizetype characters) {
+    // A hint from a document's size overshoots (its markup, its multi-byte characters); past some tens
+    // of megabytes the text may as well grow as it goes.
+    text_.reserve(qMin<qsizetype>(characters, 32 * 1024 * 1024));
+}
 
 void TextFlow::appendRun(QStringView run) {
     if (!lineOpen_) {
@@ -52,12 +70,22 @@ void TextFlow::appendRun(QStringView run) {
 // Runs of characters that are kept go in whole: a book's text passes here once, character by character
 // only where it must. onOther deals with the character at i and gives the index after it.
 template <class OnRun, class OnOther> static void forEachRun(QStringView text, OnRun onRun, OnOther onOther) {
+    const Kind* kind = kinds();
+    const char16_t* units = text.utf16();
     const qsizetype size = text.size();
     qsizetype i = 0;
     while (i < size) {
+        // A run goes on over single spaces between kept characters, so that it is mostly a whole
+        // paragraph rather than a word.
         qsizetype end = i;
-        while (end < size && kindOf(text[end].unicode()) == Kind::Keep)
-            ++end;
+        while (end < size) {
+            if (kind[units[end]] == Kind::Keep)
+                ++end;
+            else if (units[end] == u' ' && end > i && end + 1 < size && kind[units[end + 1]] == Kind::Keep)
+                end += 2;
+            else
+                break;
+        }
         if (end > i) {
             onRun(text.sliced(i, end - i));
             i = end;

@@ -12,6 +12,8 @@ public:
     void addText(QStringView text);
     // Text whose spaces are its own (RTF, PDF, preformatted HTML); line breaks in it end lines.
     void addLiteral(QStringView text);
+    // Room for about this many characters, when the reader can tell.
+    void reserve(qsizetype characters);
     // Ends the current line; nothing when it is empty.
     void endLine();
 

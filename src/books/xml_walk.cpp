@@ -44,18 +44,31 @@ void XmlWalk::refuseDamage() const {
     throw BookRefusal(QStringLiteral("Разметка файла повреждена (строка %1).").arg(xml.lineNumber()));
 }
 
+namespace {
+
+// Without namespace processing a name is the qualified name; the sinks go by the local part.
+QStringView localName(QStringView name) {
+    const qsizetype colon = name.lastIndexOf(u':');
+    return colon < 0 ? name : name.sliced(colon + 1);
+}
+
+} // namespace
+
 bool ReadXmlMarkup(const QByteArray& document, MarkupSink& sink, const BookLimits& limits) {
     XmlWalk walk(document, limits);
+    // The sinks go by local names and attributes as written, so namespaces are left unresolved: a good
+    // part of the reader's time, and a prefix that is never declared is then no damage.
+    walk.xml.setNamespaceProcessing(false);
     while (walk.readNext()) {
         QXmlStreamReader& xml = walk.xml;
         switch (xml.tokenType()) {
         case QXmlStreamReader::StartElement: {
             const QXmlStreamAttributes attributes = xml.attributes();
-            sink.startElement(MarkupElement(xml.name(), attributes));
+            sink.startElement(MarkupElement(localName(xml.name()), attributes));
             break;
         }
         case QXmlStreamReader::EndElement:
-            sink.endElement(xml.name());
+            sink.endElement(localName(xml.name()));
             break;
         case QXmlStreamReader::Characters:
             sink.characters(xml.text());

@@ -8,18 +8,18 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const QStringList names = {
-        QStringLiteral("book"),     QStringLiteral("book.fb2"),  QStringLiteral("book.fb2.zip"),
+        QStringLiteral("book"),      QStringLiteral("book.fb2"),  QStringLiteral("book.fb2.zip"),
         QStringLiteral("book.epub"), QStringLiteral("page.html"), QStringLiteral("page.xhtml"),
-        QStringLiteral("doc.docx"), QStringLiteral("doc.odt"),   QStringLiteral("doc.rtf"),
-        QStringLiteral("book.pdf"), QStringLiteral("notes.txt"),
+        QStringLiteral("doc.docx"),  QStringLiteral("doc.odt"),   QStringLiteral("doc.rtf"),
+        QStringLiteral("book.pdf"),  QStringLiteral("notes.txt"),
     };
     if (size == 0)
         return 0;
     const QString name = names[data[0] % names.size()];
     const QByteArray bytes = FuzzBytes(data + 1, size - 1);
-    static const QStringList formats = {QStringLiteral("FB2"),  QStringLiteral("EPUB"), QStringLiteral("HTML"),
-                                        QStringLiteral("DOCX"), QStringLiteral("ODT"),  QStringLiteral("RTF"),
-                                        QStringLiteral("PDF")};
+    static const QStringList formats = {
+        QStringLiteral("FB2"), QStringLiteral("EPUB"), QStringLiteral("HTML"), QStringLiteral("DOCX"),
+        QStringLiteral("ODT"), QStringLiteral("RTF"),  QStringLiteral("PDF")};
     CheckReading([&] {
         const auto book = ReadBookBytes(name, bytes, FuzzLimits());
         if (!book)
