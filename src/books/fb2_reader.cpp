@@ -108,7 +108,9 @@ bool Fb2Reader::recognises(const BookFile& file) const {
     if (file.zip)
         return std::any_of(file.zipNames.begin(), file.zipNames.end(), isFb2EntryName) ||
                file.nameEndsWith(".fb2.zip") || file.nameEndsWith(".fbz");
-    return file.nameEndsWith(".fb2") || file.head().contains("<FictionBook");
+    // Markup from the first character: a text that mentions the root element is no book.
+    const QByteArray head = file.head();
+    return file.nameEndsWith(".fb2") || (head.startsWith('<') && head.contains("<FictionBook"));
 }
 
 namespace {

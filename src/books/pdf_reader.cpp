@@ -37,8 +37,8 @@ PdfPage linesOf(const Poppler::Page& page) {
 } // namespace
 
 bool PdfReader::recognises(const BookFile& file) const {
-    return file.bytes.first(qMin<qsizetype>(file.bytes.size(), 1024)).contains("%PDF-") ||
-           file.nameEndsWith(".pdf");
+    // Without the name the signature must open the file: a text that merely speaks of it is no PDF.
+    return file.head().startsWith("%PDF-") || file.nameEndsWith(".pdf");
 }
 
 QString PdfReader::read(const QByteArray& bytes, const BookLimits& limits) const {

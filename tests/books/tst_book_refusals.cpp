@@ -223,6 +223,8 @@ void BookRefusalsTest::leavesPlainTextsToTheTextLoading_data() {
         << "Clipboard.TXT" << MakeEpub({{QStringLiteral("c.xhtml"), XhtmlPage("<p>Текст.</p>")}});
     QTest::newRow("zip without a book") << "photos.zip" << MakeZip({{QStringLiteral("a.png"), "\x89PNG"}});
     QTest::newRow("empty file") << "nothing" << QByteArray();
+    QTest::newRow("a text that speaks of formats")
+        << "notes" << QByteArray("Заметки: файл начинается с %PDF-1.4, а книга FB2 с <FictionBook>.");
 }
 
 void BookRefusalsTest::leavesPlainTextsToTheTextLoading() {
