@@ -3,6 +3,7 @@
 #include "books/text_flow.h"
 
 #include <QHash>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -50,6 +51,12 @@ QString skeleton(const QString& text) {
 bool isPageNumber(const PdfLine& line) {
     return line.text.size() <= 16 && skeleton(line.text).isEmpty() &&
            std::any_of(line.text.begin(), line.text.end(), [](QChar c) { return c.isDigit(); });
+}
+
+// A line of a table of contents: a title, leader dots, a page number.
+bool isContentsEntry(const PdfLine& line) {
+    static const QRegularExpression entry(QStringLiteral("(?:\\.\\s?){4,}\\s*\\d+\\s*$|…{2,}\\s*\\d+\\s*$"));
+    return entry.match(line.text).hasMatch();
 }
 
 void dropRunningLines(std::vector<PdfPage>& pages) {
@@ -145,6 +152,8 @@ void join(QString& paragraph, const QString& line) {
 
 QString PdfParagraphs(std::vector<PdfPage> pages) {
     dropRunningLines(pages);
+    for (PdfPage& page : pages)
+        page.erase(std::remove_if(page.begin(), page.end(), isContentsEntry), page.end());
     TextFlow flow;
     QString paragraph;
     const PdfLine* previous = nullptr;

@@ -14,5 +14,5 @@ struct PdfLine {
 using PdfPage = std::vector<PdfLine>;
 
 // The lines of all pages joined into paragraphs, one per line of the result, without the running
-// heads and page numbers.
+// heads, the page numbers and the entries of a table of contents (leader dots and a page number).
 QString PdfParagraphs(std::vector<PdfPage> pages);

@@ -87,6 +87,11 @@ void PdfParagraphsTest::paragraphs_data() {
         << std::vector<PdfPage>{{line("Заголовок", 0), full("Текст", 2), line("первый.", 3)},
                                 {line("Заголовок", 0), full("Текст", 2), line("второй.", 3)}}
         << "Заголовок\nТекст первый.\nЗаголовок\nТекст второй.";
+    QTest::newRow("a table of contents")
+        << std::vector<PdfPage>{{line("Содержание", 0), line("Глава 1. Туман ........ 5", 2),
+                                 line("Глава 2 . . . . . . . 17", 3), line("Послесловие……… 120", 4),
+                                 line("Цена 5 руб.", 6), line("Точки... 3", 8)}}
+        << "Содержание\nЦена 5 руб.\nТочки... 3";
     QTest::newRow("pages without text") << std::vector<PdfPage>{{}, {line("Один.", 0)}, {}} << "Один.";
 }
 
