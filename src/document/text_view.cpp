@@ -103,10 +103,6 @@ QString decodeFile(const QByteArray& bytes, bool* utf8,
     return decodeSingleByte ? decodeSingleByte(bytes) : Cp1251Decode(bytes);
 }
 
-void writeFile(const QString& path, const QByteArray& bytes) {
-    WriteFileSafely(path, bytes);
-}
-
 } // namespace
 
 // Member calls change the cursor in several steps; the view reports the end result once, after the
@@ -350,11 +346,11 @@ void TextView::setLoadedText(const QString& text, bool utf8, const std::function
 
 void TextView::SaveFile(const QString& path, int fileType) {
     requirePlainText(fileType);
-    writeFile(path, Cp1251Encode(Text()));
+    WriteFileSafely(path, Cp1251Encode(Text()));
 }
 
 void TextView::SaveFileUtf8(const QString& path) {
-    writeFile(path, Text().toUtf8());
+    WriteFileSafely(path, Text().toUtf8());
 }
 
 // The character format at the selection start: a cursor just after that character reports it.
