@@ -9,8 +9,6 @@
 #include "document/text_view_layout.h"
 
 #include <QApplication>
-#include <QFile>
-#include <QFileInfo>
 #include <QPalette>
 #include <QResizeEvent>
 #include <QTextBlock>
