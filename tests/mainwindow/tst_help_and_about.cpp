@@ -15,6 +15,7 @@ private slots:
     void helpOpensTheDocument();
     void helpFailures_data();
     void helpFailures();
+    void noProgramCanShowTheHelp();
     void helpDocumentInProgramFolder();
     void about();
 
@@ -79,6 +80,29 @@ void TestHelpAndAbout::helpFailures() {
     QCOMPARE(messages.shown.size(), size_t(1));
     QVERIFY2(messages.shown[0].text.contains(messagePart), qPrintable(messages.shown[0].text));
     QCOMPARE(messages.shown[0].icon, MessageBox::Critical);
+}
+
+void TestHelpAndAbout::noProgramCanShowTheHelp() {
+    QTemporaryDir programFolder;
+    QFile help(programFolder.filePath(QStringLiteral("vocalibrum.html")));
+    QVERIFY(help.open(QIODevice::WriteOnly));
+    RecordingProgramStarter starter;
+    RecordingMessageBox messages;
+    {
+        QObject window;
+        ShowHelp(starter, messages, programFolder.path(), &window);
+        QVERIFY(messages.shown.empty());
+
+        // The desktop's opener answers later that it found nothing to show the document with.
+        starter.failLater(QStringLiteral("Не найдено программы, которая может показать файл"));
+        QCOMPARE(messages.shown.size(), size_t(1));
+        QVERIFY2(messages.shown[0].text.startsWith(QStringLiteral("Справку не удалось показать. Не найдено")),
+                 qPrintable(messages.shown[0].text));
+        QCOMPARE(messages.shown[0].title, QStringLiteral("Vocalibrum"));
+    }
+    // A window that has gone shows nothing.
+    starter.failLater(QStringLiteral("поздно"));
+    QCOMPARE(messages.shown.size(), size_t(1));
 }
 
 void TestHelpAndAbout::helpDocumentInProgramFolder() {
