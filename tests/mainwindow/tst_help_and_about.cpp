@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -17,6 +18,7 @@ private slots:
     void helpFailures();
     void noProgramCanShowTheHelp();
     void helpDocumentInProgramFolder();
+    void tableOfContentsListsEverySection();
     void about();
 
 private:
@@ -112,8 +114,40 @@ void TestHelpAndAbout::helpDocumentInProgramFolder() {
     QVERIFY2(help.open(QIODevice::ReadOnly), qPrintable(help.fileName()));
     const QString text = QString::fromUtf8(help.readAll());
     for (const char* needed : {"glukdig.txt", "Vocalibrum.ini", "Clipboard.txt", "Выключить PC по окончании",
-                               "CP866", "Windows-1251", "UTF-8", "По строкам", "По предложениям"})
+                               "CP866", "Windows-1251", "UTF-8", "По строкам", "По предложениям",
+                               "«WIN»", "«DOS»", "«UTF-8»", "Шрифт и цвета", "Клавиши"})
         QVERIFY2(text.contains(QString::fromUtf8(needed)), needed);
+}
+
+void TestHelpAndAbout::tableOfContentsListsEverySection() {
+    QFile help(HelpFilePath(QCoreApplication::applicationDirPath()));
+    QVERIFY(help.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(help.readAll());
+
+    // Every section but the table itself, in the order of the document.
+    QStringList sections;
+    QStringList titles;
+    const QRegularExpression heading(QStringLiteral("<h2 id=\"([^\"]+)\">([^<]+)</h2>"));
+    for (const QRegularExpressionMatch& m : heading.globalMatch(text)) {
+        if (m.captured(1) != QLatin1String("contents")) {
+            sections << m.captured(1);
+            titles << m.captured(2);
+        }
+    }
+    QVERIFY(sections.size() > 5);
+
+    const int start = text.indexOf(QStringLiteral("<h2 id=\"contents\">"));
+    const int end = text.indexOf(QStringLiteral("</ul>"), start);
+    QVERIFY(start >= 0 && end > start);
+    QStringList listed;
+    QStringList listedTitles;
+    const QRegularExpression link(QStringLiteral("<li><a href=\"#([^\"]+)\">([^<]+)</a></li>"));
+    for (const QRegularExpressionMatch& m : link.globalMatch(text.mid(start, end - start))) {
+        listed << m.captured(1);
+        listedTitles << m.captured(2);
+    }
+    QCOMPARE(listed, sections);
+    QCOMPARE(listedTitles, titles);
 }
 
 void TestHelpAndAbout::about() {
