@@ -20,7 +20,8 @@ WindowLayout::WindowLayout(Controls controls, TwipScale scale)
 
 void WindowLayout::Move(QWidget* control, double left, double top, double width, double height) {
     if (width < 0 || height < 0)
-        throw RuntimeError(RuntimeError::InvalidPropertyValue, QStringLiteral("Invalid property value"));
+        throw RuntimeError(RuntimeError::InvalidPropertyValue,
+                           QStringLiteral("Недопустимое значение свойства"));
     places_.insert(control, QRectF(left, top, width, height));
     control->setGeometry(scale_.toPixelsX(left), scale_.toPixelsY(top), scale_.toPixelsX(width),
                          scale_.toPixelsY(height));
@@ -69,7 +70,8 @@ void WindowLayout::Resize() {
     Contained([&] {
         const float width = w - float(StatusBar::FileLabelLeft) - 20.0f;
         if (width < 0)
-            throw RuntimeError(RuntimeError::InvalidPropertyValue, QStringLiteral("Invalid property value"));
+            throw RuntimeError(RuntimeError::InvalidPropertyValue,
+                               QStringLiteral("Недопустимое значение свойства"));
         c_.Picture2->setFileLabelWidth(int(width));
     });
 }
