@@ -3,6 +3,7 @@
 #include "core/containment.h"
 #include "document/status_bar.h"
 #include "document/text_view.h"
+#include "mainwindow/main_window_accessible.h"
 
 #include <QPalette>
 
@@ -41,6 +42,7 @@ void WindowLayout::PlaceDesignControls() {
         for (double x : {pair.grey, pair.light}) {
             auto* line = new QWidget(c_.Picture1);
             line->setObjectName(QStringLiteral("Line1(%1)").arg(lines_.size()));
+            MainWindowAccessibility::SetRole(*line, QAccessible::Separator);
             line->setAutoFillBackground(true);
             QPalette palette = line->palette();
             // The grey line and its light neighbour make an engraved groove.

@@ -18,6 +18,10 @@ CountdownPowerOff::~CountdownPowerOff() {
     delete timer_;
 }
 
+QMessageBox* CountdownPowerOff::Countdown() const {
+    return box_;
+}
+
 QString CountdownPowerOff::Text(int secondsLeft) {
     return QStringLiteral("Чтение закончено. Компьютер будет выключен через %1 с.").arg(secondsLeft);
 }

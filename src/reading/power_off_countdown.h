@@ -24,7 +24,7 @@ public:
     void SwitchOff(const QString& systemFolder) override;
 
     // The box while the countdown runs, else null.
-    QMessageBox* Countdown() const { return box_; }
+    QMessageBox* Countdown() const;
     int SecondsLeft() const { return secondsLeft_; }
     // "Компьютер будет выключен через N с", as the box says it.
     static QString Text(int secondsLeft);
