@@ -252,6 +252,7 @@ void Form1::OnSelChange() {
 Form1::~Form1() = default;
 
 void Form1::createMenus() {
+    menuBar()->setAccessibleName(QStringLiteral("Меню"));
     QMenu* Mnufile = menuBar()->addMenu(QStringLiteral("Файл"));
     Mnufile->setObjectName(QStringLiteral("Mnufile"));
     Mnuopen = Mnufile->addAction(QStringLiteral("Открыть"));
