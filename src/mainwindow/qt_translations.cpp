@@ -66,6 +66,11 @@ QString Install(QCoreApplication& app, const QStringList& uiLanguages, const QSt
         return {};
     }
     QCoreApplication::installTranslator(translator);
+    // Dates, sizes and numbers in the dialogs speak the same language as their words; a system whose own
+    // language that is keeps its own formats.
+    const QLocale chosen(language);
+    if (QLocale::system().language() != chosen.language())
+        QLocale::setDefault(chosen);
     return language;
 }
 

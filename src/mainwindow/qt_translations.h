@@ -19,7 +19,9 @@ QString Language(const QStringList& uiLanguages, const QStringList& available);
 QStringList Available(const QString& folder);
 
 // Loads Qt's translation for the language chosen from the system's languages into the application and
-// returns that language; an empty result when there was none to load (the texts stay English).
+// returns that language; an empty result when there was none to load (the texts stay English). When the
+// system's locale is of another language, the chosen one becomes the default locale as well, so that
+// the dialogs' dates and sizes match their words.
 QString Install(QCoreApplication& app);
 QString Install(QCoreApplication& app, const QStringList& uiLanguages, const QString& folder);
 

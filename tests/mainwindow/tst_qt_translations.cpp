@@ -5,6 +5,7 @@
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -67,6 +68,9 @@ void TestQtTranslations::russianDialogTexts() {
     QCOMPARE(buttons.button(QDialogButtonBox::Open)->text(), QStringLiteral("Открыть"));
     QColorDialog colours;
     QCOMPARE(colours.windowTitle(), QStringLiteral("Выбор цвета"));
+    // The test runs in the C locale: the file dialog's dates and sizes follow its Russian words.
+    QCOMPARE(QLocale().language(), QLocale::Russian);
+    QCOMPARE(QLocale().toString(1.5), QStringLiteral("1,5"));
 }
 
 void TestQtTranslations::nothingToLoad() {
