@@ -114,8 +114,8 @@ void TestHelpAndAbout::helpDocumentInProgramFolder() {
     QVERIFY2(help.open(QIODevice::ReadOnly), qPrintable(help.fileName()));
     const QString text = QString::fromUtf8(help.readAll());
     for (const char* needed : {"glukdig.txt", "Vocalibrum.ini", "Clipboard.txt", "Выключить PC по окончании",
-                               "CP866", "Windows-1251", "UTF-8", "По строкам", "По предложениям",
-                               "«WIN»", "«DOS»", "«UTF-8»", "Шрифт и цвета", "Клавиши"})
+                               "CP866", "Windows-1251", "UTF-8", "По строкам", "По предложениям", "«WIN»",
+                               "«DOS»", "«UTF-8»", "Шрифт и цвета", "Клавиши"})
         QVERIFY2(text.contains(QString::fromUtf8(needed)), needed);
 }
 
