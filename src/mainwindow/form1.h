@@ -77,7 +77,7 @@ public:
     QAction* mnuprop = nullptr;
     QAction* Mnureviev = nullptr;
     QAction* Mnuabout = nullptr;
-    // The toolbar's commands that have no menu item of their own in the description.
+    // The toolbar's speak, stop, background colour and font as menu items too, for the keyboard.
     QAction* mnuSpeak = nullptr;
     QAction* mnuStop = nullptr;
     QAction* mnuBackColor = nullptr;
