@@ -26,7 +26,13 @@ KeyboardAccess::KeyboardAccess(QWidget& window, TextView& view, const QList<QWid
     stopKeys_->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     stopKeys_->setEnabled(false);
     view.addAction(stopKeys_);
-    connect(stopKeys_, &QAction::triggered, this, [stopReading] { stopReading(); });
+    connect(stopKeys_, &QAction::triggered, this, [this, stopReading] {
+        stopReading();
+        // The stop leaves the chunk selected, and once reading has stopped a second Space would type
+        // over the whole sentence: only the caret stays, at the chunk's start, where speak reads again.
+        if (view_.isEditable() && view_.SelLength() > 0)
+            view_.setSelLength(0);
+    });
 
     menuKey_->setObjectName(QStringLiteral("menuKey"));
     menuKey_->setShortcut(QKeySequence(Qt::Key_F10));

@@ -13,7 +13,8 @@ class TextView;
 // The main window's keys beyond the menus' shortcuts:
 // - Tab goes from the text view through the toolbar's buttons and back to it, Shift+Tab the other way;
 //   so the view passes Tab on, and Ctrl+Tab types a tab character into it;
-// - while reading (the view takes no edits then) Space and Escape in the view stop the reading;
+// - while reading (the view takes no edits then) Space and Escape in the view stop the reading and
+//   leave the caret at the start of the chunk that was being read, without the chunk selected;
 // - F10 opens the menu bar, as on other desktop programs.
 class KeyboardAccess : public QObject {
     Q_OBJECT

@@ -59,11 +59,18 @@ void TestEditingWhileReading::keysWhileReading() {
     QCOMPARE(view.SelText(), FirstChunk);
     QTest::keyClick(&view, Qt::Key(key), modifiers);
     QCOMPARE(view.Text(), Text);
-    QCOMPARE(view.SelText(), FirstChunk);
     QCOMPARE(form->CB1(2)->isEnabled(), stops);
     QCOMPARE(form->chain().Reading(), !stops);
-    if (key == Qt::Key_Escape)
-        return; // no edit when idle either
+    if (stops) {
+        // Stopped by a key: the caret at the chunk's start, nothing selected, so the same key pressed
+        // again types a space there instead of replacing the sentence.
+        QCOMPARE(view.SelStart(), 0);
+        QCOMPARE(view.SelLength(), 0);
+        QTest::keyClick(&view, Qt::Key(key), modifiers);
+        QCOMPARE(view.Text(), key == Qt::Key_Space ? QStringLiteral(" ") + Text : Text);
+        return;
+    }
+    QCOMPARE(view.SelText(), FirstChunk);
 
     form.click(3);
     QVERIFY(form->CB1(2)->isEnabled());
