@@ -36,13 +36,14 @@ QString withCrLf(QString text) {
 }
 
 [[noreturn]] void invalidPropertyValue(const QString& what) {
-    throw RuntimeError(RuntimeError::InvalidPropertyValue, QStringLiteral("Invalid property value: ") + what);
+    throw RuntimeError(RuntimeError::InvalidPropertyValue,
+                       QStringLiteral("Недопустимое значение свойства: ") + what);
 }
 
 void requirePlainText(int fileType) {
     if (fileType != 1)
         throw RuntimeError(RuntimeError::InvalidCall,
-                           QStringLiteral("Invalid procedure call: file type %1").arg(fileType));
+                           QStringLiteral("Недопустимый вызов процедуры: тип файла %1").arg(fileType));
 }
 
 // Colours are 0x00BBGGRR; 0x80000000 plus an index names a system colour, here a role of the

@@ -10,6 +10,8 @@
 #include "mainwindow/appearance.h"
 #include "mainwindow/appearance_commands.h"
 #include "mainwindow/help_and_about.h"
+#include "mainwindow/keyboard_access.h"
+#include "mainwindow/main_window_accessible.h"
 #include "mainwindow/reading_place.h"
 #include "mainwindow/settings_store.h"
 #include "mainwindow/shutdown.h"
@@ -20,6 +22,7 @@
 #include "platform/program_starter.h"
 #include "platform/registry_backend.h"
 #include "reading/end_of_text.h"
+#include "reading/power_off_countdown.h"
 #include "reading/pronunciation_dictionary.h"
 #include "reading/reading_chain.h"
 #include "reading/voice_controls.h"
@@ -76,6 +79,7 @@ Form1::Form1(Form1Platform platform, QWidget* parent)
     createReading();
     createFileLoading();
     connectCommands();
+    createKeyboardAccess();
 }
 
 void Form1::takePlatform() {
@@ -93,6 +97,7 @@ void Form1::createClientArea() {
     // The client area: black where the view leaves gaps to the two bars.
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));
+    MainWindowAccessibility::SetRole(*client, QAccessible::Pane);
     client->setAutoFillBackground(true);
     QPalette black = client->palette();
     black.setColor(QPalette::Window, Qt::black);
@@ -100,12 +105,15 @@ void Form1::createClientArea() {
     setCentralWidget(client);
     Picture1 = new QWidget(client);
     Picture1->setObjectName(QStringLiteral("Picture1"));
+    MainWindowAccessibility::SetRole(*Picture1, QAccessible::ToolBar);
+    Picture1->setAccessibleName(QStringLiteral("Панель инструментов"));
     Picture1->setAutoFillBackground(true);
     Picture1->setPalette(ButtonFacePalette(Picture1->palette()));
     Picture1->setMouseTracking(true);
     Picture1->installEventFilter(this);
     RTB1 = new TextView(client);
     RTB1->setObjectName(QStringLiteral("RTB1"));
+    RTB1->setAccessibleName(QStringLiteral("Текст"));
     readingPlace_ = std::make_unique<ReadingPlace>(*RTB1);
     Picture2 = new StatusBar(*RTB1, client, scale_.twipsPerPixelX());
     Picture2->setObjectName(QStringLiteral("Picture2"));
@@ -150,6 +158,9 @@ void Form1::createReading() {
     };
     chainWiring.setCommandsEnabled = [this](bool enabled) {
         setReadingCommandsEnabled(enabled);
+        MainWindowAccessibility::ExposeReadingState(*this,
+                                                    enabled ? MainWindowAccessibility::ReadingState::Stopped
+                                                            : MainWindowAccessibility::ReadingState::Reading);
     };
     chainWiring.tell = [this](const QString& text) {
         noticeOnce(text);
@@ -159,6 +170,9 @@ void Form1::createReading() {
     EndOfText::Wiring endWiring;
     endWiring.setCommandsEnabled = [this](bool enabled) {
         setReadingCommandsEnabled(enabled);
+        MainWindowAccessibility::ExposeReadingState(*this,
+                                                    enabled ? MainWindowAccessibility::ReadingState::Ended
+                                                            : MainWindowAccessibility::ReadingState::Reading);
     };
     endWiring.powerOffRequested = [this] {
         return mnuEnd->isChecked();
@@ -166,7 +180,14 @@ void Form1::createReading() {
     endWiring.systemFolder = [this] {
         return syDir;
     };
-    endOfText_ = std::make_unique<EndOfText>(*RTB1, *messageBox_, *powerOff_, endWiring);
+    // The user has a while to cancel the power-off they asked for before the reading.
+    PowerOff* endPowerOff = powerOff_;
+    if (platform_.powerOffCountdownSeconds > 0) {
+        countdownPowerOff_ =
+            std::make_unique<CountdownPowerOff>(*powerOff_, this, platform_.powerOffCountdownSeconds);
+        endPowerOff = countdownPowerOff_.get();
+    }
+    endOfText_ = std::make_unique<EndOfText>(*RTB1, *messageBox_, *endPowerOff, endWiring);
     connect(chain_.get(), &ReadingChain::EndOfText, this, [this](bool heard) { endOfText_->Run(heard); });
 }
 
@@ -212,10 +233,15 @@ void Form1::connectCommands() {
     connect(RTB1, &TextView::SelChange, this, &Form1::OnSelChange);
     connect(Mnuopen, &QAction::triggered, this, [this] { CB1_CLICKED(0); });
     connect(mnuPaste, &QAction::triggered, this, [this] { CB1_CLICKED(1); });
-    connect(Mnureviev, &QAction::triggered, this,
-            [this] { RunCommand([this] { ShowHelp(*programStarter_, *messageBox_, programFolder_); }); });
+    connect(Mnureviev, &QAction::triggered, this, [this] {
+        RunCommand([this] { ShowHelp(*programStarter_, *messageBox_, programFolder_, this); });
+    });
     connect(Mnuabout, &QAction::triggered, this, [this] { RunCommand([this] { ShowAbout(*messageBox_); }); });
     connect(mnuFind, &QAction::triggered, this, [this] { CB1_CLICKED(4); });
+    connect(mnuSpeak, &QAction::triggered, this, [this] { CB1_CLICKED(2); });
+    connect(mnuStop, &QAction::triggered, this, [this] { CB1_CLICKED(3); });
+    connect(mnuBackColor, &QAction::triggered, this, [this] { CB1_CLICKED(5); });
+    connect(mnuFont, &QAction::triggered, this, [this] { CB1_CLICKED(6); });
 }
 
 void Form1::OnSelChange() {
@@ -226,16 +252,23 @@ void Form1::OnSelChange() {
 Form1::~Form1() = default;
 
 void Form1::createMenus() {
+    menuBar()->setAccessibleName(QStringLiteral("Меню"));
     QMenu* Mnufile = menuBar()->addMenu(QStringLiteral("Файл"));
     Mnufile->setObjectName(QStringLiteral("Mnufile"));
     Mnuopen = Mnufile->addAction(QStringLiteral("Открыть"));
     mnuPaste = Mnufile->addAction(QStringLiteral("Вставить из Clipboard"));
     mnuFind = Mnufile->addAction(QStringLiteral("Поиск"));
+    Mnufile->addSeparator();
+    mnuBackColor = Mnufile->addAction(QStringLiteral("Цвет фона"));
+    mnuFont = Mnufile->addAction(QStringLiteral("Шрифт"));
     Mnufile->addSeparator()->setObjectName(QStringLiteral("sp1"));
     Mnuexit = Mnufile->addAction(QStringLiteral("Выход"));
 
     QMenu* mnumoderead = menuBar()->addMenu(QStringLiteral(" Read"));
     mnumoderead->setObjectName(QStringLiteral("mnumoderead"));
+    mnuSpeak = mnumoderead->addAction(QStringLiteral("Говорить"));
+    mnuStop = mnumoderead->addAction(QStringLiteral("Остановить"));
+    mnumoderead->addSeparator();
     mnuMode = mnumoderead->addMenu(QStringLiteral("Режим чтения"));
     mnuMode->setObjectName(QStringLiteral("mnuMode"));
     mnuline = mnuMode->addAction(QStringLiteral("По строкам"));
@@ -262,6 +295,11 @@ void Form1::createMenus() {
     mnuprop->setObjectName(QStringLiteral("mnuprop"));
     Mnureviev->setObjectName(QStringLiteral("Mnureviev"));
     Mnuabout->setObjectName(QStringLiteral("Mnuabout"));
+    mnuSpeak->setObjectName(QStringLiteral("mnuSpeak"));
+    mnuStop->setObjectName(QStringLiteral("mnuStop"));
+    mnuBackColor->setObjectName(QStringLiteral("mnuBackColor"));
+    mnuFont->setObjectName(QStringLiteral("mnuFont"));
+    assignCommandKeys();
 
     connect(mnuline, &QAction::triggered, this, [this] { selectReadingMode(mnuline); });
     connect(mnusen, &QAction::triggered, this, [this] { selectReadingMode(mnusen); });
@@ -272,6 +310,37 @@ void Form1::createMenus() {
         close();
         QCoreApplication::quit();
     });
+}
+
+void Form1::assignCommandKeys() {
+    // The view keeps its own editing keys: Ctrl+V pastes at the caret, so the paste that replaces the
+    // whole text takes Ctrl+Shift+V.
+    Mnuopen->setShortcut(QKeySequence::Open);
+    mnuPaste->setShortcut(Qt::CTRL | Qt::SHIFT | Qt::Key_V);
+    mnuFind->setShortcut(QKeySequence::Find);
+    mnuBackColor->setShortcut(Qt::CTRL | Qt::SHIFT | Qt::Key_B);
+    mnuFont->setShortcut(Qt::CTRL | Qt::SHIFT | Qt::Key_F);
+    Mnuexit->setShortcut(Qt::CTRL | Qt::Key_Q);
+    mnuSpeak->setShortcut(Qt::Key_F5);
+    mnuStop->setShortcut(Qt::Key_F6);
+    // Speak and stop work from the find dialog too, whose hit is where the reading is to start.
+    mnuSpeak->setShortcutContext(Qt::ApplicationShortcut);
+    mnuStop->setShortcutContext(Qt::ApplicationShortcut);
+    mnuline->setShortcut(Qt::CTRL | Qt::Key_1);
+    mnusen->setShortcut(Qt::CTRL | Qt::Key_2);
+    Mnureviev->setShortcut(QKeySequence::HelpContents);
+}
+
+void Form1::createKeyboardAccess() {
+    QList<QWidget*> buttons;
+    for (int index = 0; index < ToolbarButtons::Count; ++index)
+        buttons << CB1(index);
+    keyboardAccess_ = new KeyboardAccess(*this, *RTB1, buttons, *menuBar(), [this] { CB1_CLICKED(3); });
+    // Each button is described with the keys of its command.
+    const QAction* commands[ToolbarButtons::Count] = {Mnuopen, mnuPaste,     mnuSpeak, mnuStop,
+                                                      mnuFind, mnuBackColor, mnuFont};
+    for (int index = 0; index < ToolbarButtons::Count; ++index)
+        CB1(index)->setAccessibleDescription(KeyboardAccess::KeysDescription(*commands[index]));
 }
 
 void Form1::selectReadingMode(QAction* mode) {
@@ -334,6 +403,11 @@ void Form1::setReadingCommandsEnabled(bool enabled) {
     Mnuopen->setEnabled(enabled);
     mnuPaste->setEnabled(enabled);
     mnuFind->setEnabled(enabled);
+    // The menu items of the toolbar's speak, colour and font go with their buttons.
+    for (QAction* item : {mnuSpeak, mnuBackColor, mnuFont})
+        item->setEnabled(enabled);
+    if (keyboardAccess_)
+        keyboardAccess_->setReading(!enabled);
     // The chunk being spoken is the selection: a key typed over it would replace it.
     RTB1->setEditable(enabled);
 }

@@ -32,6 +32,8 @@ class StatusBar;
 class FindDialogHost;
 class PronunciationDictionary;
 class ReadingPlace;
+class CountdownPowerOff;
+class KeyboardAccess;
 
 // What the main window takes from the operating system. Null entries get the real implementations.
 struct Form1Platform {
@@ -45,6 +47,8 @@ struct Form1Platform {
     AgentOptions agentOptions;
     // Where invisible.acs, glukdig.txt and the help live; empty means the executable's folder.
     QString programFolder;
+    // The seconds the user has to cancel a power-off at the end of a reading; 0 switches off at once.
+    int powerOffCountdownSeconds = 60;
 };
 
 // The main window: owns the controls and the parts, and wires them. The parts do the work.
@@ -73,6 +77,11 @@ public:
     QAction* mnuprop = nullptr;
     QAction* Mnureviev = nullptr;
     QAction* Mnuabout = nullptr;
+    // The toolbar's speak, stop, background colour and font as menu items too, for the keyboard.
+    QAction* mnuSpeak = nullptr;
+    QAction* mnuStop = nullptr;
+    QAction* mnuBackColor = nullptr;
+    QAction* mnuFont = nullptr;
     QMenu* mnuMode = nullptr;
 
     // Variables of the window.
@@ -127,6 +136,8 @@ private:
     void OnSelChange();
     void createToolbar();
     void setReadingCommandsEnabled(bool enabled);
+    void assignCommandKeys();
+    void createKeyboardAccess();
     void selectReadingMode(QAction* mode);
     void noticeOnce(const QString& text);
 
@@ -151,6 +162,8 @@ private:
     std::unique_ptr<EndOfText> endOfText_;
     std::unique_ptr<FindDialogHost> findDialogs_;
     std::unique_ptr<ReadingPlace> readingPlace_;
+    std::unique_ptr<CountdownPowerOff> countdownPowerOff_;
+    KeyboardAccess* keyboardAccess_ = nullptr;
     bool unloaded_ = false;
     std::optional<RequestedOuterSize> requestedOuterSize_;
     ButtonArray* CB1_ = nullptr;
