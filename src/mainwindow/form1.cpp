@@ -9,10 +9,14 @@
 #include "document/text_view.h"
 #include "mainwindow/appearance.h"
 #include "mainwindow/appearance_commands.h"
+#include "mainwindow/file_drop.h"
+#include "mainwindow/handed_files.h"
 #include "mainwindow/help_and_about.h"
 #include "mainwindow/keyboard_access.h"
 #include "mainwindow/main_window_accessible.h"
 #include "mainwindow/reading_place.h"
+#include "mainwindow/recent_files.h"
+#include "mainwindow/recent_files_menu.h"
 #include "mainwindow/settings_store.h"
 #include "mainwindow/shutdown.h"
 #include "mainwindow/startup.h"
@@ -38,6 +42,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMenuBar>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTimer>
 
@@ -91,6 +96,7 @@ void Form1::takePlatform() {
         GivenOrReal<ProgramStarter, SystemProgramStarter>(platform_.programStarter, ownProgramStarter_);
     programFolder_ =
         platform_.programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : platform_.programFolder;
+    dataFolder_ = platform_.dataFolder.isEmpty() ? programFolder_ : platform_.dataFolder;
 }
 
 void Form1::createClientArea() {
@@ -115,6 +121,13 @@ void Form1::createClientArea() {
     RTB1->setObjectName(QStringLiteral("RTB1"));
     RTB1->setAccessibleName(QStringLiteral("Текст"));
     readingPlace_ = std::make_unique<ReadingPlace>(*RTB1);
+    recentFiles_ = std::make_unique<RecentFiles>();
+    fileDrop_ = new FileDrop([this] { return Mnuopen->isEnabled(); },
+                             [this](const QStringList& paths) { OpenFiles(paths); }, this);
+    fileDrop_->watch(RTB1->viewport());
+    fileDrop_->watch(this);
+    handedFiles_ = new HandedFiles([this] { return readyForHandedFiles(); },
+                                   [this](const QStringList& paths) { openHandedFiles(paths); }, this);
     Picture2 = new StatusBar(*RTB1, client, scale_.twipsPerPixelX());
     Picture2->setObjectName(QStringLiteral("Picture2"));
     Picture2->setAutoFillBackground(true);
@@ -215,6 +228,15 @@ void Form1::createFileLoading() {
         files.enableCommands.push_back([this, index] { CB1(index)->setEnabled(true); });
     for (QAction* item : {Mnuopen, mnuPaste, mnuFind})
         files.enableCommands.push_back([item] { item->setEnabled(true); });
+    files.leavingText = [this] {
+        keepPlaceOfShownText();
+    };
+    files.fileShown = [this](const QString& path, bool opened) {
+        const std::optional<int> place = recentFiles_->Shown(path, RTB1->TextLength(), opened);
+        // A reopening at startup goes to Zkl, as it always has.
+        if (opened && place)
+            Contained([&] { RTB1->setSelStart(*place); });
+    };
     files_ = std::make_unique<TextFileLoading>(*RTB1, *Picture2, *keyboard_, *messageBox_, files);
 }
 
@@ -234,7 +256,7 @@ void Form1::connectCommands() {
     connect(Mnuopen, &QAction::triggered, this, [this] { CB1_CLICKED(0); });
     connect(mnuPaste, &QAction::triggered, this, [this] { CB1_CLICKED(1); });
     connect(Mnureviev, &QAction::triggered, this, [this] {
-        RunCommand([this] { ShowHelp(*programStarter_, *messageBox_, programFolder_, this); });
+        RunCommand([this] { ShowHelp(*programStarter_, *messageBox_, dataFolder_, this); });
     });
     connect(Mnuabout, &QAction::triggered, this, [this] { RunCommand([this] { ShowAbout(*messageBox_); }); });
     connect(mnuFind, &QAction::triggered, this, [this] { CB1_CLICKED(4); });
@@ -256,6 +278,10 @@ void Form1::createMenus() {
     QMenu* Mnufile = menuBar()->addMenu(QStringLiteral("Файл"));
     Mnufile->setObjectName(QStringLiteral("Mnufile"));
     Mnuopen = Mnufile->addAction(QStringLiteral("Открыть"));
+    mnuRecent = new RecentFilesMenu([this](const QString& path) { OpenFile(path); }, *messageBox_, this);
+    Mnufile->addMenu(mnuRecent);
+    // Opening a recent file is opening a file: off when the open command is.
+    connect(Mnuopen, &QAction::enabledChanged, mnuRecent->menuAction(), &QAction::setEnabled);
     mnuPaste = Mnufile->addAction(QStringLiteral("Вставить из Clipboard"));
     mnuFind = Mnufile->addAction(QStringLiteral("Поиск"));
     Mnufile->addSeparator();
@@ -374,6 +400,8 @@ void Form1::CB1_CLICKED(int index) {
         break;
     case 1:
         RunCommand([this] {
+            keepPlaceOfShownText();
+            recentFiles_->ShownWithoutFile();
             PasteFromClipboard(*RTB1, *Picture2, [this] { ApplySavedAppearance(*RTB1, r1, r2); });
         });
         break;
@@ -413,6 +441,8 @@ void Form1::setReadingCommandsEnabled(bool enabled) {
 }
 
 void Form1::RunCommand(const std::function<void()>& command) {
+    ++commandDepth_;
+    const auto done = qScopeGuard([this] { --commandDepth_; });
     // Ending the program here, as a failure at startup does, would lose a pasted text and the place.
     try {
         command();
@@ -467,4 +497,42 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
 
 bool Form1::Load() {
     return RunStartup(*this);
+}
+
+void Form1::keepPlaceOfShownText() {
+    // Not kept when the settings cannot be written; the text gives way all the same.
+    Contained([this] { recentFiles_->KeepPlace(readingPlace_->caret(), RTB1->TextLength()); });
+}
+
+void Form1::OpenFile(const QString& path) {
+    RunCommand([&] { files_->OpenFile(path); });
+}
+
+void Form1::OpenFiles(const QStringList& paths) {
+    if (paths.isEmpty())
+        return;
+    for (qsizetype i = paths.size() - 1; i > 0; --i)
+        Contained([&] { RecentFiles::Add(paths.at(i)); });
+    OpenFile(paths.constFirst());
+}
+
+void Form1::TakeHandedFiles(const QStringList& paths) {
+    handedFiles_->Take(paths);
+}
+
+bool Form1::readyForHandedFiles() const {
+    return commandDepth_ == 0 && !QApplication::activeModalWidget();
+}
+
+void Form1::openHandedFiles(const QStringList& paths) {
+    if (isMinimized())
+        showNormal();
+    raise();
+    activateWindow();
+    if (paths.isEmpty())
+        return;
+    // Asked from outside to open a file, the window stops reading the one it has.
+    if (chain_->Reading())
+        RunCommand([this] { chain_->StopCommand(); });
+    OpenFiles(paths);
 }

@@ -130,6 +130,8 @@ void TestWindowLayout::menuBar() {
     }
     QCOMPARE(items, (QStringList{"[Файл]",
                                  "Открыть\tCtrl+O",
+                                 "Недавние файлы",
+                                 "Список пуст",
                                  "Вставить из Clipboard\tCtrl+Shift+V",
                                  "Поиск\tCtrl+F",
                                  "-",
