@@ -521,7 +521,7 @@ void Form1::TakeHandedFiles(const QStringList& paths) {
 }
 
 bool Form1::readyForHandedFiles() const {
-    return commandDepth_ == 0 && !QApplication::activeModalWidget();
+    return isVisible() && commandDepth_ == 0 && !QApplication::activeModalWidget();
 }
 
 void Form1::openHandedFiles(const QStringList& paths) {
