@@ -29,6 +29,11 @@ public:
         // The book in a file as the view's plain text with its format's tag, nothing for a plain text;
         // raises a RuntimeError for a book that cannot be read. Unset: every file is a plain text.
         std::function<std::optional<BookText>(const QString& path)> readBook;
+        // The view's text is about to give way to a file that has been read. May be empty.
+        std::function<void()> leavingText;
+        // A file is in the view: opened (by the open command or OpenFile, once all its steps have run)
+        // or reopened at startup. May be empty.
+        std::function<void(const QString& path, bool opened)> fileShown;
     };
 
     TextFileLoading(TextView& view, StatusBar& status, KeyboardLayout& keyboard, MessageBox& messageBox,
@@ -43,6 +48,9 @@ public:
     // too large), a book that is refused, or a path the dialog cannot hand back, is reported and changes
     // nothing.
     void OpenCommand();
+    // The open command's steps after the dialog, for a file chosen elsewhere (the command line, a drop,
+    // the recent files); the keyboard stays as it is, since nothing is typed.
+    void OpenFile(const QString& path);
 
     // The reopening at startup, as the startup sequence places its steps.
     void ReopenLastFile();       // contained
