@@ -2,23 +2,19 @@
 
 // What every book reader promises of the text it gives, whatever the bytes: lines parted by "\n" alone,
 // none empty, none starting or ending in a space, nothing invisible or controlling left in. A refusal
-// is the program's error for a file it cannot read. A broken promise aborts, so libFuzzer keeps the
-// input.
+// is the program's error for a file it cannot read.
 
 #include "books/book.h"
 #include "core/runtime_error.h"
+#include "support/fuzzing.h"
 
 #include <QByteArray>
 #include <QString>
 
-#include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <optional>
 
 [[noreturn]] inline void BookCheckFailed(const char* what, const QString& text) {
-    std::fprintf(stderr, "book check failed: %s\n%s\n", what, text.left(400).toUtf8().constData());
-    std::abort();
+    FuzzFail(__FILE__, __LINE__, what, Visible(text));
 }
 
 inline void CheckBookText(const QString& text) {
@@ -62,8 +58,4 @@ template <class Read> void CheckReading(Read read) {
     CheckBookText(*first);
     if (read() != *first)
         BookCheckFailed("another text the second time", *first);
-}
-
-inline QByteArray FuzzBytes(const uint8_t* data, size_t size) {
-    return QByteArray(reinterpret_cast<const char*>(data), qsizetype(size));
 }

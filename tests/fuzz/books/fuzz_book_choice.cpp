@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0)
         return 0;
     const QString name = names[data[0] % names.size()];
-    const QByteArray bytes = FuzzBytes(data + 1, size - 1);
+    const QByteArray bytes = Bytes(data + 1, size - 1);
     static const QStringList formats = {
         QStringLiteral("FB2"), QStringLiteral("EPUB"), QStringLiteral("HTML"), QStringLiteral("DOCX"),
         QStringLiteral("ODT"), QStringLiteral("RTF"),  QStringLiteral("PDF")};

@@ -5,7 +5,7 @@
 #include "books/fb2_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const QByteArray bytes = FuzzBytes(data, size);
+    const QByteArray bytes = Bytes(data, size);
     CheckReading([&] { return Fb2DocumentText(bytes, FuzzLimits()); });
     return 0;
 }

@@ -10,7 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1)
         return 0;
     const int count = 2 + data[0] % 7;
-    const QByteArray xml = XmlForReader(FuzzBytes(data + 1, size - 1));
+    const QByteArray xml = XmlForReader(Bytes(data + 1, size - 1));
     std::optional<QString> inPieces, whole;
     bool piecesRefused = false, wholeRefused = false;
     try {

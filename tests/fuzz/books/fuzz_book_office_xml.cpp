@@ -6,7 +6,7 @@
 #include "books/odt_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const QByteArray xml = FuzzBytes(data, size);
+    const QByteArray xml = Bytes(data, size);
     CheckReading([&] { return DocxDocumentText(xml, FuzzLimits()); });
     CheckReading([&] { return OdtContentText(xml, FuzzLimits()); });
     return 0;

@@ -4,7 +4,7 @@
 #include "books/pdf_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const QByteArray bytes = FuzzBytes(data, size);
+    const QByteArray bytes = Bytes(data, size);
     CheckReading([&] { return PdfReader().read(bytes, FuzzLimits()); });
     return 0;
 }

@@ -8,7 +8,7 @@
 #include "books/odt_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const QByteArray bytes = FuzzBytes(data, size);
+    const QByteArray bytes = Bytes(data, size);
     CheckReading([&] { return EpubReader().read(bytes, FuzzLimits()); });
     CheckReading([&] { return DocxReader().read(bytes, FuzzLimits()); });
     CheckReading([&] { return OdtReader().read(bytes, FuzzLimits()); });
