@@ -27,7 +27,8 @@ public:
         // CB1(1) to CB1(4), then Mnuopen, mnuPaste and mnuFind; each call enables one of them.
         std::vector<std::function<void()>> enableCommands;
         // The book in a file as the view's plain text with its format's tag, nothing for a plain text;
-        // raises a RuntimeError for a book that cannot be read. Unset: every file is a plain text.
+        // raises a RuntimeError for a book that cannot be read. Unset: every file is a plain text. Touches
+        // nothing of the window's, so that a file may be read off the window's thread.
         std::function<std::optional<BookText>(const QString& path)> readBook;
         // The view's text is about to give way to a file that has been read. May be empty.
         std::function<void()> leavingText;
@@ -60,6 +61,16 @@ public:
     void EnableCommands();       // each contained
 
 private:
+    // A file's text as it goes into the view, and the status bar's tag for it.
+    struct FileText {
+        QString text;
+        bool utf8 = false;
+        QString tag;
+        bool book = false;
+    };
+    // A book through its reader, else a text decoded in its code page. Raises RuntimeError when the file
+    // cannot be read; touches nothing of the window's.
+    FileText readFile(const QString& path) const;
     void detectCodePage();
     std::optional<BookText> readBook(const QString& path) const;
 

@@ -1,6 +1,6 @@
 #include "mainwindow/form1.h"
-#include "books/book_loading.h"
 
+#include "books/book_loading.h"
 #include "core/containment.h"
 #include "dialogs/cdlg_ex.h"
 #include "document/clipboard_paste.h"
@@ -230,9 +230,6 @@ void Form1::createFileLoading() {
     for (QAction* item : {Mnuopen, mnuPaste, mnuFind})
         files.enableCommands.push_back([item] { item->setEnabled(true); });
     files.readBook = [](const QString& path) -> std::optional<TextFileLoading::BookText> {
-        // A long PDF takes a while.
-        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-        const auto restore = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
         auto book = ReadBook(path);
         if (!book)
             return std::nullopt;
@@ -265,9 +262,8 @@ void Form1::connectCommands() {
     connect(RTB1, &TextView::SelChange, this, &Form1::OnSelChange);
     connect(Mnuopen, &QAction::triggered, this, [this] { CB1_CLICKED(0); });
     connect(mnuPaste, &QAction::triggered, this, [this] { CB1_CLICKED(1); });
-    connect(Mnureviev, &QAction::triggered, this, [this] {
-        RunCommand([this] { ShowHelp(*programStarter_, *messageBox_, dataFolder_, this); });
-    });
+    connect(Mnureviev, &QAction::triggered, this,
+            [this] { RunCommand([this] { ShowHelp(*programStarter_, *messageBox_, dataFolder_, this); }); });
     connect(Mnuabout, &QAction::triggered, this, [this] { RunCommand([this] { ShowAbout(*messageBox_); }); });
     connect(mnuFind, &QAction::triggered, this, [this] { CB1_CLICKED(4); });
     connect(mnuSpeak, &QAction::triggered, this, [this] { CB1_CLICKED(2); });
