@@ -182,8 +182,8 @@ void BookRefusalsTest::refusesWithAReason_data() {
     BookLimits fewPages;
     fewPages.maxPdfPages = 2;
     QTest::newRow("PDF with too many pages")
-        << "long.pdf" << MakePdf({{QStringLiteral("1")}, {QStringLiteral("2")}, {QStringLiteral("3")}}) << fewPages
-        << QStringLiteral("больше 2 страниц");
+        << "long.pdf" << MakePdf({{QStringLiteral("1")}, {QStringLiteral("2")}, {QStringLiteral("3")}})
+        << fewPages << QStringLiteral("больше 2 страниц");
     QTest::newRow("PDF by name only")
         << "book.pdf" << QByteArray("не PDF") << standard << QStringLiteral("повреждён");
 
