@@ -2,6 +2,7 @@
 
 #include "books/book_encoding.h"
 #include "books/book_refusal.h"
+#include "books/locked_content.h"
 #include "books/text_flow.h"
 #include "books/xml_walk.h"
 #include "books/zip_archive.h"
@@ -194,6 +195,8 @@ bool DocxReader::recognises(const BookFile& file) const {
 }
 
 QString DocxReader::read(const QByteArray& bytes, const BookLimits& limits) const {
+    if (IsPasswordProtectedOfficeFile(bytes))
+        throw BookRefusal(QStringLiteral("Документ защищён паролем."));
     ZipArchive archive(bytes, limits);
     const QString path = mainDocumentPath(archive, limits);
     return DocxDocumentText(archive.read(path), limits);

@@ -4,6 +4,7 @@
 #include "books/book_refusal.h"
 #include "books/html_text.h"
 #include "books/in_parallel.h"
+#include "books/locked_content.h"
 #include "books/xml_walk.h"
 #include "books/zip_archive.h"
 
@@ -118,6 +119,10 @@ QString EpubReader::read(const QByteArray& bytes, const BookLimits& limits) cons
         read.insert(item->path);
         paths.append(item->path);
     }
+    const QSet<QString> ciphered = CipheredEpubEntries(archive, limits);
+    for (const QString& path : paths)
+        if (ciphered.contains(path.toLower()))
+            throw BookRefusal(QStringLiteral("Книга EPUB защищена от копирования: её текст зашифрован."));
     // Chapters are read side by side; the archive gives out one at a time, within its limits.
     std::mutex archiveInUse;
     std::vector<QString> chapters(paths.size());

@@ -1,6 +1,8 @@
 #include "books/odt_reader.h"
 
 #include "books/book_encoding.h"
+#include "books/book_refusal.h"
+#include "books/locked_content.h"
 #include "books/text_flow.h"
 #include "books/xml_walk.h"
 #include "books/zip_archive.h"
@@ -78,5 +80,7 @@ bool OdtReader::recognises(const BookFile& file) const {
 
 QString OdtReader::read(const QByteArray& bytes, const BookLimits& limits) const {
     ZipArchive archive(bytes, limits);
+    if (OpenDocumentContentCiphered(archive, limits))
+        throw BookRefusal(QStringLiteral("Документ защищён паролем."));
     return OdtContentText(archive.read(QStringLiteral("content.xml")), limits);
 }

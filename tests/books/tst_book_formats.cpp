@@ -165,6 +165,18 @@ void BookFormatsTest::readsEachFormat_data() {
                },
                "<guide><reference type=\"toc\" title=\"Содержание\" href=\"toc.html\"/></guide>", QString())
         << QStringLiteral("Слово и дело—всё.") << epub;
+    // Fonts obfuscated as EPUB allows: no text of the book is ciphered.
+    QTest::newRow("EPUB with obfuscated fonts")
+        << "book.epub"
+        << MakeEpub(
+               {{QStringLiteral("c.xhtml"), XhtmlPage("<p>Текст.</p>")}}, {}, QStringLiteral("OEBPS"),
+               {{QStringLiteral("META-INF/encryption.xml"),
+                 "<encryption xmlns=\"urn:oasis:names:tc:opendocument:xmlns:container\" "
+                 "xmlns:enc=\"http://www.w3.org/2001/04/xmlenc#\"><enc:EncryptedData><enc:EncryptionMethod "
+                 "Algorithm=\"http://www.idpf.org/2008/embedding\"/><enc:CipherData><enc:CipherReference "
+                 "URI=\"OEBPS/font.otf\"/></enc:CipherData></enc:EncryptedData></encryption>"},
+                {QStringLiteral("OEBPS/font.otf"), "OTTO"}})
+        << QStringLiteral("Текст.") << epub;
     QTest::newRow("EPUB chapter that is not XML")
         << "book.epub"
         << MakeEpub({{QStringLiteral("c.xhtml"),

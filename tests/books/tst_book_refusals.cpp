@@ -64,6 +64,51 @@ QByteArray zipStatingSize(const QByteArray& content, quint32 statedSize) {
     return zip;
 }
 
+// META-INF/encryption.xml naming the entry as ciphered by the algorithm.
+ZipEntry encryptionList(const QByteArray& algorithm, const QByteArray& entry) {
+    return {QStringLiteral("META-INF/encryption.xml"),
+            "<?xml version=\"1.0\"?><encryption xmlns=\"urn:oasis:names:tc:opendocument:xmlns:container\" "
+            "xmlns:enc=\"http://www.w3.org/2001/04/xmlenc#\"><enc:EncryptedData><enc:EncryptionMethod "
+            "Algorithm=\"" +
+                algorithm + "\"/><enc:CipherData><enc:CipherReference URI=\"" + entry +
+                "\"/></enc:CipherData></enc:EncryptedData></encryption>"};
+}
+
+// The start of what Office writes for a document saved with a password: a compound file whose
+// directory names the EncryptionInfo and EncryptedPackage streams.
+QByteArray passwordProtectedOfficeFile() {
+    QByteArray bytes("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+    bytes += QByteArray(1024 - bytes.size(), '\0');
+    for (const QString& stream : {QStringLiteral("Root Entry"),
+                                  QStringLiteral("\x06"
+                                                 "DataSpaces"),
+                                  QStringLiteral("EncryptionInfo"), QStringLiteral("EncryptedPackage")}) {
+        QByteArray entry(reinterpret_cast<const char*>(stream.utf16()), stream.size() * 2);
+        entry += QByteArray(128 - entry.size(), '\0');
+        bytes += entry;
+    }
+    return bytes + varied(4096);
+}
+
+// An ODT saved with a password: its content is ciphered, and the manifest says how.
+QByteArray passwordProtectedOdt() {
+    return MakeZip({
+        {QStringLiteral("mimetype"), "application/vnd.oasis.opendocument.text", true},
+        {QStringLiteral("content.xml"), varied(2048)},
+        {QStringLiteral("META-INF/manifest.xml"),
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><manifest:manifest "
+         "xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\" manifest:version=\"1.3\">"
+         "<manifest:file-entry manifest:full-path=\"/\" "
+         "manifest:media-type=\"application/vnd.oasis.opendocument.text\"/>"
+         "<manifest:file-entry manifest:full-path=\"content.xml\" manifest:media-type=\"text/xml\" "
+         "manifest:size=\"2048\"><manifest:encryption-data manifest:checksum-type=\"SHA1/1K\" "
+         "manifest:checksum=\"AAAA\"><manifest:algorithm "
+         "manifest:algorithm-name=\"http://www.w3.org/2001/04/xmlenc#aes256-cbc\" "
+         "manifest:initialisation-vector=\"AAAA\"/></manifest:encryption-data></manifest:file-entry>"
+         "</manifest:manifest>"},
+    });
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(BookLimits)
@@ -111,6 +156,15 @@ void BookRefusalsTest::refusesWithAReason_data() {
                                                  {QStringLiteral("META-INF/container.xml"), "<container/>",
                                                   false, "пароль"}})
                                      << standard << QStringLiteral("зашифрована");
+    QTest::newRow("EPUB whose chapters are ciphered (copy protection)")
+        << "drm.epub"
+        << MakeEpub({{QStringLiteral("c.xhtml"), varied(2048)}}, {}, QStringLiteral("OEBPS"),
+                    {encryptionList("http://www.w3.org/2001/04/xmlenc#aes128-cbc", "OEBPS/c.xhtml")})
+        << standard << QStringLiteral("защищена от копирования");
+    QTest::newRow("DOCX saved with a password")
+        << "secret.docx" << passwordProtectedOfficeFile() << standard << QStringLiteral("защищён паролем");
+    QTest::newRow("ODT saved with a password")
+        << "secret.odt" << passwordProtectedOdt() << standard << QStringLiteral("защищён паролем");
     const QByteArray epub = epubWithChapter(XhtmlPage("<p>Текст.</p>"));
     QTest::newRow("cut archive") << "cut.epub" << epub.left(epub.size() / 2) << standard
                                  << QStringLiteral("повреждён");

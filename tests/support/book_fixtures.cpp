@@ -39,7 +39,7 @@ QByteArray XhtmlPage(const QByteArray& body) {
 }
 
 QByteArray MakeEpub(const std::vector<EpubChapter>& chapters, const QByteArray& packageExtra,
-                    const QString& packageFolder) {
+                    const QString& packageFolder, const std::vector<ZipEntry>& extraEntries) {
     QByteArray manifest, spine;
     std::vector<ZipEntry> entries = {
         {QStringLiteral("mimetype"), "application/epub+zip", true},
@@ -69,6 +69,7 @@ QByteArray MakeEpub(const std::vector<EpubChapter>& chapters, const QByteArray& 
                                "</package>\n";
     entries.push_back(
         {packageFolder.isEmpty() ? QStringLiteral("content.opf") : packageFolder + "/content.opf", package});
+    entries.insert(entries.end(), extraEntries.begin(), extraEntries.end());
     return MakeZip(entries);
 }
 

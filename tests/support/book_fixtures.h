@@ -16,8 +16,8 @@ struct ZipEntry {
 };
 QByteArray MakeZip(const std::vector<ZipEntry>& entries);
 
-// An EPUB with the given chapters (file name and XHTML) in its spine, in that order. manifestExtra and
-// spineExtra are added to the package as written (items out of the reading order, a guide, ...).
+// An EPUB with the given chapters (file name and XHTML) in its spine, in that order. packageExtra is
+// added to the package as written (a guide, ...); extraEntries go into the archive besides.
 struct EpubChapter {
     QString name;
     QByteArray xhtml;
@@ -25,7 +25,8 @@ struct EpubChapter {
     bool linear = true;
 };
 QByteArray MakeEpub(const std::vector<EpubChapter>& chapters, const QByteArray& packageExtra = {},
-                    const QString& packageFolder = QStringLiteral("OEBPS"));
+                    const QString& packageFolder = QStringLiteral("OEBPS"),
+                    const std::vector<ZipEntry>& extraEntries = {});
 // A chapter's XHTML around the given body.
 QByteArray XhtmlPage(const QByteArray& body);
 
