@@ -27,4 +27,7 @@ struct BookLimits {
     // Pages of a PDF: the longest books have a few thousand, while a small file can name a page a
     // million times over and keep the text extraction busy for hours.
     int maxPdfPages = 20000;
+    // The time the pages of a PDF may take to give their text: a long real book takes well under a
+    // minute, while a small file can have each of its pages draw the same huge stream of text.
+    qint64 maxPdfMilliseconds = 5 * 60 * 1000;
 };

@@ -3,6 +3,7 @@
 #include "books/book_refusal.h"
 #include "books/pdf_paragraphs.h"
 
+#include <QDeadlineTimer>
 #include <poppler-qt6.h>
 
 namespace {
@@ -57,7 +58,12 @@ QString PdfReader::read(const QByteArray& bytes, const BookLimits& limits) const
     if (count > limits.maxPdfPages)
         throw BookRefusal(QStringLiteral("В PDF больше %1 страниц.").arg(limits.maxPdfPages));
     pages.reserve(size_t(qMax(count, 0)));
+    const QDeadlineTimer deadline(limits.maxPdfMilliseconds);
     for (int i = 0; i < count; ++i) {
+        if (deadline.hasExpired())
+            throw BookRefusal(
+                QStringLiteral("Текст PDF читается дольше %1 мин.: так устроены вредоносные файлы.")
+                    .arg(qMax<qint64>(limits.maxPdfMilliseconds / 60000, 1)));
         const std::unique_ptr<Poppler::Page> page = document->page(i);
         if (page)
             pages.push_back(linesOf(*page));

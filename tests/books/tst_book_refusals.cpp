@@ -238,6 +238,10 @@ void BookRefusalsTest::refusesWithAReason_data() {
     QTest::newRow("PDF with too many pages")
         << "long.pdf" << MakePdf({{QStringLiteral("1")}, {QStringLiteral("2")}, {QStringLiteral("3")}})
         << fewPages << QStringLiteral("больше 2 страниц");
+    BookLimits noTime;
+    noTime.maxPdfMilliseconds = 0;
+    QTest::newRow("PDF whose pages take too long")
+        << "slow.pdf" << MakePdf({{QStringLiteral("Текст.")}}) << noTime << QStringLiteral("читается дольше");
     QTest::newRow("PDF by name only")
         << "book.pdf" << QByteArray("не PDF") << standard << QStringLiteral("повреждён");
 
