@@ -136,7 +136,11 @@ std::optional<QString> Fb2TextInPieces(const QByteArray& xml, int count, const B
     });
     if (std::find(wellFormed.begin(), wellFormed.end(), 0) != wellFormed.end())
         return std::nullopt;
+    qsizetype length = 0;
+    for (const QString& piece : texts)
+        length += piece.size() + 1;
     QString text;
+    text.reserve(length);
     for (QString& piece : texts) {
         if (piece.isEmpty())
             continue;
