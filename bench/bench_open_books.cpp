@@ -173,10 +173,11 @@ int runOpen(const QString& path, const QString& format, int length) {
     QElapsedTimer timer;
     timer.start();
     form.CB1_CLICKED(0);
-    // Until the text is shown, should the open hand the reading to another thread.
-    while (form.files().CurrentFile != path && timer.elapsed() < 120000)
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
-    QApplication::processEvents();
+    // Until the text is shown, should the open hand the reading to another thread; polled, so that the
+    // moment it is shown is not missed by a sleep.
+    do
+        QApplication::processEvents();
+    while (form.files().CurrentFile != path && timer.elapsed() < 120000);
     const double milliseconds = double(timer.nsecsElapsed()) / 1e6;
     std::printf("result %.3f\n", milliseconds);
     const bool shown =
