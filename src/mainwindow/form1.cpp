@@ -10,6 +10,7 @@
 #include "mainwindow/appearance.h"
 #include "mainwindow/appearance_commands.h"
 #include "mainwindow/help_and_about.h"
+#include "mainwindow/listening_commands.h"
 #include "mainwindow/reading_place.h"
 #include "mainwindow/settings_store.h"
 #include "mainwindow/shutdown.h"
@@ -139,8 +140,8 @@ void Form1::createReading() {
     chainWiring.lineMode = [this] {
         return mnuline->isChecked();
     };
-    chainWiring.applyDictionary = [this](const QString& text, bool& cut) {
-        return dictionary_->Apply(text, &cut);
+    chainWiring.applyDictionary = [this](const QString& text, bool& cut, SpokenTextMap& map) {
+        return dictionary_->Apply(text, &cut, &map);
     };
     chainWiring.speedTag = [this] {
         return voice_->Speed;
@@ -168,6 +169,10 @@ void Form1::createReading() {
     };
     endOfText_ = std::make_unique<EndOfText>(*RTB1, *messageBox_, *powerOff_, endWiring);
     connect(chain_.get(), &ReadingChain::EndOfText, this, [this](bool heard) { endOfText_->Run(heard); });
+
+    listening_ = std::make_unique<ListeningCommands>(
+        *menuBar()->findChild<QMenu*>(QStringLiteral("mnumoderead")), *chain_, *RTB1,
+        [this](const std::function<void()>& command) { RunCommand(command); });
 }
 
 void Form1::createFileLoading() {
@@ -336,6 +341,8 @@ void Form1::setReadingCommandsEnabled(bool enabled) {
     mnuFind->setEnabled(enabled);
     // The chunk being spoken is the selection: a key typed over it would replace it.
     RTB1->setEditable(enabled);
+    if (listening_)
+        listening_->setReading(!enabled);
 }
 
 void Form1::RunCommand(const std::function<void()>& command) {

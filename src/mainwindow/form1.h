@@ -32,6 +32,7 @@ class StatusBar;
 class FindDialogHost;
 class PronunciationDictionary;
 class ReadingPlace;
+class ListeningCommands;
 
 // What the main window takes from the operating system. Null entries get the real implementations.
 struct Form1Platform {
@@ -103,6 +104,8 @@ public:
     // The reading position the unload stores.
     ReadingPlace& readingPlace() { return *readingPlace_; }
     WindowLayout& layout() { return *layout_; }
+    // Pause, next and previous chunk, and the mark on the word being spoken.
+    ListeningCommands& listening() { return *listening_; }
 
     // The toolbar's click, with the button's index.
     void CB1_CLICKED(int index);
@@ -151,6 +154,7 @@ private:
     std::unique_ptr<EndOfText> endOfText_;
     std::unique_ptr<FindDialogHost> findDialogs_;
     std::unique_ptr<ReadingPlace> readingPlace_;
+    std::unique_ptr<ListeningCommands> listening_;
     bool unloaded_ = false;
     std::optional<RequestedOuterSize> requestedOuterSize_;
     ButtonArray* CB1_ = nullptr;

@@ -118,7 +118,8 @@ void TestWindowLayout::menuBar() {
     }
     QCOMPARE(captions, (QStringList{"Файл", "Открыть", "Вставить из Clipboard", "Поиск", "-", "Выход",
                                     " Read", "Режим чтения", "Выключить PC по окончании", "Свойства Агента",
-                                    "Помощь", "О программе", "About"}));
+                                    "-", "Пауза", "Следующий фрагмент", "Предыдущий фрагмент",
+                                    "Отмечать произносимое слово", "Помощь", "О программе", "About"}));
     QCOMPARE(form->mnuMode->actions(), (QList<QAction*>{form->mnuline, form->mnusen}));
     QVERIFY(form->mnusen->isChecked() && !form->mnuline->isChecked() && !form->mnuEnd->isChecked());
 }

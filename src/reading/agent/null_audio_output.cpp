@@ -16,9 +16,20 @@ NullAudioOutput::NullAudioOutput(int sampleRate, double pace)
 
 void NullAudioOutput::advance() {
     const qint64 now = clock_.elapsed();
-    // Time with nothing to play earns no credit: an empty buffer plays nothing.
-    played_ = std::min(double(written_), played_ + double(now - lastMs_) * samplesPerMs_);
+    // Time with nothing to play earns no credit: an empty buffer plays nothing; nor does a held one.
+    if (!suspended_)
+        played_ = std::min(double(written_), played_ + double(now - lastMs_) * samplesPerMs_);
     lastMs_ = now;
+}
+
+void NullAudioOutput::suspend() {
+    advance();
+    suspended_ = true;
+}
+
+void NullAudioOutput::resume() {
+    advance();
+    suspended_ = false;
 }
 
 qint64 NullAudioOutput::freeSamples() {

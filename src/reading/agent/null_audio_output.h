@@ -12,6 +12,8 @@ public:
     qint64 write(const qint16* samples, qint64 count) override;
     qint64 playedSamples() override;
     bool failed() const override { return false; }
+    void suspend() override;
+    void resume() override;
 
 private:
     void advance();
@@ -22,4 +24,5 @@ private:
     double played_ = 0;
     QElapsedTimer clock_;
     qint64 lastMs_ = 0;
+    bool suspended_ = false;
 };

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QObject>
+#include <functional>
+
+class QAction;
+class QMenu;
+class ReadingChain;
+class TextView;
+
+// The commands for listening, in the reading menu: pause and resume, the next and the previous chunk
+// (while reading only), and whether the word being spoken is marked in the view. The last is kept
+// between runs; marking is on until the user turns it off.
+class ListeningCommands : public QObject {
+    Q_OBJECT
+public:
+    // run runs a command whose failures are not contained.
+    ListeningCommands(QMenu& menu, ReadingChain& chain, TextView& view,
+                      std::function<void(const std::function<void()>&)> run, QObject* parent = nullptr);
+
+    // The reading commands are there while reading, and gone while idle.
+    void setReading(bool reading);
+
+    QAction* mnuPause = nullptr;
+    QAction* mnuNext = nullptr;
+    QAction* mnuPrevious = nullptr;
+    QAction* mnuFollowWord = nullptr;
+
+private:
+    void showWord(int from, int to);
+
+    ReadingChain& chain_;
+    TextView& view_;
+};
