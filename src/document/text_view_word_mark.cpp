@@ -23,7 +23,8 @@ int Distance(const QColor& a, const QColor& b) {
 // The user chooses the background; the selection has the system's colour: the mark takes the colour
 // that stands out best from both.
 QColor MarkColour(const QPalette& palette) {
-    static const std::array<QColor, 3> candidates{QColor(255, 140, 0), QColor(220, 0, 170), QColor(0, 170, 60)};
+    static const std::array<QColor, 3> candidates{QColor(255, 140, 0), QColor(220, 0, 170),
+                                                  QColor(0, 170, 60)};
     const QColor base = palette.color(QPalette::Base);
     const QColor highlight = palette.color(QPalette::Highlight);
     return *std::max_element(candidates.begin(), candidates.end(), [&](const QColor& a, const QColor& b) {

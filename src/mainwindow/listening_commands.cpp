@@ -49,7 +49,10 @@ ListeningCommands::ListeningCommands(QMenu& menu, ReadingChain& chain, TextView&
     connect(mnuFollowWord, &QAction::triggered, this, [this, run](bool checked) {
         if (!checked)
             view_.setWordMark(-1, -1);
-        run([checked] { SaveSetting(kApp, kSection, kFollowWord, checked ? QStringLiteral("True") : QStringLiteral("False")); });
+        run([checked] {
+            SaveSetting(kApp, kSection, kFollowWord,
+                        checked ? QStringLiteral("True") : QStringLiteral("False"));
+        });
     });
     connect(&chain_, &ReadingChain::PausedChanged, mnuPause, &QAction::setChecked);
     connect(&chain_, &ReadingChain::SpokenWord, this, &ListeningCommands::showWord);

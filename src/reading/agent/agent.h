@@ -23,6 +23,8 @@ struct AgentOptions {
     QString settingsFile;
     // Sees every run of samples as it is handed to the output (measurements and tests); may be empty.
     std::function<void(const qint16* samples, qint64 count)> sampleTap;
+    // Sees the samples that the null output plays, in order, as it plays them (tests); may be empty.
+    std::function<void(const qint16* samples, qint64 count)> playedTap;
     // Opens the system's audio output at a sample rate, or gives null when no device opens; empty means
     // the real device through QAudioSink. After a failure it is tried again with each request that
     // starts while none is under way.

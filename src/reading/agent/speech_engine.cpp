@@ -327,7 +327,7 @@ void SpeechEngine::openOutput(int sampleRate) {
     sampleRate_ = sampleRate;
     outputBase_ = written_;
     if (options_.output == AgentOptions::Output::Null) {
-        output_ = std::make_unique<NullAudioOutput>(sampleRate, options_.nullPace);
+        output_ = std::make_unique<NullAudioOutput>(sampleRate, options_.nullPace, options_.playedTap);
         onFallback_ = false;
         return;
     }
@@ -356,7 +356,7 @@ bool SpeechEngine::openSystemOutput() {
 void SpeechEngine::fallBackToNull() {
     // What the broken device held counts as played.
     outputBase_ = written_;
-    output_ = std::make_unique<NullAudioOutput>(sampleRate_, 1.0);
+    output_ = std::make_unique<NullAudioOutput>(sampleRate_, 1.0, options_.playedTap);
     onFallback_ = true;
     noticed_.remove(AgentNotices::SoundRestored);
     noticeOnce(AgentNotices::NoAudioDevice);
@@ -466,7 +466,8 @@ void SpeechEngine::replaceOutput() {
         return;
     outputBase_ = written_;
     if (options_.output == AgentOptions::Output::Null || onFallback_) {
-        output_ = std::make_unique<NullAudioOutput>(sampleRate_, onFallback_ ? 1.0 : options_.nullPace);
+        output_ = std::make_unique<NullAudioOutput>(sampleRate_, onFallback_ ? 1.0 : options_.nullPace,
+                                                    options_.playedTap);
         return;
     }
     output_.reset();
