@@ -13,26 +13,31 @@ const QString kSection = QStringLiteral("Listening");
 const QString kFollowWord = QStringLiteral("FollowWord");
 } // namespace
 
-ListeningCommands::ListeningCommands(QMenu& menu, ReadingChain& chain, TextView& view,
+ListeningCommands::ListeningCommands(QMenu& menu, QAction* commandsBefore, QAction* followBefore,
+                                     ReadingChain& chain, TextView& view,
                                      std::function<void(const std::function<void()>&)> run, QObject* parent)
     : QObject(parent)
     , chain_(chain)
     , view_(view) {
-    menu.addSeparator();
-    mnuPause = menu.addAction(QStringLiteral("Пауза"));
-    mnuPause->setObjectName(QStringLiteral("mnuPause"));
+    const auto add = [&menu](const QString& caption, const QString& name, QAction* before) {
+        auto* item = new QAction(caption, &menu);
+        item->setObjectName(name);
+        menu.insertAction(before, item);
+        return item;
+    };
+    mnuPause = add(QStringLiteral("Пауза"), QStringLiteral("mnuPause"), commandsBefore);
     mnuPause->setCheckable(true);
-    // Space only reaches the command while reading: then the view takes no typing.
-    mnuPause->setShortcuts({QKeySequence(Qt::Key_Space), QKeySequence(Qt::Key_Pause),
+    mnuPause->setShortcuts({QKeySequence(Qt::Key_F7), QKeySequence(Qt::Key_Pause),
                             QKeySequence(Qt::Key_MediaTogglePlayPause), QKeySequence(Qt::Key_MediaPause)});
-    mnuNext = menu.addAction(QStringLiteral("Следующий фрагмент"));
-    mnuNext->setObjectName(QStringLiteral("mnuNext"));
+    mnuNext = add(QStringLiteral("Следующий фрагмент"), QStringLiteral("mnuNext"), commandsBefore);
     mnuNext->setShortcuts({QKeySequence(Qt::ALT | Qt::Key_Right), QKeySequence(Qt::Key_MediaNext)});
-    mnuPrevious = menu.addAction(QStringLiteral("Предыдущий фрагмент"));
-    mnuPrevious->setObjectName(QStringLiteral("mnuPrevious"));
+    mnuPrevious = add(QStringLiteral("Предыдущий фрагмент"), QStringLiteral("mnuPrevious"), commandsBefore);
     mnuPrevious->setShortcuts({QKeySequence(Qt::ALT | Qt::Key_Left), QKeySequence(Qt::Key_MediaPrevious)});
-    mnuFollowWord = menu.addAction(QStringLiteral("Отмечать произносимое слово"));
-    mnuFollowWord->setObjectName(QStringLiteral("mnuFollowWord"));
+    // As speak and stop: from the find dialog too.
+    for (QAction* command : {mnuPause, mnuNext, mnuPrevious})
+        command->setShortcutContext(Qt::ApplicationShortcut);
+    mnuFollowWord =
+        add(QStringLiteral("Отмечать произносимое слово"), QStringLiteral("mnuFollowWord"), followBefore);
     mnuFollowWord->setCheckable(true);
     mnuFollowWord->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_W));
     mnuFollowWord->setChecked(GetSetting(kApp, kSection, kFollowWord) != QStringLiteral("False"));

@@ -10,13 +10,15 @@ class TextView;
 
 // The commands for listening, in the reading menu: pause and resume, the next and the previous chunk
 // (while reading only), and whether the word being spoken is marked in the view. The last is kept
-// between runs; marking is on until the user turns it off.
+// between runs; marking is on until the user turns it off. Space in the view pauses too (KeyboardAccess).
 class ListeningCommands : public QObject {
     Q_OBJECT
 public:
-    // run runs a command whose failures are not contained.
-    ListeningCommands(QMenu& menu, ReadingChain& chain, TextView& view,
-                      std::function<void(const std::function<void()>&)> run, QObject* parent = nullptr);
+    // The reading commands go into menu before commandsBefore, the check item before followBefore. run
+    // runs a command whose failures are not contained.
+    ListeningCommands(QMenu& menu, QAction* commandsBefore, QAction* followBefore, ReadingChain& chain,
+                      TextView& view, std::function<void(const std::function<void()>&)> run,
+                      QObject* parent = nullptr);
 
     // The reading commands are there while reading, and gone while idle.
     void setReading(bool reading);
