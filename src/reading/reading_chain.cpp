@@ -186,8 +186,8 @@ void ReadingChain::NextChunkCommand() {
     if (!chunkDelimited_) {
         // The last chunk: the reading ends here, as when its bookmark comes.
         AgentChar->Stop();
-        setPaused(false);
         reading_ = false;
+        setPaused(false);
         emit SpokenWord(-1, -1);
         emit EndOfText(true);
         return;
@@ -224,13 +224,17 @@ void ReadingChain::SkipTo(int start) {
     }
 }
 
-void ReadingChain::OnWord(int request, int start, int length) {
-    if (!reading_ || request != request_ || chunkMap_.length() == 0)
+void ReadingChain::OnWord(int request, int start, int /*length*/) {
+    if (!reading_ || request != request_ || chunkMap_.length() != ChunkText.size())
         return;
     const qsizetype at = start - textStart_;
-    if (at < 0 || at >= chunkMap_.length())
+    if (at < 0 || at >= ChunkText.size())
         return;
-    const auto [from, to] = chunkMap_.sourceOf(at, length);
+    // The engine's start is sure, its length is not: the word is the one of the spoken text there.
+    const auto spoken = WholeWords(ChunkText, at, at + 1);
+    if (!spoken)
+        return;
+    const auto [from, to] = chunkMap_.sourceOf(spoken->first, spoken->second - spoken->first);
     if (to <= from)
         return;
     // Whole words of the view, seen through a window around them, and never beyond the chunk.

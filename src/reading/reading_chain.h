@@ -62,8 +62,11 @@ public:
     // OnBookmark.
     void NextChunkCommand();
     void PreviousChunkCommand();
-    // A word of the agent's: one of the chain's request is followed back to the view.
+    // A word of the agent's: one of the chain's request is followed back to the view, as the whole
+    // words there that the spoken word at start came from.
     void OnWord(int request, int start, int length);
+    // The agent's number of the last request the chain made.
+    int Request() const { return request_; }
 
     // 1-based position of the delimiter ending the current chunk; 0 when it runs to the end.
     int n = 0;

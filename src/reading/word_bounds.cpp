@@ -41,6 +41,9 @@ std::optional<std::pair<qsizetype, qsizetype>> WholeWords(QStringView text, qsiz
             --last;
         if (first == last)
             return std::nullopt;
+        // A sign beyond the basic plane is two halves.
+        if (last < text.size() && text[last - 1].isHighSurrogate() && text[last].isLowSurrogate())
+            ++last;
         return std::pair{first, last};
     }
     while (InWord(text, first - 1))
