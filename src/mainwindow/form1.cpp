@@ -180,6 +180,12 @@ void Form1::createReading() {
         noticeOnce(text);
     };
     chain_ = std::make_unique<ReadingChain>(*RTB1, chainWiring);
+    connect(chain_.get(), &ReadingChain::PausedChanged, this, [this](bool paused) {
+        if (chain_->Reading())
+            MainWindowAccessibility::ExposeReadingState(
+                *this, paused ? MainWindowAccessibility::ReadingState::Paused
+                              : MainWindowAccessibility::ReadingState::Reading);
+    });
 
     EndOfText::Wiring endWiring;
     endWiring.setCommandsEnabled = [this](bool enabled) {

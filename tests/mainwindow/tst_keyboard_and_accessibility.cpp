@@ -347,6 +347,12 @@ void TestKeyboardAndAccessibility::readingStateOnTheWindow() {
     form.press(Qt::Key_F5);
     QVERIFY(window->state().busy);
     QCOMPARE(window->text(QAccessible::Description), QStringLiteral("Идёт чтение"));
+    form.press(Qt::Key_Space);
+    QVERIFY(!window->state().busy);
+    QCOMPARE(window->text(QAccessible::Description), QStringLiteral("Чтение на паузе"));
+    form.press(Qt::Key_Space);
+    QVERIFY(window->state().busy);
+    QCOMPARE(window->text(QAccessible::Description), QStringLiteral("Идёт чтение"));
     form.press(Qt::Key_Escape);
     QVERIFY(!window->state().busy);
     QCOMPARE(window->text(QAccessible::Description), QStringLiteral("Чтение остановлено"));
