@@ -27,8 +27,10 @@ ListeningCommands::ListeningCommands(QMenu& menu, QAction* commandsBefore, QActi
     };
     mnuPause = add(QStringLiteral("Пауза"), QStringLiteral("mnuPause"), commandsBefore);
     mnuPause->setCheckable(true);
+    // A keyboard's play key comes as play on some desktops, as play-pause on others.
     mnuPause->setShortcuts({QKeySequence(Qt::Key_F7), QKeySequence(Qt::Key_Pause),
-                            QKeySequence(Qt::Key_MediaTogglePlayPause), QKeySequence(Qt::Key_MediaPause)});
+                            QKeySequence(Qt::Key_MediaTogglePlayPause), QKeySequence(Qt::Key_MediaPlay),
+                            QKeySequence(Qt::Key_MediaPause)});
     mnuNext = add(QStringLiteral("Следующий фрагмент"), QStringLiteral("mnuNext"), commandsBefore);
     mnuNext->setShortcuts({QKeySequence(Qt::ALT | Qt::Key_Right), QKeySequence(Qt::Key_MediaNext)});
     mnuPrevious = add(QStringLiteral("Предыдущий фрагмент"), QStringLiteral("mnuPrevious"), commandsBefore);

@@ -70,7 +70,6 @@ private:
         QList<int> marks;
         qsizetype marksReported = 0;
         QList<qsizetype> textOffsets; // of each segment
-        qsizetype segmentCount = 0;
         qint64 base = -1; // stream position of the request's first sample
         bool started = false;
     };
