@@ -20,7 +20,7 @@ public:
                       TextView& view, std::function<void(const std::function<void()>&)> run,
                       QObject* parent = nullptr);
 
-    // The reading commands are there while reading, and gone while idle.
+    // Pause, next and previous are enabled while reading only.
     void setReading(bool reading);
 
     QAction* mnuPause = nullptr;
