@@ -70,7 +70,7 @@ private:
         QList<int> marks;
         qsizetype marksReported = 0;
         QList<qsizetype> textOffsets; // of each segment
-        qint64 base = -1; // stream position of the request's first sample
+        qint64 base = -1;             // stream position of the request's first sample
         bool started = false;
     };
     struct PendingBookmark {
