@@ -210,6 +210,7 @@ QString TextView::Text() const {
 void TextView::setText(const QString& text) {
     // setPlainText turns CR LF, lone LF and lone CR each into one paragraph break, drops the undo history
     // and gives the new text the character format at the caret.
+    wordMark_ = QTextCursor();
     changeSelection([&] { setPlainText(text); }, true);
 }
 
@@ -288,6 +289,20 @@ int TextView::IndexOf(QChar c, int from) const {
     return -1;
 }
 
+int TextView::LastIndexOf(QChar c, int from) const {
+    int end = qMin(from, TextLength() - 1) + 1;
+    int window = firstWindow;
+    while (end > 0) {
+        const int start = qMax(0, end - window);
+        const qsizetype hit = TextBetween(start, end).lastIndexOf(c);
+        if (hit >= 0)
+            return start + int(hit);
+        end = start;
+        window = qMin(window * 2, largestWindow);
+    }
+    return -1;
+}
+
 // The search runs over the text as Text() reads it, so "\r\n" in what matches a line break. Windows
 // overlap by what.size() - 1 characters, so a hit across a window's edge is found.
 int TextView::Find(const QString& what, int start) {
@@ -327,6 +342,7 @@ TextView::FileText TextView::ReadTextFile(const QString& path, int fileType,
 }
 
 void TextView::setLoadedText(const QString& text, bool utf8, const std::function<void()>& setLook) {
+    wordMark_ = QTextCursor();
     changeSelection(
         [&] {
             if (setLook) {
