@@ -1,9 +1,9 @@
 #include "controls/brisko_cool_button.h"
 
 #include "controls/brisko_cool_button_accessible.h"
-#include "controls/ole_color.h"
 #include "controls/property_bag.h"
 #include "core/containment.h"
+#include "core/ole_color.h"
 #include "core/vb_conversions.h"
 
 #include <QAccessible>
@@ -154,8 +154,12 @@ void BriskoCoolButton::setFONT(const QFont& font) {
 
 void BriskoCoolButton::setButtonTextColor(quint32 color) {
     buttonTextColor_ = color;
-    textColor_ = OleColor::toColor(color, palette());
+    textColor_ = colorOf(color);
     propertySet(QStringLiteral("ButtonTextColor"));
+}
+
+QColor BriskoCoolButton::colorOf(quint32 value) const {
+    return OleColor::toColor(value, palette()).value_or(palette().color(QPalette::Active, QPalette::Button));
 }
 
 QFont BriskoCoolButton::containerFont() const {
@@ -228,7 +232,7 @@ void BriskoCoolButton::ReadProperties(const PropertyBag& bag) {
         setFONT(captionFont.value<QFont>());
     setEnabled(boolFrom(bag.ReadProperty(QStringLiteral("Enabled"), true), true));
     buttonTextColor_ = colorFrom(bag.ReadProperty(QStringLiteral("ButtonTextColor"), 0), OleColor::Black);
-    textColor_ = OleColor::toColor(buttonTextColor_, palette());
+    textColor_ = colorOf(buttonTextColor_);
     requestResize();
 }
 
@@ -291,7 +295,7 @@ int BriskoCoolButton::CaptionY() const {
 }
 
 void BriskoCoolButton::Resize() {
-    textColor_ = OleColor::toColor(isEnabled() ? buttonTextColor_ : OleColor::ButtonShadow, palette());
+    textColor_ = colorOf(isEnabled() ? buttonTextColor_ : OleColor::ButtonShadow);
     clearFace();
     LayoutCaption();
     drawCaption(captionX_, captionY_);
@@ -325,7 +329,7 @@ void BriskoCoolButton::clearFace() {
     }
     if (face_.size() != size())
         face_ = QImage(size(), QImage::Format_ARGB32_Premultiplied);
-    face_.fill(OleColor::toColor(buttonBackColor_, palette()));
+    face_.fill(colorOf(buttonBackColor_));
     if (!picture_.isNull()) {
         QPainter painter(&face_);
         painter.drawPixmap(0, 0, picture_);
@@ -453,7 +457,7 @@ void BriskoCoolButton::onTimer1Timer() {
 void BriskoCoolButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     if (face_.isNull())
-        painter.fillRect(rect(), OleColor::toColor(buttonBackColor_, palette()));
+        painter.fillRect(rect(), colorOf(buttonBackColor_));
     else
         painter.drawImage(0, 0, face_);
     if (!imageInitial_.isNull())

@@ -157,6 +157,9 @@ private:
     // Resize now, or at the end of the batch under way.
     void requestResize();
     bool insideAt(const QPointF& pixels) const;
+    // A colour value as drawn; one that names no colour draws as the button face (the control reports
+    // nothing).
+    QColor colorOf(quint32 value) const;
     void clearFace();
     void drawCaption(int x, int y);
     void drawEdge(bool raised);

@@ -2,7 +2,7 @@
 
 #include "controls/brisko_cool_button.h"
 #include "controls/button_array.h"
-#include "controls/ole_color.h"
+#include "core/ole_color.h"
 #include "controls/property_bag.h"
 #include "controls/toolbar_pictures.h"
 
