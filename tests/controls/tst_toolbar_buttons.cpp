@@ -134,7 +134,7 @@ void TestToolbarButtons::picturesAreTheFilesInResources() {
                              QString::fromLatin1(ToolbarPictures::fileName(index));
         QFile file(path);
         QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(path));
-        // A picture redrawn without running embed.py shows here.
+        // The program carries the file itself.
         const QByteArray png = file.readAll();
         QVERIFY2(png == ToolbarPictures::data(index), qPrintable(path));
         // What the program shows is the file decoded, pixel for pixel, with its transparency.
