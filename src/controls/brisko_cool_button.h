@@ -16,10 +16,10 @@ class QTimer;
 // draws a raised edge while the pointer is over it and a sunken one while it is pressed, can swap its
 // icon for a hover icon, and raises CLICKED when the left button goes down and comes up over it.
 //
-// The handlers change the state (icon place, edge, pressed step) and ask for a repaint;
-// paintEvent draws the face from that state (background, caption, edge) and the icon over it at its own
-// position, as a picture holder lying on the face would be. Positions of the icon are in twips; the
-// screen scale converts them (15 twips a pixel at 96 dpi, the default).
+// The handlers change the state (icon place, edge, pressed step) and ask for a repaint; paintEvent draws
+// the face from that state (background, caption, edge) and the icon over it at its own position, as a
+// picture holder lying on the face would be. Positions of the icon are in twips; the screen scale
+// converts them (15 twips a pixel at 96 dpi, the default).
 //
 // From the keyboard it works as a push button: Tab reaches it (a click with the mouse does not take the
 // focus), a frame shows the focus, Space presses and releases it, Enter clicks it. Assistive technology
