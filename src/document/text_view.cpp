@@ -1,5 +1,6 @@
 #include "document/text_view.h"
 
+#include "core/ole_color.h"
 #include "core/runtime_error.h"
 #include "core/safe_write.h"
 #include "core/vb_conversions.h"
@@ -46,49 +47,13 @@ void requirePlainText(int fileType) {
                            QStringLiteral("Недопустимый вызов процедуры: тип файла %1").arg(fileType));
 }
 
-// Colours are 0x00BBGGRR; 0x80000000 plus an index names a system colour, here a role of the
-// application's palette (not the view's own, whose colours the program changes).
+// System colours are the application palette's, not the view's own, whose colours the program changes.
+// A value that names no colour is refused.
 QColor toColor(quint32 value) {
-    if (value & 0x80000000u) {
-        static const QPalette::ColorRole roles[] = {
-            QPalette::Button,
-            QPalette::Window,
-            QPalette::Highlight,
-            QPalette::Window,
-            QPalette::Window,
-            QPalette::Base,
-            QPalette::Shadow,
-            QPalette::WindowText,
-            QPalette::Text,
-            QPalette::HighlightedText,
-            QPalette::Window,
-            QPalette::Window,
-            QPalette::Dark,
-            QPalette::Highlight,
-            QPalette::HighlightedText,
-            QPalette::Button,
-            QPalette::Dark,
-            QPalette::PlaceholderText,
-            QPalette::ButtonText,
-            QPalette::WindowText,
-            QPalette::Light,
-            QPalette::Shadow,
-            QPalette::Midlight,
-            QPalette::ToolTipText,
-            QPalette::ToolTipBase,
-        };
-        const quint32 index = value & 0x7FFFFFFFu;
-        if (index >= std::size(roles))
-            invalidPropertyValue(QString::number(value, 16));
-        return QApplication::palette().color(roles[index]);
-    }
-    if (value > 0x00FFFFFFu)
+    const std::optional<QColor> colour = OleColor::toColor(value, QApplication::palette());
+    if (!colour)
         invalidPropertyValue(QString::number(value, 16));
-    return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
-}
-
-quint32 fromColor(const QColor& colour) {
-    return quint32(colour.red()) | quint32(colour.green()) << 8 | quint32(colour.blue()) << 16;
+    return *colour;
 }
 
 // UTF-8 when the bytes read as a UTF-8 text (see DecodeUtf8Text); else Windows-1251, the code page of the
@@ -470,7 +435,8 @@ void TextView::setSelFontSize(int points) {
 
 quint32 TextView::SelColor() const {
     const QBrush brush = formatAtSelection().foreground();
-    return fromColor(brush.style() == Qt::NoBrush ? palette().color(QPalette::Text) : brush.color());
+    return OleColor::fromColor(brush.style() == Qt::NoBrush ? palette().color(QPalette::Text)
+                                                            : brush.color());
 }
 
 void TextView::setSelColor(quint32 colour) {
@@ -480,7 +446,7 @@ void TextView::setSelColor(quint32 colour) {
 }
 
 quint32 TextView::BackColor() const {
-    return fromColor(palette().color(QPalette::Base));
+    return OleColor::fromColor(palette().color(QPalette::Base));
 }
 
 void TextView::setBackColor(quint32 colour) {
