@@ -1,5 +1,6 @@
 #include "mainwindow/form1.h"
 
+#include "books/book_loading.h"
 #include "core/containment.h"
 #include "dialogs/cdlg_ex.h"
 #include "document/clipboard_paste.h"
@@ -242,6 +243,12 @@ void Form1::createFileLoading() {
         files.enableCommands.push_back([this, index] { CB1(index)->setEnabled(true); });
     for (QAction* item : {Mnuopen, mnuPaste, mnuFind})
         files.enableCommands.push_back([item] { item->setEnabled(true); });
+    files.readBook = [](const QString& path) -> std::optional<TextFileLoading::BookText> {
+        auto book = ReadBook(path);
+        if (!book)
+            return std::nullopt;
+        return TextFileLoading::BookText{std::move(book->text), book->format};
+    };
     files.leavingText = [this] {
         keepPlaceOfShownText();
     };
