@@ -104,7 +104,9 @@ vocalibrum_library(vocalibrum_engine_protocol reading/agent
 vocalibrum_library(vocalibrum_agent reading/agent
     SOURCES
         agent.cpp agent.h
+        agent_character.cpp agent_character.h
         agent_notices.h
+        agent_options.h
         agent_options_dialog.cpp agent_options_dialog.h
         agent_settings.cpp agent_settings.h
         audio_output.h
