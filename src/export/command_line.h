@@ -1,0 +1,52 @@
+#pragma once
+
+#include "export/audio_format.h"
+#include "export/subtitle_writer.h"
+#include "reading/chunk_selection.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// The program's command line: "vocalibrum --export BOOK.txt -o BOOK.ogg" and its options, "--help",
+// "--version". Anything else (no arguments at all, for one) starts the window.
+struct CommandLine {
+    enum class Action { Help, Version, Export };
+    Action action = Action::Help;
+    QStringList inputs;
+    QString output; // a file for one input, a folder for several; empty: beside each input
+    std::optional<AudioFormat> format;
+    std::optional<int> quality;
+    std::optional<int> speed;
+    std::optional<int> pitch;
+    QString voice;
+    std::optional<ReadingMode> mode;
+    QList<SubtitleFormat> subtitles;
+    int splitMinutes = 0;
+    int jobs = 0;
+    bool force = false;
+    QString dictionary;
+};
+
+struct CommandLineParse {
+    std::optional<CommandLine> line;
+    QString error; // why the arguments were refused, in one line
+};
+
+namespace CommandLineUsage {
+// Exit statuses.
+constexpr int Success = 0;
+constexpr int Failed = 1;
+constexpr int BadArguments = 2;
+// The files are written, but the engine could not speak some chunks.
+constexpr int Incomplete = 3;
+constexpr int Interrupted = 130;
+
+// Whether the arguments ask for the command line's work rather than the window.
+bool IsCommandLineRun(int argc, char** argv);
+// arguments[0] is the program.
+CommandLineParse Parse(const QStringList& arguments);
+QString HelpText();
+QString VersionText();
+} // namespace CommandLineUsage

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "export/export_progress.h"
+
+#include <QString>
+#include <cstdio>
+
+// The command line's progress bar, redrawn in place on a terminal; silent when the stream is not one.
+class TerminalProgress {
+public:
+    explicit TerminalProgress(std::FILE* stream);
+    void Show(const ExportProgress& progress);
+    // Clears the bar, so that a message can take its line.
+    void Clear();
+    bool terminal() const { return terminal_; }
+
+    // The bar's line: "  45% [#############...............] 1:02:03 речи, 85×, осталось 0:42".
+    static QString Line(const ExportProgress& progress, int barWidth = 30);
+
+private:
+    std::FILE* stream_;
+    bool terminal_;
+    bool shown_ = false;
+};

@@ -1,0 +1,66 @@
+#include "reading/agent/request_segments.h"
+
+#include "reading/agent/engine_protocol.h"
+#include "reading/agent/inline_tags.h"
+#include "reading/agent/prosody.h"
+
+#include <cstddef>
+
+using namespace EngineProtocol;
+
+QList<EngineSegment> RequestSegments(const QString& request, SpeakingVoice& voice) {
+    QList<EngineSegment> segments;
+    for (const SpeechSegment& segment : ParseInlineTags(request)) {
+        switch (segment.kind) {
+        case SpeechSegment::Kind::Speed:
+            voice.speed = segment.value;
+            break;
+        case SpeechSegment::Kind::Pitch:
+            voice.pitch = segment.value;
+            break;
+        case SpeechSegment::Kind::Mark: {
+            EngineSegment mark;
+            mark.isMark = true;
+            mark.mark = segment.value;
+            segments.append(mark);
+            break;
+        }
+        case SpeechSegment::Kind::Text: {
+            EngineSegment run;
+            run.rate = EspeakRateForSpeed(voice.speed);
+            run.pitch = EspeakPitchForPitch(voice.pitch);
+            run.volume = voice.volume;
+            run.voice = voice.voice;
+            run.text = segment.text;
+            segments.append(run);
+            break;
+        }
+        }
+    }
+    return segments;
+}
+
+QByteArray SpeakFrame(uint32_t id, const QList<EngineSegment>& segments) {
+    QByteArray frame;
+    Put(frame, FrameHeader{Speak, 0});
+    Put(frame, id);
+    Put(frame, uint32_t(segments.size()));
+    for (const EngineSegment& segment : segments) {
+        if (segment.isMark) {
+            Put(frame, uint32_t(Mark));
+            Put(frame, int32_t(segment.mark));
+            continue;
+        }
+        Put(frame, uint32_t(TextRun));
+        Put(frame, int32_t(segment.rate));
+        Put(frame, int32_t(segment.pitch));
+        Put(frame, int32_t(segment.volume));
+        const QByteArray voice = segment.voice.toUtf8();
+        PutBytes(frame, voice.constData(), uint32_t(voice.size()));
+        const QByteArray text = segment.text.toUtf8();
+        PutBytes(frame, text.constData(), uint32_t(text.size()));
+    }
+    const uint32_t length = uint32_t(frame.size() - qsizetype(sizeof(FrameHeader)));
+    std::memcpy(frame.data() + offsetof(FrameHeader, length), &length, sizeof length);
+    return frame;
+}
