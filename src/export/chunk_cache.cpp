@@ -46,6 +46,7 @@ bool ChunkCache::Open() {
                 : QStringLiteral("Не удалось занять папку кэша «%1».").arg(QDir::toNativeSeparators(folder_));
         return false;
     }
+    opened_ = QDateTime::currentDateTimeUtc();
     QDir folder(folder_);
     for (const QString& name : folder.entryList({QStringLiteral("*") + kPartSuffix}, QDir::Files))
         folder.remove(name);
@@ -81,6 +82,11 @@ QString ChunkCache::PathFor(const QByteArray& key) const {
 
 bool ChunkCache::Contains(const QByteArray& key) const {
     return lock_ && QFileInfo::exists(PathFor(key));
+}
+
+bool ChunkCache::FromEarlierExport(const QByteArray& key) const {
+    const QFileInfo file(PathFor(key));
+    return lock_ && file.exists() && file.lastModified().toUTC() < opened_;
 }
 
 std::unique_ptr<ChunkCache::Entry> ChunkCache::Begin(const QByteArray& key) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QFile>
 #include <QString>
 #include <memory>
@@ -27,6 +28,9 @@ public:
     QString folder() const { return folder_; }
 
     bool Contains(const QByteArray& key) const;
+    // Whether the chunk's file was there before this export opened the cache (an earlier export's work,
+    // not a chunk this one has spoken already).
+    bool FromEarlierExport(const QByteArray& key) const;
     QString PathFor(const QByteArray& key) const;
 
     // One chunk being written; Finish makes it visible to Contains.
@@ -60,5 +64,6 @@ private:
     std::unique_ptr<QLockFile> lock_;
     QString error_;
     bool heldElsewhere_ = false;
+    QDateTime opened_;
     quint64 writers_ = 0;
 };

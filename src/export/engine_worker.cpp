@@ -47,7 +47,9 @@ void EngineWorker::Send(int chunk, const QList<EngineSegment>& segments) {
     Request request;
     request.id = nextId_++;
     request.chunk = chunk;
-    request.frame = SpeakFrame(request.id, segments);
+    // Each chunk from the engine's fresh state: the same chunk always sounds the same, whichever host
+    // speaks it after whatever, so an export can be resumed and its cache trusted.
+    request.frame = SpeakFrame(request.id, segments, true);
     process_->send(request.frame);
     requests_.push_back(std::move(request));
     staleTicks_ = 0;
@@ -99,11 +101,17 @@ void EngineWorker::OnFrame(uint32_t type, const char* payload, size_t size) {
         events_.samples(request->chunk, reinterpret_cast<const qint16*>(reader.rest()),
                         qint64(reader.restSize() / sizeof(qint16)));
         break;
-    case Done: {
+    case Done:
+    case Failed: {
         const int chunk = request->chunk;
         while (!requests_.empty() && requests_.front().id <= id)
             requests_.pop_front();
-        events_.done(chunk);
+        if (type == Done) {
+            events_.done(chunk);
+        } else {
+            ++crashes_;
+            events_.crashed(chunk);
+        }
         break;
     }
     default:
@@ -155,6 +163,8 @@ void EngineWorker::Restart() {
         request.started = false;
         process_->send(request.frame);
     }
-    if (crashedChunk >= 0)
+    if (crashedChunk >= 0) {
+        ++crashes_;
         events_.crashed(crashedChunk);
+    }
 }

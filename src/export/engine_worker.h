@@ -14,7 +14,8 @@
 class EngineProcess;
 
 // One engine host process speaking chunks for an export: requests are queued to it a few at a time,
-// and their samples come back rather than going to a sound device. A host that dies, or stops
+// and their samples come back rather than going to a sound device. Each chunk is spoken by a copy of
+// the engine made for it; one that dies on its chunk takes only itself. A host that dies, or stops
 // answering while it has work, is restarted; the chunk it was speaking is reported as crashed and the
 // chunks queued behind it are sent again.
 class EngineWorker : public QObject {
@@ -40,7 +41,10 @@ public:
     // Reading can pause: the host then waits on its writes, and memory stays bounded.
     void setReading(bool reading);
     bool reading() const;
+    // Host processes started again after one died or hung.
     int restarts() const { return restarts_; }
+    // Chunks the engine died (or hung) on.
+    int crashes() const { return crashes_; }
     // Sends nothing more and reports nothing more; the process ends with the worker.
     void Stop();
 
@@ -65,6 +69,7 @@ private:
     bool ready_ = false;
     int fruitless_ = 0;
     int restarts_ = 0;
+    int crashes_ = 0;
     bool stopped_ = false;
     QTimer watchdog_;
     quint64 frames_ = 0;

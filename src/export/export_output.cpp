@@ -65,6 +65,23 @@ QStringList ExportOutput::ExistingFiles(const OutputSettings& settings) {
     return existing;
 }
 
+void ExportOutput::RemoveLeftovers(const OutputSettings& settings) {
+    const QFileInfo info(settings.target);
+    QStringList suffixes{QRegularExpression::escape(info.suffix())};
+    for (SubtitleFormat format : SubtitleFormats::All())
+        suffixes << SubtitleFormats::Name(format);
+    // The names AtomicOutputFile gives: ".book.ogg.1a2b3c4d.part", ".book-03.srt.1a2b3c4d.part".
+    const QRegularExpression ours(QStringLiteral("^\\.") +
+                                  QRegularExpression::escape(info.completeBaseName()) +
+                                  QStringLiteral("(-[0-9]{2,})?\\.(") + suffixes.join(u'|') +
+                                  QStringLiteral(")\\.[0-9a-f]{8}\\.part$"));
+    QDir folder = info.dir();
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden)) {
+        if (ours.match(name).hasMatch())
+            folder.remove(name);
+    }
+}
+
 bool ExportOutput::Fail(const QString& error) {
     if (error_.isEmpty())
         error_ = error;

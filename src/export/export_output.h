@@ -50,6 +50,9 @@ public:
     // The files an export with these settings writes or, when splitting, may replace: the target and its
     // subtitles, or every existing numbered part of it.
     static QStringList ExistingFiles(const OutputSettings& settings);
+    // Removes the hidden temporary files that an export to these settings' target left when it was killed
+    // where the file system cannot hold unnamed files. Only while no other export to it runs.
+    static void RemoveLeftovers(const OutputSettings& settings);
     // "book-07.ogg" for part 7 of 12 of "book.ogg": at least two digits, as many as the count needs.
     static QString PartName(const QString& target, int part, int count);
     // "book.srt" beside "book.ogg".

@@ -13,7 +13,7 @@ struct ExportProgress {
     int sampleRate = 0;
     qint64 elapsedMs = 0;
     int chunksWritten = 0;
-    int chunksFromCache = 0;
+    int chunksFromCache = 0; // spoken by an earlier, interrupted export
 
     double fraction() const { return charactersTotal > 0 ? double(charactersDone) / charactersTotal : 0.0; }
     double audioSeconds() const { return sampleRate > 0 ? double(samplesWritten) / sampleRate : 0.0; }

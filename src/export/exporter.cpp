@@ -46,6 +46,7 @@ struct Exporter::Chunk {
     EngineWorker* worker = nullptr;
     std::unique_ptr<ChunkCache::Entry> cacheEntry;
     bool streaming = false;
+    bool earlier = false; // in the cache from an export before this one
 
     // The voiced stretch runs from the first loud sample to the last: only the ends of each block are
     // looked at once the stretch has begun.
@@ -132,6 +133,9 @@ bool Exporter::Prepare() {
         }
         cache_.reset();
         cacheFailed_ = true;
+    } else {
+        // The cache's lock says no other export to this target runs.
+        ExportOutput::RemoveLeftovers(job_.output);
     }
     return true;
 }
@@ -240,6 +244,7 @@ void Exporter::Dispatch() {
             const int index = chunk->info.index;
             const bool cached = cache_ && cache_->Contains(chunk->info.key);
             chunk->state = cached ? Chunk::State::Cached : Chunk::State::Speaking;
+            chunk->earlier = cached && cache_->FromEarlierExport(chunk->info.key);
             chunks_[index] = std::move(chunk);
             if (cached)
                 continue;
@@ -277,7 +282,7 @@ bool Exporter::WriteCached(Chunk& chunk) {
     if (!output_->BeginChunk(file.size() / qint64(sizeof(qint16))))
         return false;
     std::vector<qint16> block(static_cast<size_t>(kCacheReadBlock));
-    for (;;) {
+    while (!cancelled_) {
         const qint64 got =
             file.read(reinterpret_cast<char*>(block.data()), kCacheReadBlock * qint64(sizeof(qint16)));
         if (got < 0) {
@@ -292,7 +297,8 @@ bool Exporter::WriteCached(Chunk& chunk) {
         if (!output_->Write(block.data(), count))
             return false;
     }
-    ++chunksFromCache_;
+    if (chunk.earlier)
+        ++chunksFromCache_;
     return true;
 }
 

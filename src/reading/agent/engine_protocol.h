@@ -16,6 +16,10 @@ enum Request : uint32_t {
     Speak = 1,
     // u32 request id: every request with this id or a lower one is abandoned.
     Cancel = 2,
+    // As Speak, but spoken by a copy of the engine made for this request alone: the speech does not
+    // depend on what was spoken before it (the engine's state carries over from text to text), and an
+    // engine that dies on it takes only the copy (Failed follows). Requests are still spoken in order.
+    SpeakIsolated = 3,
 };
 
 enum SegmentKind : uint32_t {
@@ -39,6 +43,8 @@ enum Record : uint32_t {
     Done = 103,
     // u32 request id: synthesis of the request begins.
     Started = 104,
+    // u32 request id: the engine died on an isolated request; what it sent of it is incomplete.
+    Failed = 105,
 };
 
 struct FrameHeader {

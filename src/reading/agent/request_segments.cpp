@@ -40,9 +40,9 @@ QList<EngineSegment> RequestSegments(const QString& request, SpeakingVoice& voic
     return segments;
 }
 
-QByteArray SpeakFrame(uint32_t id, const QList<EngineSegment>& segments) {
+QByteArray SpeakFrame(uint32_t id, const QList<EngineSegment>& segments, bool isolated) {
     QByteArray frame;
-    Put(frame, FrameHeader{Speak, 0});
+    Put(frame, FrameHeader{isolated ? SpeakIsolated : Speak, 0});
     Put(frame, id);
     Put(frame, uint32_t(segments.size()));
     for (const EngineSegment& segment : segments) {

@@ -20,5 +20,5 @@ struct SpeakingVoice {
 // The speed and pitch tags change voice for the rest of the request and after it.
 QList<EngineSegment> RequestSegments(const QString& request, SpeakingVoice& voice);
 
-// The Speak frame of the engine host's protocol carrying the segments.
-QByteArray SpeakFrame(uint32_t id, const QList<EngineSegment>& segments);
+// The Speak frame of the engine host's protocol carrying the segments; SpeakIsolated when isolated.
+QByteArray SpeakFrame(uint32_t id, const QList<EngineSegment>& segments, bool isolated = false);

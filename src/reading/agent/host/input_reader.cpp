@@ -44,8 +44,9 @@ bool ParseSpeak(Reader& reader, HostRequest& request) {
 // False when the stream is broken.
 bool Dispatch(uint32_t type, const char* payload, size_t size, RequestQueue& queue) {
     Reader reader(payload, size);
-    if (type == Speak) {
+    if (type == Speak || type == SpeakIsolated) {
         HostRequest request;
+        request.isolated = type == SpeakIsolated;
         if (!ParseSpeak(reader, request))
             return false;
         queue.Push(std::move(request));

@@ -21,6 +21,7 @@ struct HostSegment {
 
 struct HostRequest {
     uint32_t id = 0;
+    bool isolated = false;
     std::vector<HostSegment> segments;
 };
 

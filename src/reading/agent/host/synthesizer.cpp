@@ -6,7 +6,10 @@
 #include <espeak-ng/speak_lib.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace EngineProtocol;
@@ -133,4 +136,35 @@ bool Synthesizer::Run(const HostRequest& request) {
     Put(payload, requestId_);
     Put(payload, sampleCount_);
     return WriteFrame(Done, payload);
+}
+
+bool Synthesizer::RunIsolated(const HostRequest& request) {
+    // Loading a voice reads its files, and the dictionary's: done once here rather than in every copy.
+    // It leaves nothing of what was spoken, so each copy still starts as fresh as the first.
+    for (const HostSegment& segment : request.segments) {
+        if (segment.kind != TextRun)
+            continue;
+        if (!segment.voice.empty() && segment.voice != voice_ &&
+            espeak_SetVoiceByName(segment.voice.c_str()) == EE_OK)
+            voice_ = segment.voice;
+        break;
+    }
+    const pid_t child = fork();
+    if (child < 0)
+        return Run(request);
+    if (child == 0) {
+        // Only this thread lives on in the child, and it touches nothing but the engine and the output.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        _exit(Run(request) ? 0 : 1);
+    }
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR)
+            return false;
+    }
+    if (WIFEXITED(status))
+        return WEXITSTATUS(status) == 0;
+    std::string payload;
+    Put(payload, request.id);
+    return WriteFrame(Failed, payload);
 }

@@ -18,6 +18,9 @@ public:
     int Initialize();
     // Speaks one request, writing its samples, marks and end record; false when the output is gone.
     bool Run(const HostRequest& request);
+    // Speaks it in a child process that starts from the engine's state as Initialize left it, and
+    // writes Failed when the child dies.
+    bool RunIsolated(const HostRequest& request);
 
     // The engine's callback: false aborts the synthesis.
     bool OnSamples(const short* samples, int count);
