@@ -1,9 +1,11 @@
 #pragma once
 
-#include "reading/agent/request_segments.h"
+#include "reading/agent/engine_segment.h"
 
 #include <QString>
 
-// The voice the window's character speaks with, without a window: the character file's voice and
-// volume, the voice the program's text-to-speech mode selects, and the agent's own options.
-SpeakingVoice CharacterVoice(const QString& characterFile, const QString& agentSettingsFile = QString());
+// The voice the window's character speaks with, found without a window as the window's startup finds
+// it: the character file of the program folder loaded into an agent, the program's text-to-speech mode
+// set, the agent's own options (voice, volume) applied. Throws RuntimeError as loading the character
+// does. agentSettingsFile empty: the user's.
+SpeakingVoice CharacterVoice(const QString& programFolder, const QString& agentSettingsFile = QString());

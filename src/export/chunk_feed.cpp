@@ -31,8 +31,9 @@ ExportChunk ChunkFeed::Next() {
     chunk.end = selected.delimited() ? selected.n : job_.text.TextLength();
     chunk.caption = CaptionFor(selected.text);
     QString text = std::move(selected.text);
-    TransformChunk(text, index_ == 0 ? ChunkPath::SpeakCommand : ChunkPath::Bookmark, job_.mode,
-                   selected.delimited(), job_.applyDictionary);
+    if (TransformChunk(text, index_ == 0 ? ChunkPath::SpeakCommand : ChunkPath::Bookmark, job_.mode,
+                       selected.delimited(), job_.applyDictionary))
+        dictionaryCut_ = true;
     SpeakingVoice voice = job_.voice;
     chunk.segments = RequestSegments(job_.speedTag + job_.pitchTag + text, voice);
     chunk.key = KeyFor(chunk.segments);

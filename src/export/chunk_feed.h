@@ -32,6 +32,8 @@ public:
     // Offset in the text where the next chunk starts, and its index.
     int position() const { return s_; }
     int nextIndex() const { return index_; }
+    // Whether the dictionary made more of some chunk than it may (the chunk was cut at its limit).
+    bool dictionaryCut() const { return dictionaryCut_; }
 
     // The cache key of a chunk's engine segments.
     static QByteArray KeyFor(const QList<EngineSegment>& segments);
@@ -43,4 +45,5 @@ private:
     int s_ = 0;
     int index_ = 0;
     bool atEnd_ = false;
+    bool dictionaryCut_ = false;
 };

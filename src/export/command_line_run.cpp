@@ -6,13 +6,13 @@
 #include "export/command_line.h"
 #include "export/export_session.h"
 #include "export/terminal_progress.h"
+#include "reading/agent/engine_voices.h"
 #include "reading/pronunciation_dictionary.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
-#include <QProcess>
 #include <QSocketNotifier>
 
 #include <csignal>
@@ -41,30 +41,6 @@ int StoredSliderValue(const QString& stored, int absent, int low, int high) {
     bool ok = false;
     const int value = stored.trimmed().toInt(&ok);
     return ok && value >= low && value <= high ? value : 80;
-}
-
-// The engine's voice named on the command line, by identifier ("zle/ru"), name ("Russian") or language
-// ("ru"); empty when the engine has none such.
-QString EngineVoiceNamed(const QString& hostPath, const QString& wanted) {
-    QProcess host;
-    host.start(hostPath, {QStringLiteral("--list-voices")});
-    if (!host.waitForFinished(30000))
-        return {};
-    QString byLanguage;
-    for (const QByteArray& row : host.readAllStandardOutput().split('\n')) {
-        const QStringList fields = QString::fromUtf8(row).split(u'\t');
-        if (fields.size() < 3)
-            continue;
-        const QString& name = fields[0];
-        const QString& identifier = fields[1];
-        const QString& language = fields[2];
-        if (identifier.compare(wanted, Qt::CaseInsensitive) == 0 ||
-            name.compare(wanted, Qt::CaseInsensitive) == 0)
-            return identifier;
-        if (byLanguage.isEmpty() && language.compare(wanted, Qt::CaseInsensitive) == 0)
-            byLanguage = identifier;
-    }
-    return byLanguage;
 }
 
 // Where each input's speech goes; an error text when the arguments do not fit together.
@@ -182,17 +158,24 @@ int RunCommandLine(const QStringList& arguments,
     try {
         dictionary.Load(line.dictionary.isEmpty() ? programFolder + QStringLiteral("/glukdig.txt")
                                                   : line.dictionary);
-        voice = CharacterVoice(programFolder + QStringLiteral("/invisible.acs"));
+        voice = CharacterVoice(programFolder);
     } catch (const RuntimeError& error) {
         Complain(error.description());
         return Failed;
     }
     if (!line.voice.isEmpty()) {
-        voice.voice = EngineVoiceNamed(hostPath, line.voice);
-        if (voice.voice.isEmpty()) {
+        // Only a voice the engine lists: some names it accepts crash it on every request.
+        const std::optional<QList<EngineVoice>> voices = ListEngineVoices(hostPath, 30000);
+        if (!voices) {
+            Complain(
+                QStringLiteral("Речевой движок «%1» не отвечает.").arg(QDir::toNativeSeparators(hostPath)));
+            return Failed;
+        }
+        if (!IsEngineVoice(*voices, line.voice)) {
             Complain(QStringLiteral("Речевой движок не знает голоса «%1».").arg(line.voice));
             return BadArguments;
         }
+        voice.voice = line.voice;
     }
     const int speed = line.speed.value_or(
         StoredSliderValue(readOption ? readOption(QStringLiteral("Speed")) : QString(), 70, 70, 190));
@@ -217,8 +200,8 @@ int RunCommandLine(const QStringList& arguments,
             continue;
         }
         job.mode = line.mode.value_or(ReadingMode::Sentences);
-        job.applyDictionary = [dictionary](const QString& text) {
-            return dictionary.Apply(text);
+        job.applyDictionary = [dictionary](const QString& text, bool& cut) {
+            return dictionary.Apply(text, &cut);
         };
         job.speedTag = QStringLiteral("\\Spd=%1\\").arg(speed);
         job.pitchTag = QStringLiteral("\\Pit=%1\\").arg(pitch);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reading/agent/speech_engine.h"
+#include "reading/agent/engine_segment.h"
 
 #include <QByteArray>
 #include <QList>

@@ -85,8 +85,8 @@ ExportJob ExportCommand::JobFor(const ExportChoice& choice) const {
     if (wiring_.dictionary) {
         // A copy: the export runs on its own thread.
         const PronunciationDictionary dictionary = wiring_.dictionary();
-        job.applyDictionary = [dictionary](const QString& text) {
-            return dictionary.Apply(text);
+        job.applyDictionary = [dictionary](const QString& text, bool& cut) {
+            return dictionary.Apply(text, &cut);
         };
     }
     if (wiring_.speedTag)

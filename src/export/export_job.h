@@ -16,7 +16,7 @@ struct ExportJob {
     BookText text;
     ReadingMode mode = ReadingMode::Sentences;
     // Must be safe to call from the export's thread (a copy of the dictionary, not the window's).
-    std::function<QString(const QString&)> applyDictionary;
+    ChunkDictionary applyDictionary;
     QString speedTag = QStringLiteral("\\Spd=70\\");
     QString pitchTag = QStringLiteral("\\Pit=80\\");
     // The character's voice and volume; the tags set speed and pitch.

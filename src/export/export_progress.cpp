@@ -81,6 +81,10 @@ QString Summary(const ExportSummary& summary) {
                      .arg(chunk.index + 1)
                      .arg(chunk.offset + 1)
                      .arg(chunk.excerpt);
+    if (summary.dictionaryCut)
+        lines << QStringLiteral(
+            "Словарь произношения слишком удлинял некоторые фрагменты (его замены порождают "
+            "друг друга): они сказаны лишь до предела длины. Проверьте файл glukdig.txt.");
     if (summary.cacheUnavailable)
         lines << QStringLiteral(
             "Кэш фрагментов недоступен: прерванное сохранение пришлось бы начинать заново.");

@@ -42,6 +42,8 @@ struct ExportSummary {
     int engineRestarts = 0;
     // Completed: the cache could not be written, so a cancel would have lost the work (told, not fatal).
     bool cacheUnavailable = false;
+    // The dictionary made more of some chunk than it may: that chunk was spoken as far as its limit.
+    bool dictionaryCut = false;
 };
 
 Q_DECLARE_METATYPE(ExportProgress)

@@ -474,6 +474,7 @@ void Exporter::Finish(ExportSummary::Status status) {
     for (const auto& worker : workers_)
         summary.engineRestarts += worker->restarts();
     summary.cacheUnavailable = cacheFailed_ && status == ExportSummary::Status::Completed;
+    summary.dictionaryCut = feed_.dictionaryCut();
     if (status == ExportSummary::Status::Completed && output_)
         summary.files = output_->files();
     emit progress(summary.progress);

@@ -1,9 +1,11 @@
 #include "reading/chunk_selection.h"
 
+#include "reading/agent/inline_tags.h"
+
 #include <utility>
 
-void TransformChunk(QString& chunkText, ChunkPath path, ReadingMode mode, bool delimited,
-                    const std::function<QString(const QString&)>& applyDictionary) {
+bool TransformChunk(QString& chunkText, ChunkPath path, ReadingMode mode, bool delimited,
+                    const ChunkDictionary& applyDictionary) {
     const bool byLines = mode == ReadingMode::Lines;
     if (path == ChunkPath::Bookmark && !byLines && delimited && chunkText == QStringLiteral("."))
         chunkText = QStringLiteral(" ");
@@ -13,9 +15,11 @@ void TransformChunk(QString& chunkText, ChunkPath path, ReadingMode mode, bool d
     chunkText = std::move(chunkText).toLower();
     if (byLines)
         chunkText += u'.';
-    // A backslash in the document would let its text act as a speech tag: a "\mrk=2\" there would end
-    // the reading, a "\mrk=1\" start a second chain.
-    chunkText.replace(u'\\', u' ');
+    bool cut = false;
     if (applyDictionary)
-        chunkText = applyDictionary(chunkText);
+        chunkText = applyDictionary(chunkText, cut);
+    // Last, so that neither the document nor the dictionary can make a speech tag: a "\mrk=2\" would end
+    // the reading, a "\mrk=1\" start a second chain.
+    chunkText = WithoutSpeechTags(std::move(chunkText));
+    return cut;
 }

@@ -33,7 +33,9 @@ template <class Text> SelectedChunk SelectChunkAt(const Text& text, int s, Readi
 }
 
 // The transformations, in order: a lone "." from a bookmark in sentence mode becomes a space; a "-"
-// before a line break joins the word; lower case; in line mode a "." is appended; backslashes become
-// spaces (the document's text must not act as a speech tag); last the dictionary, when one is given.
-void TransformChunk(QString& chunkText, ChunkPath path, ReadingMode mode, bool delimited,
-                    const std::function<QString(const QString&)>& applyDictionary);
+// before a line break joins the word; lower case; in line mode a "." is appended; the dictionary, when
+// one is given; last, nothing of the text may act as a speech tag. True when the dictionary made more of
+// the chunk than it may (it was cut at its limit).
+using ChunkDictionary = std::function<QString(const QString& text, bool& cut)>;
+bool TransformChunk(QString& chunkText, ChunkPath path, ReadingMode mode, bool delimited,
+                    const ChunkDictionary& applyDictionary);

@@ -3,7 +3,6 @@
 #include "core/containment.h"
 #include "document/text_view.h"
 #include "reading/agent/agent.h"
-#include "reading/agent/inline_tags.h"
 
 #include <utility>
 
@@ -20,8 +19,8 @@ void ReadingChain::setCharacter(AgentCharacter* character) {
         connect(AgentChar, &AgentCharacter::SpeechFailed, this, &ReadingChain::OnSpeechFailed);
 }
 
-bool ReadingChain::lineMode() const {
-    return wiring_.lineMode && wiring_.lineMode();
+ReadingMode ReadingChain::mode() const {
+    return wiring_.lineMode && wiring_.lineMode() ? ReadingMode::Lines : ReadingMode::Sentences;
 }
 
 void ReadingChain::tell(const QString& text) {
@@ -31,41 +30,23 @@ void ReadingChain::tell(const QString& text) {
 
 void ReadingChain::SelectChunk() {
     const int s = RTB1.SelStart();
-    const QChar delimiter = lineMode() ? QChar(u'\n') : QChar(u'.');
-    const int found = RTB1.IndexOf(delimiter, s);
-    n = found >= 0 ? found + 1 : 0;
-    chunkDelimited_ = n > 0;
-    if (n > 0) {
+    SelectedChunk chunk = SelectChunkAt(RTB1, s, mode());
+    n = chunk.n;
+    chunkDelimited_ = chunk.delimited();
+    if (n > 0)
         RTB1.setSelLength(n - s);
-        ChunkText = RTB1.SelText();
-    } else {
-        ChunkText = RTB1.TextBetween(s, RTB1.TextLength());
+    else
         Mark = LastChunkMark;
-    }
+    ChunkText = std::move(chunk.text);
 }
 
-void ReadingChain::Transform(Path path) {
-    const bool byLines = lineMode();
-    if (path == Path::Bookmark && !byLines && chunkDelimited_ && ChunkText == QStringLiteral("."))
-        ChunkText = QStringLiteral(" ");
-    // Joins a word hyphenated across a line break.
-    ChunkText.remove(QStringLiteral("-\r\n"));
-    // In place: a last chunk can be the whole rest of a long text.
-    ChunkText = std::move(ChunkText).toLower();
-    if (byLines)
-        ChunkText += u'.';
-    if (wiring_.applyDictionary) {
-        bool cut = false;
-        ChunkText = wiring_.applyDictionary(ChunkText, cut);
-        // Once a reading: every chunk of it may hit the limit.
-        if (cut && !toldDictionaryCut_) {
-            toldDictionaryCut_ = true;
-            tell(DictionaryCutNotice);
-        }
+void ReadingChain::Transform(ChunkPath path) {
+    // Once a reading: every chunk of it may hit the dictionary's limit.
+    if (TransformChunk(ChunkText, path, mode(), chunkDelimited_, wiring_.applyDictionary) &&
+        !toldDictionaryCut_) {
+        toldDictionaryCut_ = true;
+        tell(DictionaryCutNotice);
     }
-    // Last, so that neither the document nor the dictionary can make a speech tag: a "\mrk=2\" would end
-    // the reading, a "\mrk=1\" start a second chain.
-    ChunkText = WithoutSpeechTags(std::move(ChunkText));
 }
 
 void ReadingChain::SpeakChunk() {
@@ -91,7 +72,7 @@ void ReadingChain::SpeakCommand() {
     try {
         RTB1.SetFocus();
         SelectChunk();
-        Transform(Path::SpeakCommand);
+        Transform(ChunkPath::SpeakCommand);
         SpeakChunk();
     } catch (const RuntimeError&) {
         ReturnToIdle();
@@ -118,7 +99,7 @@ void ReadingChain::OnBookmark(int number) {
     }
     Contained([&] { RTB1.setSelStart(n); });
     Contained([&] { SelectChunk(); });
-    Contained([&] { Transform(Path::Bookmark); });
+    Contained([&] { Transform(ChunkPath::Bookmark); });
     try {
         SpeakChunk();
     } catch (const RuntimeError& error) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reading/chunk_selection.h"
+
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -60,13 +62,12 @@ signals:
     void EndOfText(bool heard);
 
 private:
-    enum class Path { SpeakCommand, Bookmark };
     void SelectChunk();
-    void Transform(Path path);
+    void Transform(ChunkPath path);
     void SpeakChunk();
     void ReturnToIdle();
     void tell(const QString& text);
-    bool lineMode() const;
+    ReadingMode mode() const;
 
     TextView& RTB1;
     Wiring wiring_;

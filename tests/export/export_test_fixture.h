@@ -52,10 +52,10 @@ struct ExportFixture {
         ExportJob job;
         job.text = BookText(text);
         const PronunciationDictionary copy = dictionary;
-        job.applyDictionary = [copy](const QString& chunk) {
-            return copy.Apply(chunk);
+        job.applyDictionary = [copy](const QString& chunk, bool& cut) {
+            return copy.Apply(chunk, &cut);
         };
-        job.voice = CharacterVoice(QCoreApplication::applicationDirPath() + QStringLiteral("/invisible.acs"),
+        job.voice = CharacterVoice(QCoreApplication::applicationDirPath(),
                                    folder.filePath(QStringLiteral("agent.ini")));
         job.output.target = target;
         job.output.format = format;
