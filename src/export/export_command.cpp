@@ -36,6 +36,10 @@ ExportCommand::~ExportCommand() {
     delete window_.data();
 }
 
+ExportProgressWindow* ExportCommand::progressWindow() const {
+    return window_.data();
+}
+
 bool ExportCommand::running() const {
     return session_ && session_->running();
 }
@@ -154,6 +158,7 @@ void ExportCommand::Run() {
     connect(session_.get(), &ExportSession::progress, window_, &ExportProgressWindow::Show);
     connect(session_.get(), &ExportSession::finished, this, &ExportCommand::OnFinished);
     window_->show();
+    emit starting(*session_);
     session_->Start();
 }
 

@@ -51,7 +51,7 @@ public:
     void Run();
     bool running() const;
     void Cancel();
-    ExportProgressWindow* progressWindow() const { return window_; }
+    ExportProgressWindow* progressWindow() const;
 
     // The choice the dialog opens with: the last one, for the file shown.
     ExportChoice InitialChoice() const;
@@ -59,6 +59,8 @@ public:
     ExportJob JobFor(const ExportChoice& choice) const;
 
 signals:
+    // The export is about to begin: the place for a connection to its exporter.
+    void starting(ExportSession& session);
     void finished(const ExportSummary& summary);
 
 private:

@@ -33,6 +33,7 @@ public:
     // Thread-safe: the export stops, leaving no file (the cache keeps what was spoken).
     void Cancel();
 
+    bool cancelRequested() const { return cancelled_; }
     // The number of hosts used at most.
     int jobs() const { return jobs_; }
 

@@ -30,6 +30,8 @@ class TextFileLoading;
 class VoiceControls;
 class StatusBar;
 class FindDialogHost;
+class ExportCommand;
+class ExportQuestions;
 class PronunciationDictionary;
 class ReadingPlace;
 
@@ -43,6 +45,8 @@ struct Form1Platform {
     // The common dialogs' user choices; null shows the real dialogs.
     DialogBackend* dialogBackend = nullptr;
     AgentOptions agentOptions;
+    // The answers to "Сохранить в аудиофайл…"; null shows the real dialogs.
+    ExportQuestions* exportQuestions = nullptr;
     // Where invisible.acs, glukdig.txt and the help live; empty means the executable's folder.
     QString programFolder;
 };
@@ -67,6 +71,7 @@ public:
     QAction* mnuPaste = nullptr;
     QAction* mnuFind = nullptr;
     QAction* Mnuexit = nullptr;
+    QAction* mnuExport = nullptr; // "Сохранить в аудиофайл…"
     QAction* mnuline = nullptr;
     QAction* mnusen = nullptr;
     QAction* mnuEnd = nullptr;
@@ -103,6 +108,7 @@ public:
     // The reading position the unload stores.
     ReadingPlace& readingPlace() { return *readingPlace_; }
     WindowLayout& layout() { return *layout_; }
+    ExportCommand& exportCommand() { return *export_; }
 
     // The toolbar's click, with the button's index.
     void CB1_CLICKED(int index);
@@ -123,6 +129,7 @@ private:
     void placeControls();
     void createReading();
     void createFileLoading();
+    void createExport();
     void connectCommands();
     void OnSelChange();
     void createToolbar();
@@ -150,6 +157,7 @@ private:
     std::unique_ptr<ReadingChain> chain_;
     std::unique_ptr<EndOfText> endOfText_;
     std::unique_ptr<FindDialogHost> findDialogs_;
+    std::unique_ptr<ExportCommand> export_;
     std::unique_ptr<ReadingPlace> readingPlace_;
     bool unloaded_ = false;
     std::optional<RequestedOuterSize> requestedOuterSize_;

@@ -11,6 +11,8 @@ struct EngineSegment {
     int volume = 100;
     QString voice;
     QString text;
+
+    friend bool operator==(const EngineSegment&, const EngineSegment&) = default;
 };
 
 // The voice a character speaks with: its engine voice and volume, and the speed and pitch that the
