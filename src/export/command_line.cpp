@@ -86,6 +86,11 @@ CommandLineParse Parse(const QStringList& arguments) {
             line.force = true;
             continue;
         }
+        static const QStringList withValue = {
+            "-o",      "--output", "-f",          "--format", "-q", "--quality", "--speed",     "--pitch",
+            "--voice", "--mode",   "--subtitles", "--split",  "-j", "--jobs",    "--dictionary"};
+        if (!withValue.contains(option))
+            return fail(QStringLiteral("Неизвестный параметр «%1» (см. vocalibrum --help).").arg(argument));
         const std::optional<QString> given = take();
         if (!given)
             return fail(QStringLiteral("После %1 нужно значение.").arg(missing));
@@ -139,8 +144,6 @@ CommandLineParse Parse(const QStringList& arguments) {
             line.jobs = *jobs;
         } else if (option == QStringLiteral("--dictionary")) {
             line.dictionary = text;
-        } else {
-            return fail(QStringLiteral("Неизвестный параметр «%1» (см. vocalibrum --help).").arg(argument));
         }
     }
     if (!exporting)

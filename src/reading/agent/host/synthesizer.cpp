@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -155,6 +156,11 @@ bool Synthesizer::RunIsolated(const HostRequest& request) {
     if (child == 0) {
         // Only this thread lives on in the child, and it touches nothing but the engine and the output.
         prctl(PR_SET_PDEATHSIG, SIGKILL);
+        // A copy that dies says so through Failed; the C library's last words would only clutter the
+        // terminal of a command line that reports the chunk itself.
+        const int quiet = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (quiet >= 0)
+            dup2(quiet, STDERR_FILENO);
         _exit(Run(request) ? 0 : 1);
     }
     int status = 0;
