@@ -116,9 +116,10 @@ void TestWindowLayout::menuBar() {
         for (QAction* item : menu->menu()->actions())
             captions << (item->isSeparator() ? QStringLiteral("-") : item->text());
     }
-    QCOMPARE(captions, (QStringList{"Файл", "Открыть", "Вставить из Clipboard", "Поиск", "-", "Выход",
-                                    " Read", "Режим чтения", "Выключить PC по окончании", "Свойства Агента",
-                                    "Помощь", "О программе", "About"}));
+    QCOMPARE(captions,
+             (QStringList{"Файл", "Открыть", "Вставить из Clipboard", "Поиск", "Сохранить в аудиофайл…", "-",
+                          "Выход", " Read", "Режим чтения", "Выключить PC по окончании", "Свойства Агента",
+                          "Помощь", "О программе", "About"}));
     QCOMPARE(form->mnuMode->actions(), (QList<QAction*>{form->mnuline, form->mnusen}));
     QVERIFY(form->mnusen->isChecked() && !form->mnuline->isChecked() && !form->mnuEnd->isChecked());
 }
