@@ -4,15 +4,16 @@
 
 namespace {
 // Changes whenever what a cached chunk holds would change for the same segments.
-const QByteArray kCacheFormat = QByteArrayLiteral("vocalibrum-chunk-1 s16 mono");
+const QByteArray kCacheFormat = QByteArrayLiteral("vocalibrum-chunk-2 s16 mono, groups of 16");
 } // namespace
 
 ChunkFeed::ChunkFeed(const ExportJob& job)
     : job_(job) {}
 
-QByteArray ChunkFeed::KeyFor(const QList<EngineSegment>& segments) {
+QByteArray ChunkFeed::KeyFor(const QByteArray& previous, const QList<EngineSegment>& segments) {
     QCryptographicHash hash(QCryptographicHash::Sha1);
     hash.addData(kCacheFormat);
+    hash.addData(previous);
     hash.addData(SpeakFrame(0, segments));
     return hash.result().toHex();
 }
@@ -36,7 +37,10 @@ ExportChunk ChunkFeed::Next() {
         dictionaryCut_ = true;
     SpeakingVoice voice = job_.voice;
     chunk.segments = RequestSegments(job_.speedTag + job_.pitchTag + text, voice);
-    chunk.key = KeyFor(chunk.segments);
+    if (index_ % GroupSize == 0)
+        previousKey_.clear();
+    chunk.key = KeyFor(previousKey_, chunk.segments);
+    previousKey_ = chunk.key;
     ++index_;
     if (selected.delimited())
         s_ = selected.n;

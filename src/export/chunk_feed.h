@@ -14,7 +14,7 @@ struct ExportChunk {
     int end = 0;
     // What the engine gets: exactly what reading would send for this chunk, less its bookmark.
     QList<EngineSegment> segments;
-    // Names the chunk's speech in the cache: its text and voice settings.
+    // Names the chunk's speech in the cache: its text and voice settings, with its group's before it.
     QByteArray key;
     // The chunk as the reader sees it in the view, on one line: the subtitle's text.
     QString caption;
@@ -35,8 +35,12 @@ public:
     // Whether the dictionary made more of some chunk than it may (the chunk was cut at its limit).
     bool dictionaryCut() const { return dictionaryCut_; }
 
-    // The cache key of a chunk's engine segments.
-    static QByteArray KeyFor(const QList<EngineSegment>& segments);
+    // Chunks are spoken in groups of this many, each group by a fresh copy of the engine: what a chunk
+    // sounds like depends on the chunks before it in its group, and on nothing else.
+    static constexpr int GroupSize = 16;
+    // The cache key of a chunk: its engine segments and those of the chunks before it in its group
+    // (previous is the key of the one just before it, empty for the first).
+    static QByteArray KeyFor(const QByteArray& previous, const QList<EngineSegment>& segments);
     // A chunk's subtitle: hyphenated words joined, white space and line breaks made single spaces.
     static QString CaptionFor(const QString& chunkText);
 
@@ -46,4 +50,5 @@ private:
     int index_ = 0;
     bool atEnd_ = false;
     bool dictionaryCut_ = false;
+    QByteArray previousKey_;
 };

@@ -40,19 +40,49 @@ void EngineWorker::Stop() {
     stopped_ = true;
     watchdog_.stop();
     requests_.clear();
+    groups_.clear();
     process_->setReading(false);
 }
 
-void EngineWorker::Send(int chunk, const QList<EngineSegment>& segments) {
-    Request request;
-    request.id = nextId_++;
-    request.chunk = chunk;
-    // Each chunk from the engine's fresh state: the same chunk always sounds the same, whichever host
-    // speaks it after whatever, so an export can be resumed and its cache trusted.
-    request.frame = SpeakFrame(request.id, segments, true);
-    process_->send(request.frame);
-    requests_.push_back(std::move(request));
+void EngineWorker::Send(const QList<Member>& group) {
+    SendGroup(group);
     staleTicks_ = 0;
+}
+
+void EngineWorker::SendGroup(const QList<Member>& members) {
+    QList<IsolatedRequest> requests;
+    Group group;
+    group.number = nextGroup_++;
+    for (const Member& member : members) {
+        IsolatedRequest request{nextId_++, member.silent, member.segments};
+        if (requests.isEmpty())
+            group.firstId = request.id;
+        if (!member.silent)
+            requests_.push_back({request.id, member.chunk, group.number, false, member.segments});
+        requests.append(std::move(request));
+    }
+    if (requests.isEmpty())
+        return;
+    groups_.push_back(group);
+    process_->send(SpeakIsolatedFrame(requests));
+}
+
+void EngineWorker::SendAgain() {
+    std::deque<Request> left;
+    left.swap(requests_);
+    groups_.clear();
+    QList<Member> group;
+    int number = left.empty() ? 0 : left.front().group;
+    for (Request& request : left) {
+        if (request.group != number && !group.isEmpty()) {
+            SendGroup(group);
+            group.clear();
+        }
+        number = request.group;
+        group.append({request.chunk, false, std::move(request.segments)});
+    }
+    if (!group.isEmpty())
+        SendGroup(group);
 }
 
 void EngineWorker::setReading(bool reading) {
@@ -72,6 +102,11 @@ EngineWorker::Request* EngineWorker::Find(uint32_t id) {
     return nullptr;
 }
 
+void EngineWorker::Crashed(int chunk) {
+    if (events_.crashed)
+        events_.crashed(chunk);
+}
+
 void EngineWorker::OnFrame(uint32_t type, const char* payload, size_t size) {
     if (stopped_)
         return;
@@ -89,6 +124,26 @@ void EngineWorker::OnFrame(uint32_t type, const char* payload, size_t size) {
     uint32_t id = 0;
     if (!reader.Take(id))
         return;
+    if (type == Failed) {
+        // The copy died on the first request of its group not done; the rest of the group goes again.
+        if (groups_.empty() || groups_.front().firstId != id)
+            return;
+        const int number = groups_.front().number;
+        groups_.pop_front();
+        if (requests_.empty() || requests_.front().group != number)
+            return;
+        const int chunk = requests_.front().chunk;
+        requests_.pop_front();
+        QList<Member> rest;
+        while (!requests_.empty() && requests_.front().group == number) {
+            rest.append({requests_.front().chunk, false, std::move(requests_.front().segments)});
+            requests_.pop_front();
+        }
+        // The host speaks it after the groups queued before it, as the requests are kept.
+        SendGroup(rest);
+        Crashed(chunk);
+        return;
+    }
     Request* request = Find(id);
     if (!request)
         return;
@@ -101,17 +156,16 @@ void EngineWorker::OnFrame(uint32_t type, const char* payload, size_t size) {
         events_.samples(request->chunk, reinterpret_cast<const qint16*>(reader.rest()),
                         qint64(reader.restSize() / sizeof(qint16)));
         break;
-    case Done:
-    case Failed: {
+    case Done: {
         const int chunk = request->chunk;
+        const int number = request->group;
         while (!requests_.empty() && requests_.front().id <= id)
             requests_.pop_front();
-        if (type == Done) {
-            events_.done(chunk);
-        } else {
-            ++crashes_;
-            events_.crashed(chunk);
+        if (requests_.empty() || requests_.front().group != number) {
+            while (!groups_.empty() && groups_.front().number <= number)
+                groups_.pop_front();
         }
+        events_.done(chunk);
         break;
     }
     default:
@@ -146,6 +200,7 @@ void EngineWorker::Restart() {
     } else if (++fruitless_ > kMaxFruitlessRestarts) {
         watchdog_.stop();
         requests_.clear();
+        groups_.clear();
         if (events_.failed)
             events_.failed();
         return;
@@ -155,16 +210,12 @@ void EngineWorker::Restart() {
     if (!process_->start(hostPath_)) {
         watchdog_.stop();
         requests_.clear();
+        groups_.clear();
         if (events_.failed)
             events_.failed();
         return;
     }
-    for (Request& request : requests_) {
-        request.started = false;
-        process_->send(request.frame);
-    }
-    if (crashedChunk >= 0) {
-        ++crashes_;
-        events_.crashed(crashedChunk);
-    }
+    SendAgain();
+    if (crashedChunk >= 0)
+        Crashed(crashedChunk);
 }

@@ -13,11 +13,13 @@
 
 class EngineProcess;
 
-// One engine host process speaking chunks for an export: requests are queued to it a few at a time,
-// and their samples come back rather than going to a sound device. Each chunk is spoken by a copy of
-// the engine made for it; one that dies on its chunk takes only itself. A host that dies, or stops
-// answering while it has work, is restarted; the chunk it was speaking is reported as crashed and the
-// chunks queued behind it are sent again.
+// One engine host process speaking chunks for an export. Chunks go in groups, each spoken by a copy of
+// the engine made for it from the engine's fresh state, so that a chunk sounds the same whichever host
+// speaks it after whatever: a group is the chunks of one stretch of the book, and the chunks of it that
+// need no speech (they are in the cache) may still be spoken silently to bring the engine's state where
+// it would be. Samples come back rather than going to a sound device. A copy that dies on a chunk takes
+// only itself: that chunk is reported as crashed, and the rest of its group is sent again. A host that
+// dies, or stops answering while it has work, is restarted in the same way.
 class EngineWorker : public QObject {
     Q_OBJECT
 public:
@@ -29,22 +31,23 @@ public:
         // The host does not come up at all (or keeps dying before it does).
         std::function<void()> failed;
     };
+    struct Member {
+        int chunk = -1;
+        bool silent = false;
+        QList<EngineSegment> segments;
+    };
 
     EngineWorker(const QString& hostPath, int watchdogMs, Events events, QObject* parent = nullptr);
     ~EngineWorker() override;
 
     bool Start();
-    void Send(int chunk, const QList<EngineSegment>& segments);
-    int inFlight() const { return int(requests_.size()); }
-    // The chunk the host is speaking or will speak next; -1 when idle.
-    int currentChunk() const { return requests_.empty() ? -1 : requests_.front().chunk; }
+    void Send(const QList<Member>& group);
+    int groupsInFlight() const { return int(groups_.size()); }
     // Reading can pause: the host then waits on its writes, and memory stays bounded.
     void setReading(bool reading);
     bool reading() const;
     // Host processes started again after one died or hung.
     int restarts() const { return restarts_; }
-    // Chunks the engine died (or hung) on.
-    int crashes() const { return crashes_; }
     // Sends nothing more and reports nothing more; the process ends with the worker.
     void Stop();
 
@@ -52,24 +55,34 @@ private:
     struct Request {
         uint32_t id = 0;
         int chunk = -1;
-        QByteArray frame;
+        int group = 0;
         bool started = false;
+        QList<EngineSegment> segments;
+    };
+    struct Group {
+        int number = 0;
+        uint32_t firstId = 0;
     };
     void OnFrame(uint32_t type, const char* payload, size_t size);
     void OnExited();
     void OnWatchdog();
     void Restart();
+    void Crashed(int chunk);
+    // Sends the requests not done again, each group's rest as a group of its own.
+    void SendAgain();
+    void SendGroup(const QList<Member>& members);
     Request* Find(uint32_t id);
 
     QString hostPath_;
     Events events_;
     std::unique_ptr<EngineProcess> process_;
-    std::deque<Request> requests_;
+    std::deque<Request> requests_; // spoken ones, in order
+    std::deque<Group> groups_;
     uint32_t nextId_ = 1;
+    int nextGroup_ = 0;
     bool ready_ = false;
     int fruitless_ = 0;
     int restarts_ = 0;
-    int crashes_ = 0;
     bool stopped_ = false;
     QTimer watchdog_;
     quint64 frames_ = 0;

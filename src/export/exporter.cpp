@@ -19,8 +19,8 @@ namespace {
 constexpr qint64 kBufferBudgetBytes = 64LL << 20;
 // A chunk this long (about six minutes of speech) is written while it is spoken rather than after.
 constexpr qint64 kStreamBytes = 16LL << 20;
-// Requests queued to each host, so it never waits for the next one.
-constexpr int kRequestsPerHost = 2;
+// Groups queued to each host, so it never waits for the next one.
+constexpr int kGroupsPerHost = 2;
 // After this many chunks in a row that the engine died on, it is the voice, not the text.
 constexpr int kMaxCrashesInARow = 5;
 // Samples quieter than this are the pause around speech, not speech (as the engine host counts them).
@@ -75,7 +75,7 @@ Exporter::Exporter(ExportJob job, QObject* parent)
     , feed_(job_) {
     jobs_ = job_.jobs > 0 ? job_.jobs : QThread::idealThreadCount();
     jobs_ = qBound(1, jobs_, 64);
-    window_ = qMax(8, 4 * jobs_);
+    window_ = 2 * kGroupsPerHost * jobs_ * ChunkFeed::GroupSize;
     if (job_.engineHostPath.isEmpty())
         job_.engineHostPath = QCoreApplication::applicationDirPath() + QStringLiteral("/vocalibrum-speech");
 }
@@ -171,14 +171,15 @@ EngineWorker* Exporter::StartWorker() {
 EngineWorker* Exporter::FreeWorker() {
     EngineWorker* best = nullptr;
     for (const auto& worker : workers_) {
-        if (worker->inFlight() >= kRequestsPerHost)
+        if (worker->groupsInFlight() >= kGroupsPerHost)
             continue;
-        if (!best || worker->inFlight() < best->inFlight() || (!best->reading() && worker->reading()))
+        if (!best || worker->groupsInFlight() < best->groupsInFlight() ||
+            (!best->reading() && worker->reading()))
             best = worker.get();
     }
-    if (best && best->inFlight() == 0)
+    if (best && best->groupsInFlight() == 0)
         return best;
-    // Another host rather than a second request queued to a busy one, while there may be more.
+    // Another host rather than a second group queued to a busy one, while there may be more.
     if (int(workers_.size()) < jobs_)
         return StartWorker();
     return best;
@@ -221,7 +222,7 @@ void Exporter::Pump() {
     pumping_ = false;
     if (finished_ || sampleRate_ == 0)
         return;
-    if (feed_.atEnd() && pending_ < 0 && chunks_.empty()) {
+    if (feed_.atEnd() && pendingGroup_.isEmpty() && chunks_.empty()) {
         ReportProgress(true);
         if (!output_->Finish()) {
             Fail(output_->error());
@@ -233,32 +234,52 @@ void Exporter::Pump() {
     }
 }
 
+void Exporter::ProduceGroup() {
+    const int group = feed_.nextIndex() / ChunkFeed::GroupSize;
+    QList<int> indices;
+    qsizetype needed = -1;
+    while (!feed_.atEnd() && feed_.nextIndex() / ChunkFeed::GroupSize == group) {
+        auto chunk = std::make_unique<Chunk>();
+        chunk->info = feed_.Next();
+        const int index = chunk->info.index;
+        const bool cached = cache_ && cache_->Contains(chunk->info.key);
+        chunk->state = cached ? Chunk::State::Cached : Chunk::State::Speaking;
+        chunk->earlier = cached && cache_->FromEarlierExport(chunk->info.key);
+        chunks_[index] = std::move(chunk);
+        if (!cached)
+            needed = indices.size();
+        indices << index;
+    }
+    // Up to the last chunk that needs speech; the cached ones before it are spoken silently, for the
+    // engine's state.
+    for (qsizetype i = 0; i <= needed; ++i) {
+        const Chunk& chunk = *chunks_.at(indices[i]);
+        pendingGroup_.append({chunk.info.index, chunk.state == Chunk::State::Cached, chunk.info.segments});
+    }
+}
+
 void Exporter::Dispatch() {
     while (!finished_) {
-        if (pending_ < 0) {
+        if (pendingGroup_.isEmpty()) {
             if (feed_.atEnd() || feed_.nextIndex() >= nextToWrite_ + window_ ||
                 buffered_ > kBufferBudgetBytes)
                 return;
-            auto chunk = std::make_unique<Chunk>();
-            chunk->info = feed_.Next();
-            const int index = chunk->info.index;
-            const bool cached = cache_ && cache_->Contains(chunk->info.key);
-            chunk->state = cached ? Chunk::State::Cached : Chunk::State::Speaking;
-            chunk->earlier = cached && cache_->FromEarlierExport(chunk->info.key);
-            chunks_[index] = std::move(chunk);
-            if (cached)
-                continue;
-            pending_ = index;
+            ProduceGroup();
+            continue;
         }
         EngineWorker* worker = FreeWorker();
         if (!worker)
             return;
-        Chunk& chunk = *chunks_.at(pending_);
-        chunk.worker = worker;
-        if (cache_)
-            chunk.cacheEntry = cache_->Begin(chunk.info.key);
-        worker->Send(pending_, chunk.info.segments);
-        pending_ = -1;
+        for (const EngineWorker::Member& member : pendingGroup_) {
+            if (member.silent)
+                continue;
+            Chunk& chunk = *chunks_.at(member.chunk);
+            chunk.worker = worker;
+            if (cache_)
+                chunk.cacheEntry = cache_->Begin(chunk.info.key);
+        }
+        worker->Send(pendingGroup_);
+        pendingGroup_.clear();
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "export/chunk_cache.h"
 #include "export/chunk_feed.h"
+#include "export/engine_worker.h"
 #include "export/export_job.h"
 #include "export/export_output.h"
 #include "export/export_progress.h"
@@ -12,8 +13,6 @@
 #include <map>
 #include <memory>
 #include <vector>
-
-class EngineWorker;
 
 // Saves a text as speech: cuts it into chunks as reading does, has several engine hosts speak them at
 // once, and writes their samples in order into the output. Chunks already in the cache are not spoken
@@ -49,6 +48,7 @@ private:
 
     void Pump();
     void Dispatch();
+    void ProduceGroup();
     bool WriteReady();
     bool WriteChunk(Chunk& chunk);
     bool WriteCached(Chunk& chunk);
@@ -73,7 +73,7 @@ private:
     int window_ = 8;
     std::vector<std::unique_ptr<EngineWorker>> workers_;
     std::map<int, std::unique_ptr<Chunk>> chunks_; // produced, not yet written
-    int pending_ = -1;                             // produced, waiting for a host
+    QList<EngineWorker::Member> pendingGroup_;     // produced, waiting for a host
     int nextToWrite_ = 0;
     int sampleRate_ = 0;
     std::unique_ptr<ExportOutput> output_;

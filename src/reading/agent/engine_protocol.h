@@ -16,10 +16,17 @@ enum Request : uint32_t {
     Speak = 1,
     // u32 request id: every request with this id or a lower one is abandoned.
     Cancel = 2,
-    // As Speak, but spoken by a copy of the engine made for this request alone: the speech does not
-    // depend on what was spoken before it (the engine's state carries over from text to text), and an
-    // engine that dies on it takes only the copy (Failed follows). Requests are still spoken in order.
+    // A group of requests spoken in order by a copy of the engine made for them, from the state the
+    // engine had when it had started: what they sound like depends on them alone, not on what the host
+    // spoke before (the engine's state carries over from text to text), and an engine that dies on one
+    // of them takes only the copy (Failed follows). u32 request count, then each request: u32 request id,
+    // u32 flags (IsolatedFlags), u32 segment count, segments as in Speak.
     SpeakIsolated = 3,
+};
+
+enum IsolatedFlags : uint32_t {
+    // Spoken only to bring the engine's state where it would be after it; nothing of it is sent.
+    Silent = 1,
 };
 
 enum SegmentKind : uint32_t {
@@ -43,7 +50,8 @@ enum Record : uint32_t {
     Done = 103,
     // u32 request id: synthesis of the request begins.
     Started = 104,
-    // u32 request id: the engine died on an isolated request; what it sent of it is incomplete.
+    // u32 id of an isolated group's first request: its copy of the engine died. Its requests without
+    // Done were not spoken (the first of them is the one it died on).
     Failed = 105,
 };
 

@@ -40,10 +40,9 @@ QList<EngineSegment> RequestSegments(const QString& request, SpeakingVoice& voic
     return segments;
 }
 
-QByteArray SpeakFrame(uint32_t id, const QList<EngineSegment>& segments, bool isolated) {
-    QByteArray frame;
-    Put(frame, FrameHeader{isolated ? SpeakIsolated : Speak, 0});
-    Put(frame, id);
+namespace {
+
+void PutSegments(QByteArray& frame, const QList<EngineSegment>& segments) {
     Put(frame, uint32_t(segments.size()));
     for (const EngineSegment& segment : segments) {
         if (segment.isMark) {
@@ -60,7 +59,33 @@ QByteArray SpeakFrame(uint32_t id, const QList<EngineSegment>& segments, bool is
         const QByteArray text = segment.text.toUtf8();
         PutBytes(frame, text.constData(), uint32_t(text.size()));
     }
+}
+
+void SetLength(QByteArray& frame) {
     const uint32_t length = uint32_t(frame.size() - qsizetype(sizeof(FrameHeader)));
     std::memcpy(frame.data() + offsetof(FrameHeader, length), &length, sizeof length);
+}
+
+} // namespace
+
+QByteArray SpeakFrame(uint32_t id, const QList<EngineSegment>& segments) {
+    QByteArray frame;
+    Put(frame, FrameHeader{Speak, 0});
+    Put(frame, id);
+    PutSegments(frame, segments);
+    SetLength(frame);
+    return frame;
+}
+
+QByteArray SpeakIsolatedFrame(const QList<IsolatedRequest>& requests) {
+    QByteArray frame;
+    Put(frame, FrameHeader{SpeakIsolated, 0});
+    Put(frame, uint32_t(requests.size()));
+    for (const IsolatedRequest& request : requests) {
+        Put(frame, request.id);
+        Put(frame, request.silent ? uint32_t(Silent) : uint32_t(0));
+        PutSegments(frame, request.segments);
+    }
+    SetLength(frame);
     return frame;
 }

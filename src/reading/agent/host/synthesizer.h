@@ -18,8 +18,8 @@ public:
     int Initialize();
     // Speaks one request, writing its samples, marks and end record; false when the output is gone.
     bool Run(const HostRequest& request);
-    // Speaks it in a child process that starts from the engine's state as Initialize left it, and
-    // writes Failed when the child dies.
+    // Speaks an isolated group in a child process that starts from the engine's state as it was before
+    // anything was spoken, and writes Failed when the child dies.
     bool RunIsolated(const HostRequest& request);
 
     // The engine's callback: false aborts the synthesis.
@@ -28,6 +28,8 @@ public:
 private:
     bool WriteSamples(const short* samples, int count);
     bool WriteFrame(uint32_t type, const std::string& payload);
+    bool Flush();
+    bool RunGroup(const HostRequest& request);
 
     int outputFd_;
     const RequestQueue& queue_;
@@ -36,4 +38,7 @@ private:
     uint64_t lastVoiced_ = 0;
     bool outputLost_ = false;
     std::string voice_;
+    bool batching_ = false;
+    bool silent_ = false;
+    std::string batch_;
 };
