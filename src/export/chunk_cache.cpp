@@ -9,9 +9,15 @@
 #include <QLockFile>
 #include <QStandardPaths>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 const QString kLockName = QStringLiteral("lock");
+// Written a block at a time: a chunk is usually one block.
+constexpr qsizetype kBlock = 1 << 20;
 const QString kPartSuffix = QStringLiteral(".part");
 
 } // namespace
@@ -106,20 +112,36 @@ void ChunkCache::RemoveAll() {
 }
 
 ChunkCache::Entry::Entry(const QString& partName, const QString& finalName)
-    : file_(partName)
-    , finalName_(finalName) {
-    if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        done_ = true;
-}
+    : partName_(partName)
+    , finalName_(finalName) {}
 
 ChunkCache::Entry::~Entry() {
     Abandon();
 }
 
+bool ChunkCache::Entry::Flush() {
+    if (fd_ < 0)
+        fd_ =
+            ::open(QFile::encodeName(partName_).constData(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, 0600);
+    qsizetype done = 0;
+    while (fd_ >= 0 && done < buffer_.size()) {
+        const ssize_t written = ::write(fd_, buffer_.constData() + done, size_t(buffer_.size() - done));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            break;
+        done += written;
+    }
+    const bool flushed = fd_ >= 0 && done == buffer_.size();
+    buffer_.clear();
+    return flushed;
+}
+
 bool ChunkCache::Entry::Append(const char* data, qint64 size) {
     if (done_)
         return false;
-    if (file_.write(data, size) != size) {
+    buffer_.append(data, qsizetype(size));
+    if (buffer_.size() >= kBlock && !Flush()) {
         Abandon();
         return false;
     }
@@ -129,21 +151,27 @@ bool ChunkCache::Entry::Append(const char* data, qint64 size) {
 bool ChunkCache::Entry::Finish() {
     if (done_)
         return false;
+    const bool written = Flush();
     done_ = true;
-    if (!file_.flush()) {
-        file_.close();
-        file_.remove();
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+    const QByteArray part = QFile::encodeName(partName_);
+    if (!written || ::rename(part.constData(), QFile::encodeName(finalName_).constData()) != 0) {
+        ::unlink(part.constData());
         return false;
     }
-    file_.close();
-    QFile::remove(finalName_);
-    return file_.rename(finalName_);
+    return true;
 }
 
 void ChunkCache::Entry::Abandon() {
-    if (done_ && !file_.isOpen())
+    if (done_)
         return;
     done_ = true;
-    file_.close();
-    file_.remove();
+    buffer_ = QByteArray();
+    if (fd_ >= 0) {
+        ::close(fd_);
+        ::unlink(QFile::encodeName(partName_).constData());
+    }
+    fd_ = -1;
 }

@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QDateTime>
-#include <QFile>
 #include <QString>
 #include <memory>
 
@@ -33,7 +32,7 @@ public:
     bool FromEarlierExport(const QByteArray& key) const;
     QString PathFor(const QByteArray& key) const;
 
-    // One chunk being written; Finish makes it visible to Contains.
+    // One chunk being written, in large blocks; Finish makes it visible to Contains.
     class Entry {
     public:
         Entry(const QString& partName, const QString& finalName);
@@ -43,8 +42,12 @@ public:
         ~Entry();
 
     private:
-        QFile file_;
+        bool Flush();
+
+        QString partName_;
         QString finalName_;
+        int fd_ = -1;
+        QByteArray buffer_;
         bool done_ = false;
     };
     // Null when the cache is not open or the file cannot be made.

@@ -284,6 +284,11 @@ void Exporter::Dispatch() {
 }
 
 void Exporter::BeginStreaming(Chunk& chunk) {
+    if (chunk.cacheEntry && !chunk.cacheEntry->Append(reinterpret_cast<const char*>(chunk.samples.data()),
+                                                      qint64(chunk.samples.size() * sizeof(qint16)))) {
+        chunk.cacheEntry.reset();
+        cacheFailed_ = true;
+    }
     if (!output_->BeginChunk(qint64(chunk.samples.size())) ||
         !output_->Write(chunk.samples.data(), qint64(chunk.samples.size()))) {
         Fail(output_->error());
@@ -387,13 +392,14 @@ void Exporter::OnSamples(int index, const qint16* samples, qint64 count) {
     if (finished_ || found == chunks_.end() || count <= 0)
         return;
     Chunk& chunk = *found->second;
-    if (chunk.cacheEntry &&
-        !chunk.cacheEntry->Append(reinterpret_cast<const char*>(samples), count * qint64(sizeof(qint16)))) {
-        chunk.cacheEntry.reset();
-        cacheFailed_ = true;
-    }
     chunk.NoteVoiced(samples, count);
     if (chunk.streaming) {
+        // Nothing of it is held: the cache gets it as it comes.
+        if (chunk.cacheEntry && !chunk.cacheEntry->Append(reinterpret_cast<const char*>(samples),
+                                                          count * qint64(sizeof(qint16)))) {
+            chunk.cacheEntry.reset();
+            cacheFailed_ = true;
+        }
         if (!output_->Write(samples, count))
             Fail(output_->error());
         return;
@@ -414,7 +420,12 @@ void Exporter::OnDone(int index) {
         return;
     Chunk& chunk = *found->second;
     chunk.state = Chunk::State::Done;
-    if (chunk.cacheEntry && !chunk.cacheEntry->Finish())
+    // The chunk's samples, held until it is written, go into the cache in one piece.
+    if (chunk.cacheEntry && !chunk.streaming &&
+        !chunk.cacheEntry->Append(reinterpret_cast<const char*>(chunk.samples.data()),
+                                  qint64(chunk.samples.size() * sizeof(qint16))))
+        chunk.cacheEntry.reset();
+    if (cache_ && (!chunk.cacheEntry || !chunk.cacheEntry->Finish()))
         cacheFailed_ = true;
     chunk.cacheEntry.reset();
     consecutiveCrashes_ = 0;
