@@ -40,6 +40,7 @@ ExportDialog::ExportDialog(const ExportChoice& initial, QWidget* parent)
     for (AudioFormat kind : AudioFormats::All())
         format->addItem(AudioFormats::Filter(kind).section(QStringLiteral(" ("), 0, 0), int(kind));
     quality->setRange(AudioFormats::MinQuality, AudioFormats::MaxQuality);
+    quality->setSuffix(QStringLiteral(" из 10"));
     quality->setToolTip(QStringLiteral("1 — файл меньше, 10 — звук лучше"));
 
     auto* subtitles = new QHBoxLayout;
