@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -77,6 +78,7 @@ ExportDialog::ExportDialog(const ExportChoice& initial, QWidget* parent)
     layout->addWidget(buttons);
 
     fileName->setText(initial.target);
+    folder_ = QFileInfo(initial.target).absolutePath();
     fileName->setMinimumWidth(fontMetrics().averageCharWidth() * 50);
     format->setCurrentIndex(qMax(0, format->findData(int(initial.format))));
     quality->setValue(initial.quality > 0 ? initial.quality : AudioFormats::DefaultQuality(initial.format));
@@ -144,7 +146,9 @@ void ExportDialog::browse() {
 
 ExportChoice ExportDialog::choice() const {
     ExportChoice choice;
-    choice.target = fileName->text().trimmed();
+    // A bare name goes into the folder the dialog opened with.
+    const QString typed = fileName->text().trimmed();
+    choice.target = typed.isEmpty() || QFileInfo(typed).isAbsolute() ? typed : QDir(folder_).filePath(typed);
     choice.format = chosenFormat();
     choice.quality = quality->value();
     if (lrc->isChecked())

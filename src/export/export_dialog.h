@@ -34,4 +34,6 @@ private:
     void onFormatChanged();
     void browse();
     AudioFormat chosenFormat() const;
+
+    QString folder_;
 };

@@ -4,6 +4,7 @@
 #include "document/text_view.h"
 #include "export/chunk_feed.h"
 #include "export/export_command.h"
+#include "export/export_dialog.h"
 #include "export/export_progress_window.h"
 #include "export/export_test_fixture.h"
 #include "export/exporter.h"
@@ -12,11 +13,16 @@
 #include "support/loaded_form.h"
 #include "support/program_folder.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSemaphore>
+#include <QSpinBox>
 #include <atomic>
 
 namespace {
@@ -67,6 +73,7 @@ class TestExportWindow : public QObject {
 private slots:
     void init();
     void menuItemInTheFileMenu();
+    void saveDialogGivesWhatWasChosen();
     void savesWhatReadingSays_data();
     void savesWhatReadingSays();
     void savesThroughTheMenuAndRemembersTheChoice();
@@ -95,6 +102,45 @@ void TestExportWindow::menuItemInTheFileMenu() {
     QCOMPARE(items[find + 1], form->mnuExport);
     QCOMPARE(form->mnuExport->text(), QStringLiteral("Сохранить в аудиофайл…"));
     QCOMPARE(form->mnuExport->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+S")));
+}
+
+void TestExportWindow::saveDialogGivesWhatWasChosen() {
+    ExportChoice initial;
+    initial.target = QStringLiteral("/books/Война и мир.mp3");
+    initial.format = AudioFormat::Mp3;
+    initial.quality = 6;
+    initial.subtitles = {SubtitleFormat::Lrc};
+    initial.splitMinutes = 0;
+    initial.fromCaret = false;
+    ExportDialog dialog(initial);
+    QCOMPARE(dialog.choice().target, initial.target);
+    QCOMPARE(dialog.choice().quality, 6);
+    QCOMPARE(dialog.choice().subtitles, initial.subtitles);
+    QCOMPARE(dialog.choice().fromCaret, false);
+    QVERIFY(!dialog.splitMinutes->isEnabled());
+
+    // The name follows the format; a lossless format has no quality.
+    dialog.format->setCurrentIndex(dialog.format->findData(int(AudioFormat::Flac)));
+    QCOMPARE(dialog.fileName->text(), QStringLiteral("/books/Война и мир.flac"));
+    QVERIFY(!dialog.quality->isEnabled());
+    dialog.format->setCurrentIndex(dialog.format->findData(int(AudioFormat::Opus)));
+    QCOMPARE(dialog.fileName->text(), QStringLiteral("/books/Война и мир.opus"));
+    QVERIFY(dialog.quality->isEnabled());
+    QCOMPARE(dialog.quality->value(), AudioFormats::DefaultQuality(AudioFormat::Opus));
+
+    dialog.split->setChecked(true);
+    QVERIFY(dialog.splitMinutes->isEnabled());
+    dialog.splitMinutes->setValue(45);
+    dialog.vtt->setChecked(true);
+    dialog.fromCaret->setChecked(true);
+    // A bare name goes where the dialog opened.
+    dialog.fileName->setText(QStringLiteral("Том 1.opus"));
+    const ExportChoice chosen = dialog.choice();
+    QCOMPARE(chosen.target, QStringLiteral("/books/Том 1.opus"));
+    QCOMPARE(chosen.format, AudioFormat::Opus);
+    QCOMPARE(chosen.splitMinutes, 45);
+    QCOMPARE(chosen.subtitles, (QList<SubtitleFormat>{SubtitleFormat::Lrc, SubtitleFormat::WebVtt}));
+    QCOMPARE(chosen.fromCaret, true);
 }
 
 void TestExportWindow::savesWhatReadingSays_data() {
