@@ -126,8 +126,8 @@ void ExportCommand::Remember(const ExportChoice& choice) {
         {kSplit, QString::number(choice.splitMinutes)},
         {kFromCaret, choice.fromCaret ? QStringLiteral("True") : QStringLiteral("False")},
     };
-    for (const auto& [key, value] : values)
-        Contained([&] { wiring_.writeSetting(key, value); });
+    for (const auto& setting : values)
+        Contained([&] { wiring_.writeSetting(setting.first, setting.second); });
 }
 
 void ExportCommand::Run() {
