@@ -84,7 +84,7 @@ double Timed(const QString& program, const QStringList& arguments, const QProces
 }
 
 QString Vocalibrum() {
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/vocalibrum");
+    return QStringLiteral(VOCALIBRUM_PROGRAM_DIR "/vocalibrum");
 }
 
 void Speed() {

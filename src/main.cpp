@@ -1,24 +1,21 @@
 #include "export/command_line.h"
-#include "export/command_line_run.h"
-#include "mainwindow/form1.h"
-#include "mainwindow/settings_store.h"
-#include "platform/termination_signals.h"
+#include "mainwindow/command_line_usage.h"
+#include "mainwindow/export_program.h"
+#include "mainwindow/qt_translations.h"
+#include "mainwindow/window_program.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 
 int main(int argc, char** argv) {
-    if (CommandLineUsage::IsCommandLineRun(argc, argv)) {
+    if (const std::optional<int> status = RunCommandLineUsage(argc, argv))
+        return *status;
+    if (ExportCommandLine::Requested(argc, argv)) {
         // No display, no sound device.
         QCoreApplication app(argc, argv);
-        return RunCommandLine(app.arguments(),
-                              [](const QString& key) { return GetSetting("Vocalibrum", "Options", key); });
+        return RunExportProgram(app);
     }
     QApplication app(argc, argv);
-    Form1 form;
-    if (!form.Load())
-        return 1;
-    CloseOnTermination(form);
-    form.show();
-    return app.exec();
+    QtTranslations::Install(app);
+    return RunWindowProgram(app);
 }

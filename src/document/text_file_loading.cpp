@@ -61,7 +61,10 @@ void TextFileLoading::OpenCommand() {
     }
     if (dialog->LastResult() == 0)
         return;
-    const QString chosen = dialog->FileName();
+    OpenFile(dialog->FileName());
+}
+
+void TextFileLoading::OpenFile(const QString& chosen) {
     // The code page is told from the sample before the text goes into the view, and a DOS text is read
     // as CP866 at once, which is what OemToWin makes of its Windows-1251 reading. Putting a long text
     // into the view a second time, converted, would double the command's time.
@@ -80,6 +83,8 @@ void TextFileLoading::OpenCommand() {
                          QStringLiteral("Vocalibrum"), MessageBox::Warning);
         return;
     }
+    if (wiring_.leavingText)
+        wiring_.leavingText();
     CurrentFile = chosen;
     if (file.utf8)
         tag = QStringLiteral("UTF-8");
@@ -95,6 +100,8 @@ void TextFileLoading::OpenCommand() {
     // The dialog does not move the current folder here, so the chosen file's folder is stored itself.
     Contained([&] { wiring_.writeSetting(QStringLiteral("Pd"), QFileInfo(CurrentFile).absolutePath()); });
     Contained([&] { wiring_.writeSetting(QStringLiteral("Full"), CurrentFile); });
+    if (wiring_.fileShown)
+        wiring_.fileShown(CurrentFile, true);
 }
 
 void TextFileLoading::ReopenLastFile() {
@@ -103,6 +110,8 @@ void TextFileLoading::ReopenLastFile() {
     RTB1.LoadFile(CurrentFile, 1);
     RTB1.setSelStart(0);
     RTB1.setSelLength(RTB1.TextLength());
+    if (wiring_.fileShown)
+        wiring_.fileShown(CurrentFile, false);
 }
 
 void TextFileLoading::DetectAndConvert() {

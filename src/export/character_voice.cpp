@@ -3,13 +3,13 @@
 #include "reading/agent/agent.h"
 #include "reading/agent/tts_modes.h"
 
-SpeakingVoice CharacterVoice(const QString& programFolder, const QString& agentSettingsFile) {
+SpeakingVoice CharacterVoice(const QString& characterFile, const QString& agentSettingsFile) {
     AgentOptions options;
     options.output = AgentOptions::Output::Null;
     options.settingsFile = agentSettingsFile;
     Agent agent(options);
     const QString id = QStringLiteral("my character");
-    agent.Characters().Load(id, programFolder + QStringLiteral("/invisible.acs"));
+    agent.Characters().Load(id, characterFile);
     AgentCharacter* character = agent.Characters().Item(id);
     character->setTTSModeID(kRussianTtsModeId);
     return character->CurrentVoice();

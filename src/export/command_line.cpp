@@ -2,17 +2,9 @@
 
 #include <cstring>
 
-namespace CommandLineUsage {
+namespace ExportCommandLine {
 
 namespace {
-
-bool IsOurs(const char* argument) {
-    for (const char* ours : {"--export", "--help", "-h", "--version"}) {
-        if (std::strcmp(argument, ours) == 0)
-            return true;
-    }
-    return false;
-}
 
 std::optional<int> Number(const QString& text, int low, int high) {
     bool ok = false;
@@ -24,9 +16,11 @@ std::optional<int> Number(const QString& text, int low, int high) {
 
 } // namespace
 
-bool IsCommandLineRun(int argc, char** argv) {
+bool Requested(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
-        if (IsOurs(argv[i]))
+        if (std::strcmp(argv[i], "--") == 0)
+            break;
+        if (std::strcmp(argv[i], "--export") == 0 || std::strncmp(argv[i], "--export=", 9) == 0)
             return true;
     }
     return false;
@@ -36,6 +30,7 @@ CommandLineParse Parse(const QStringList& arguments) {
     CommandLine line;
     bool exporting = false;
     bool inInputs = false;
+    bool optionsEnded = false;
     const qsizetype count = arguments.size();
     // An option's value; an error when it is missing.
     QString missing;
@@ -51,6 +46,16 @@ CommandLineParse Parse(const QStringList& arguments) {
     };
     for (qsizetype i = 1; i < count; ++i) {
         const QString argument = arguments.at(i);
+        if (optionsEnded) {
+            line.inputs << argument;
+            continue;
+        }
+        if (argument == QStringLiteral("--")) {
+            if (!exporting)
+                return fail(QStringLiteral("Не сказано, что делать (см. vocalibrum --help)."));
+            optionsEnded = true;
+            continue;
+        }
         QString option = argument;
         std::optional<QString> inlineValue;
         if (argument.startsWith(QStringLiteral("--")) && argument.contains(u'=')) {
@@ -60,14 +65,6 @@ CommandLineParse Parse(const QStringList& arguments) {
         auto take = [&]() -> std::optional<QString> {
             return inlineValue ? inlineValue : value(i, option);
         };
-        if (option == QStringLiteral("--help") || option == QStringLiteral("-h")) {
-            line.action = CommandLine::Action::Help;
-            return {line, {}};
-        }
-        if (option == QStringLiteral("--version")) {
-            line.action = CommandLine::Action::Version;
-            return {line, {}};
-        }
         if (option == QStringLiteral("--export")) {
             exporting = true;
             inInputs = true;
@@ -150,19 +147,18 @@ CommandLineParse Parse(const QStringList& arguments) {
         return fail(QStringLiteral("Не сказано, что делать (см. vocalibrum --help)."));
     if (line.inputs.isEmpty())
         return fail(QStringLiteral("После --export нужен хотя бы один текстовый файл."));
-    line.action = CommandLine::Action::Export;
     return {line, {}};
 }
 
-QString HelpText() {
+QString SynopsisText() {
+    return QStringLiteral("  vocalibrum --export КНИГА.txt [-o КНИГА.ogg] [параметры]\n"
+                          "  vocalibrum --export A.txt B.txt ... -o ПАПКА [параметры]\n");
+}
+
+QString OptionsText() {
     return QStringLiteral(
-        "Использование:\n"
-        "  vocalibrum                          окно программы\n"
-        "  vocalibrum --export КНИГА.txt [-o КНИГА.ogg] [параметры]\n"
-        "  vocalibrum --export A.txt B.txt ... -o ПАПКА [параметры]\n"
-        "\n"
-        "Сохраняет текст как речь в звуковой файл: то же, что программа прочла бы вслух, теми же\n"
-        "фрагментами, с тем же словарём произношения. Окно и звук не нужны.\n"
+        "С --export программа сохраняет текст как речь в звуковой файл: то же, что она прочла бы\n"
+        "вслух, теми же фрагментами, с тем же словарём произношения. Окно и звук не нужны.\n"
         "\n"
         "  -o, --output ФАЙЛ|ПАПКА   куда сохранить; без него — рядом с текстом\n"
         "  -f, --format ФОРМАТ       wav, flac, ogg (Vorbis), opus, mp3; по умолчанию по расширению\n"
@@ -177,8 +173,7 @@ QString HelpText() {
         "  -j, --jobs N              процессов речевого движка сразу (по умолчанию — по ядру на каждый)\n"
         "      --dictionary ФАЙЛ     словарь произношения вместо glukdig.txt программы\n"
         "      --force               заменять существующие файлы\n"
-        "  -h, --help                эта справка\n"
-        "      --version             версия\n"
+        "      --                    дальше только имена текстов\n"
         "\n"
         "Прерванное сохранение (Ctrl+C, сбой) продолжается с места остановки, если запустить его снова.\n"
         "\n"
@@ -186,8 +181,4 @@ QString HelpText() {
         "некоторые фрагменты озвучить не удалось; 130 — прервано.\n");
 }
 
-QString VersionText() {
-    return QStringLiteral("Vocalibrum 2.0\n");
-}
-
-} // namespace CommandLineUsage
+} // namespace ExportCommandLine

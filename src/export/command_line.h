@@ -9,11 +9,9 @@
 #include <QStringList>
 #include <optional>
 
-// The program's command line: "vocalibrum --export BOOK.txt -o BOOK.ogg" and its options, "--help",
-// "--version". Anything else (no arguments at all, for one) starts the window.
+// The export's command line: "vocalibrum --export BOOK.txt -o BOOK.ogg" and its options. "--help" and
+// "--version" are the program's (CommandLineUsage); without --export the window starts.
 struct CommandLine {
-    enum class Action { Help, Version, Export };
-    Action action = Action::Help;
     QStringList inputs;
     QString output; // a file for one input, a folder for several; empty: beside each input
     std::optional<AudioFormat> format;
@@ -34,7 +32,7 @@ struct CommandLineParse {
     QString error; // why the arguments were refused, in one line
 };
 
-namespace CommandLineUsage {
+namespace ExportCommandLine {
 // Exit statuses.
 constexpr int Success = 0;
 constexpr int Failed = 1;
@@ -43,10 +41,11 @@ constexpr int BadArguments = 2;
 constexpr int Incomplete = 3;
 constexpr int Interrupted = 130;
 
-// Whether the arguments ask for the command line's work rather than the window.
-bool IsCommandLineRun(int argc, char** argv);
-// arguments[0] is the program.
+// Whether the arguments ask for an export rather than the window: "--export" before any "--".
+bool Requested(int argc, char** argv);
+// arguments[0] is the program. After "--" every argument is a text to export.
 CommandLineParse Parse(const QStringList& arguments);
-QString HelpText();
-QString VersionText();
-} // namespace CommandLineUsage
+// The synopsis lines and the options, for the program's usage text.
+QString SynopsisText();
+QString OptionsText();
+} // namespace ExportCommandLine

@@ -22,7 +22,7 @@
 
 namespace {
 
-using namespace CommandLineUsage;
+using namespace ExportCommandLine;
 
 void PrintLine(std::FILE* stream, const QString& text) {
     std::fprintf(stream, "%s\n", text.toUtf8().constData());
@@ -117,7 +117,7 @@ private:
 
 } // namespace
 
-int RunCommandLine(const QStringList& arguments,
+int RunCommandLine(const QStringList& arguments, const ExportProgramFiles& files,
                    const std::function<QString(const QString& key)>& readOption) {
     const CommandLineParse parsed = Parse(arguments);
     if (!parsed.line) {
@@ -125,14 +125,6 @@ int RunCommandLine(const QStringList& arguments,
         return BadArguments;
     }
     const CommandLine& line = *parsed.line;
-    if (line.action == CommandLine::Action::Help) {
-        std::fputs(HelpText().toUtf8().constData(), stdout);
-        return Success;
-    }
-    if (line.action == CommandLine::Action::Version) {
-        std::fputs(VersionText().toUtf8().constData(), stdout);
-        return Success;
-    }
 
     std::optional<AudioFormat> format = line.format;
     const std::optional<AudioFormat> named = line.inputs.size() == 1 && !QFileInfo(line.output).isDir()
@@ -151,14 +143,12 @@ int RunCommandLine(const QStringList& arguments,
         return BadArguments;
     }
 
-    const QString programFolder = QCoreApplication::applicationDirPath();
-    const QString hostPath = programFolder + QStringLiteral("/vocalibrum-speech");
+    const QString& hostPath = files.engineHost;
     PronunciationDictionary dictionary;
     SpeakingVoice voice;
     try {
-        dictionary.Load(line.dictionary.isEmpty() ? programFolder + QStringLiteral("/glukdig.txt")
-                                                  : line.dictionary);
-        voice = CharacterVoice(programFolder);
+        dictionary.Load(line.dictionary.isEmpty() ? files.dictionary : line.dictionary);
+        voice = CharacterVoice(files.characterFile);
     } catch (const RuntimeError& error) {
         Complain(error.description());
         return Failed;

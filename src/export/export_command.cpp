@@ -107,6 +107,7 @@ ExportJob ExportCommand::JobFor(const ExportChoice& choice) const {
     const QString shown = wiring_.currentFile ? wiring_.currentFile() : QString();
     job.output.title = QFileInfo(shown.isEmpty() ? choice.target : shown).completeBaseName();
     job.jobs = wiring_.jobs;
+    job.engineHostPath = wiring_.engineHostPath;
     job.cacheRoot = wiring_.cacheRoot;
     job.lowPriority = true;
     return job;

@@ -33,6 +33,8 @@ struct ExportCommandWiring {
     QWidget* window = nullptr;
     // Null: the real dialogs.
     ExportQuestions* questions = nullptr;
+    // The speech engine host the window's agent runs; empty: beside the executable.
+    QString engineHostPath;
     // Machinery, for tests: empty and 0 mean the defaults.
     QString cacheRoot;
     int jobs = 0;

@@ -41,7 +41,7 @@ public:
         auto* process = new QProcess;
         process->setProcessEnvironment(env_);
         process->setWorkingDirectory(folder_.path());
-        process->start(QCoreApplication::applicationDirPath() + QStringLiteral("/vocalibrum"), arguments);
+        process->start(QStringLiteral(VOCALIBRUM_PROGRAM_DIR "/vocalibrum"), arguments);
         return process;
     }
     Run run(const QStringList& arguments) {
@@ -100,6 +100,9 @@ void TestCommandLine::parses_data() {
         << QStringList{"a.txt", "b.txt"} << "out" << 3 << 45 << true;
     QTest::newRow("inputs after options") << QStringList{"-j", "2", "--export", "a.txt", "b.txt"}
                                           << QStringList{"a.txt", "b.txt"} << QString() << 2 << 0 << false;
+    QTest::newRow("names like options after --")
+        << QStringList{"--export", "a.txt", "--", "-b.txt", "--force"}
+        << QStringList{"a.txt", "-b.txt", "--force"} << QString() << 0 << 0 << false;
 }
 
 void TestCommandLine::parses() {
@@ -109,16 +112,15 @@ void TestCommandLine::parses() {
     QFETCH(int, jobs);
     QFETCH(int, split);
     QFETCH(bool, force);
-    const CommandLineParse parsed = CommandLineUsage::Parse(QStringList{"vocalibrum"} + arguments);
+    const CommandLineParse parsed = ExportCommandLine::Parse(QStringList{"vocalibrum"} + arguments);
     QVERIFY2(parsed.line, qPrintable(parsed.error));
-    QCOMPARE(parsed.line->action, CommandLine::Action::Export);
     QCOMPARE(parsed.line->inputs, inputs);
     QCOMPARE(parsed.line->output, output);
     QCOMPARE(parsed.line->jobs, jobs);
     QCOMPARE(parsed.line->splitMinutes, split);
     QCOMPARE(parsed.line->force, force);
 
-    const CommandLineParse full = CommandLineUsage::Parse(
+    const CommandLineParse full = ExportCommandLine::Parse(
         {"vocalibrum", "--export", "b.txt", "-f", "opus", "-q", "7", "--speed", "120", "--pitch", "150",
          "--voice", "zle/ru", "--mode", "lines", "--subtitles", "srt,lrc,srt,vtt"});
     QVERIFY(full.line);
@@ -157,7 +159,7 @@ void TestCommandLine::refusesWhatDoesNotFit_data() {
 void TestCommandLine::refusesWhatDoesNotFit() {
     QFETCH(QStringList, arguments);
     QFETCH(QString, error);
-    const CommandLineParse parsed = CommandLineUsage::Parse(QStringList{"vocalibrum"} + arguments);
+    const CommandLineParse parsed = ExportCommandLine::Parse(QStringList{"vocalibrum"} + arguments);
     QVERIFY(!parsed.line);
     QVERIFY2(parsed.error.contains(error), qPrintable(parsed.error));
 }
@@ -165,15 +167,15 @@ void TestCommandLine::refusesWhatDoesNotFit() {
 void TestCommandLine::onlyItsOwnArgumentsTakeTheCommandLine() {
     const auto ours = [](std::vector<const char*> arguments) {
         arguments.insert(arguments.begin(), "vocalibrum");
-        return CommandLineUsage::IsCommandLineRun(int(arguments.size()),
-                                                  const_cast<char**>(arguments.data()));
+        return ExportCommandLine::Requested(int(arguments.size()), const_cast<char**>(arguments.data()));
     };
     QVERIFY(!ours({}));
     QVERIFY(!ours({"book.txt"}));
     QVERIFY(ours({"--export", "book.txt"}));
-    QVERIFY(ours({"--help"}));
-    QVERIFY(ours({"-h"}));
-    QVERIFY(ours({"--version"}));
+    QVERIFY(ours({"-j", "2", "--export=book.txt"}));
+    // A file of that name, for the window.
+    QVERIFY(!ours({"--", "--export"}));
+    QVERIFY(!ours({"--help"}));
 }
 
 void TestCommandLine::exitStatuses_data() {
@@ -181,9 +183,13 @@ void TestCommandLine::exitStatuses_data() {
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("said");
     QTest::newRow("help") << QStringList{"--help"} << 0 << "--export КНИГА.txt";
+    QTest::newRow("help among the export's options")
+        << QStringList{"--export", "book.txt", "--help"} << 0 << "vocalibrum [ФАЙЛ ...]";
     QTest::newRow("version") << QStringList{"--version"} << 0 << "Vocalibrum 2.0";
     QTest::newRow("bad arguments") << QStringList{"--export", "book.txt", "--speed", "5"} << 2
                                    << "от 70 до 190";
+    QTest::newRow("an option of neither the window nor the export")
+        << QStringList{"--loud", "book.txt"} << 2 << "неизвестный параметр «--loud»";
     QTest::newRow("missing book") << QStringList{"--export", "nothing.txt"} << 1 << "nothing.txt";
     QTest::newRow("format against the name")
         << QStringList{"--export", "book.txt", "-o", "b.mp3", "-f", "ogg"} << 2

@@ -2,6 +2,7 @@
 
 #include "reading/end_of_text.h"
 
+#include <QMessageBox>
 #include <QTest>
 
 LoadedForm::LoadedForm(double nullPace, DialogBackend* dialogBackend, KeyboardLayout* keyboard) {
@@ -24,5 +25,9 @@ LoadedForm::LoadedForm(double nullPace, DialogBackend* dialogBackend, KeyboardLa
 
 bool LoadedForm::waitForEndOfText(int timeoutMs) {
     return QTest::qWaitFor(
-        [this] { return messages.texts().contains(EndOfText::Message) || powerOff.requests > 0; }, timeoutMs);
+        [this] {
+            return messages.texts().contains(EndOfText::Message) || powerOff.requests > 0 ||
+                   form->findChild<QMessageBox*>(QStringLiteral("PowerOffCountdown"));
+        },
+        timeoutMs);
 }

@@ -1,0 +1,56 @@
+#include "mainwindow/command_line_usage.h"
+
+#include "export/command_line.h"
+#include "mainwindow/command_line_files.h"
+
+#include <QDir>
+#include <QStringList>
+#include <cstdio>
+
+#ifndef VOCALIBRUM_VERSION
+#define VOCALIBRUM_VERSION "2.0"
+#endif
+
+const char* CommandLineUsageText() {
+    static const QByteArray text =
+        (QStringLiteral("Использование:\n"
+                        "  vocalibrum [ФАЙЛ ...]   окно программы; ФАЙЛ открывается с места, где "
+                        "остановилось чтение\n") +
+         ExportCommandLine::SynopsisText() +
+         QStringLiteral("  vocalibrum --help       эта справка\n"
+                        "  vocalibrum --version    версия\n"
+                        "\n"
+                        "Если окно программы уже открыто, файлы открываются в нём.\n"
+                        "\n") +
+         ExportCommandLine::OptionsText())
+            .toLocal8Bit();
+    return text.constData();
+}
+
+std::optional<int> RunCommandLineUsage(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    for (const QString& argument : arguments) {
+        if (argument == QStringLiteral("--"))
+            break;
+        if (argument == QStringLiteral("--version")) {
+            std::fputs("Vocalibrum " VOCALIBRUM_VERSION "\n", stdout);
+            return 0;
+        }
+        if (argument == QStringLiteral("--help") || argument == QStringLiteral("-h")) {
+            std::fputs(CommandLineUsageText(), stdout);
+            return 0;
+        }
+    }
+    // The export judges its own options.
+    if (ExportCommandLine::Requested(argc, argv))
+        return std::nullopt;
+    const CommandLineFiles line = ParseCommandLineFiles(arguments, QDir::currentPath());
+    if (!line.unknownOptions.isEmpty()) {
+        std::fprintf(stderr, "vocalibrum: неизвестный параметр «%s» (справка: vocalibrum --help)\n",
+                     line.unknownOptions.constFirst().toLocal8Bit().constData());
+        return ExportCommandLine::BadArguments;
+    }
+    return std::nullopt;
+}
