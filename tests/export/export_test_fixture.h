@@ -55,7 +55,7 @@ struct ExportFixture {
         job.applyDictionary = [copy](const QString& chunk, bool& cut) {
             return copy.Apply(chunk, &cut);
         };
-        job.voice = CharacterVoice(QCoreApplication::applicationDirPath(),
+        job.voice = CharacterVoice(QCoreApplication::applicationDirPath() + QStringLiteral("/invisible.acs"),
                                    folder.filePath(QStringLiteral("agent.ini")));
         job.output.target = target;
         job.output.format = format;
