@@ -32,6 +32,10 @@ ExportDialog::ExportDialog(const ExportChoice& initial, QWidget* parent)
     format->setObjectName(QStringLiteral("format"));
     quality->setObjectName(QStringLiteral("quality"));
     splitMinutes->setObjectName(QStringLiteral("splitMinutes"));
+    // The fields whose label names a row of several controls say what they are themselves.
+    fileName->setAccessibleName(QStringLiteral("Файл"));
+    quality->setAccessibleName(QStringLiteral("Качество"));
+    splitMinutes->setAccessibleName(QStringLiteral("Наибольшая длина части"));
 
     auto* browseButton = new QPushButton(QStringLiteral("Обзор…"), this);
     auto* fileRow = new QHBoxLayout;

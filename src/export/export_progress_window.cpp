@@ -24,6 +24,7 @@ ExportProgressWindow::ExportProgressWindow(const QString& target, QWidget* paren
     setModal(false);
     file->setText(QDir::toNativeSeparators(target));
     file->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    bar->setAccessibleName(QStringLiteral("Сделано"));
     bar->setRange(0, 1000);
     bar->setValue(0);
     bar->setFormat(QStringLiteral("%p %"));

@@ -13,12 +13,14 @@
 #include "support/loaded_form.h"
 #include "support/program_folder.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSemaphore>
@@ -74,6 +76,7 @@ private slots:
     void init();
     void menuItemInTheFileMenu();
     void saveDialogGivesWhatWasChosen();
+    void dialogsNameEveryControl();
     void savesWhatReadingSays_data();
     void savesWhatReadingSays();
     void savesThroughTheMenuAndRemembersTheChoice();
@@ -102,6 +105,30 @@ void TestExportWindow::menuItemInTheFileMenu() {
     QCOMPARE(items[find + 1], form->mnuExport);
     QCOMPARE(form->mnuExport->text(), QStringLiteral("Сохранить в аудиофайл…"));
     QCOMPARE(form->mnuExport->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+S")));
+}
+
+void TestExportWindow::dialogsNameEveryControl() {
+    ExportChoice initial;
+    initial.target = QStringLiteral("/books/b.mp3");
+    ExportDialog dialog(initial);
+    ExportProgressWindow progress(initial.target);
+    for (QWidget* window : {static_cast<QWidget*>(&dialog), static_cast<QWidget*>(&progress)}) {
+        QStringList nameless;
+        for (QWidget* control : window->findChildren<QWidget*>()) {
+            const bool meets = control->focusPolicy() != Qt::NoFocus || qobject_cast<QProgressBar*>(control);
+            if (!meets || control->isHidden() || control->objectName().startsWith(QLatin1String("qt_")))
+                continue;
+            QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(control);
+            if (!iface || iface->text(QAccessible::Name).trimmed().isEmpty())
+                nameless << QString::fromLatin1(control->metaObject()->className()) + QLatin1Char(' ') +
+                                control->objectName();
+        }
+        QVERIFY2(nameless.isEmpty(), qPrintable(nameless.join(QStringLiteral(", "))));
+    }
+    // A combo box is named by its item; its label comes as a relation.
+    const auto labels = QAccessible::queryAccessibleInterface(dialog.format)->relations(QAccessible::Label);
+    QVERIFY(!labels.isEmpty());
+    QCOMPARE(labels.first().first->text(QAccessible::Name), QStringLiteral("Формат:"));
 }
 
 void TestExportWindow::saveDialogGivesWhatWasChosen() {
