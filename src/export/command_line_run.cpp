@@ -209,8 +209,10 @@ int RunCommandLine(const QStringList& arguments, const ExportProgramFiles& files
         ExportSession session(std::move(job));
         QEventLoop loop;
         ExportSummary summary;
+        const QString which =
+            line.inputs.size() > 1 ? QStringLiteral("%1/%2 ").arg(i + 1).arg(line.inputs.size()) : QString();
         QObject::connect(&session, &ExportSession::progress,
-                         [&bar](const ExportProgress& progress) { bar.Show(progress); });
+                         [&bar, which](const ExportProgress& progress) { bar.Show(progress, which); });
         QObject::connect(&session, &ExportSession::finished, [&](const ExportSummary& result) {
             summary = result;
             loop.quit();
