@@ -1,11 +1,13 @@
 // Saving speech to files, through the real command line (`vocalibrum --export`), in a run of its own:
 // - export-speed-over-engine: seconds of speech written per second of wall time, WAV, at the default
-//   number of jobs (one engine host per core), against `espeak-ng -w` on the same text in the same run.
-//   Details: export-speed and engine-speed (multiples of real time), export-jobs, and
+//   number of jobs (one engine host per core, up to 16), against `espeak-ng -w` on the same text in the same
+//   run. Details: export-speed and engine-speed (multiples of real time), export-jobs, and
 //   export-speed-ogg-over-engine, where the one Vorbis encoder of the file sets the pace.
 // - export-memory: peak memory (proportional set size of the program, its engine hosts and their
 //   copies) exporting a 10 MB text, over its first two hours of speech; the rest of the book is more of
 //   the same, and would take tens of gigabytes of disk. Detail: export-memory-100kb, a whole 100 KB text.
+
+#include "export/exporter.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -106,7 +108,7 @@ void Speed() {
     std::printf("figure: export-speed-over-engine %.2f ratio\n", exported / engine);
     std::printf("figure: export-speed %.0f times-real-time\n", exported);
     std::printf("figure: engine-speed %.0f times-real-time\n", engine);
-    std::printf("figure: export-jobs %d processes\n", QThread::idealThreadCount());
+    std::printf("figure: export-jobs %d processes\n", Exporter::DefaultJobs());
     std::printf("figure: export-speed-ogg-over-engine %.2f ratio\n", oggSpeed / engine);
     std::fflush(stdout);
 }

@@ -19,6 +19,8 @@ namespace {
 constexpr qint64 kBufferBudgetBytes = 64LL << 20;
 // A chunk this long (about six minutes of speech) is written while it is spoken rather than after.
 constexpr qint64 kStreamBytes = 16LL << 20;
+// Hosts at most when the job does not say.
+constexpr int kMaxDefaultJobs = 16;
 // Groups queued to each host, so it never waits for the next one.
 constexpr int kGroupsPerHost = 2;
 // After this many chunks in a row that the engine died on, it is the voice, not the text.
@@ -73,11 +75,15 @@ Exporter::Exporter(ExportJob job, QObject* parent)
     : QObject(parent)
     , job_(std::move(job))
     , feed_(job_) {
-    jobs_ = job_.jobs > 0 ? job_.jobs : QThread::idealThreadCount();
+    jobs_ = job_.jobs > 0 ? job_.jobs : DefaultJobs();
     jobs_ = qBound(1, jobs_, 64);
     window_ = 2 * kGroupsPerHost * jobs_ * ChunkFeed::GroupSize;
     if (job_.engineHostPath.isEmpty())
         job_.engineHostPath = QCoreApplication::applicationDirPath() + QStringLiteral("/vocalibrum-speech");
+}
+
+int Exporter::DefaultJobs() {
+    return qBound(1, QThread::idealThreadCount(), kMaxDefaultJobs);
 }
 
 Exporter::~Exporter() {

@@ -35,6 +35,9 @@ public:
     bool cancelRequested() const { return cancelled_; }
     // The number of hosts used at most.
     int jobs() const { return jobs_; }
+    // Hosts when the job names none: one per core, up to 16. Beyond that the one thread that writes
+    // the file sets the pace, while each host and the chunks it has in flight still cost memory.
+    static int DefaultJobs();
 
 signals:
     // Now and then while it runs, and once at the end.
