@@ -45,7 +45,9 @@ constexpr int Interrupted = 130;
 bool Requested(int argc, char** argv);
 // arguments[0] is the program. After "--" every argument is a text to export.
 CommandLineParse Parse(const QStringList& arguments);
-// The synopsis lines and the options, for the program's usage text.
+// The synopsis lines, the options and the notes after them (resuming, exit statuses), for the
+// program's usage text.
 QString SynopsisText();
 QString OptionsText();
+QString NotesText();
 } // namespace ExportCommandLine

@@ -14,15 +14,19 @@
 const char* CommandLineUsageText() {
     static const QByteArray text =
         (QStringLiteral("Использование:\n"
-                        "  vocalibrum [ФАЙЛ ...]   окно программы; ФАЙЛ открывается с места, где "
-                        "остановилось чтение\n") +
+                        "  vocalibrum [ФАЙЛ ...]\n") +
          ExportCommandLine::SynopsisText() +
-         QStringLiteral("  vocalibrum --help       эта справка\n"
-                        "  vocalibrum --version    версия\n"
+         QStringLiteral("  vocalibrum --help | --version\n"
                         "\n"
-                        "Если окно программы уже открыто, файлы открываются в нём.\n"
+                        "Без --export программа открывает окно и в нём ФАЙЛ, с места, где остановилось его\n"
+                        "чтение. Если окно программы уже открыто, файлы открываются в нём.\n"
                         "\n") +
-         ExportCommandLine::OptionsText())
+         ExportCommandLine::OptionsText() +
+         QStringLiteral("\n"
+                        "  -h, --help                эта справка\n"
+                        "      --version             версия программы\n"
+                        "\n") +
+         ExportCommandLine::NotesText())
             .toLocal8Bit();
     return text.constData();
 }
@@ -48,7 +52,7 @@ std::optional<int> RunCommandLineUsage(int argc, char** argv) {
         return std::nullopt;
     const CommandLineFiles line = ParseCommandLineFiles(arguments, QDir::currentPath());
     if (!line.unknownOptions.isEmpty()) {
-        std::fprintf(stderr, "vocalibrum: неизвестный параметр «%s» (справка: vocalibrum --help)\n",
+        std::fprintf(stderr, "vocalibrum: Неизвестный параметр «%s» (см. vocalibrum --help).\n",
                      line.unknownOptions.constFirst().toLocal8Bit().constData());
         return ExportCommandLine::BadArguments;
     }

@@ -184,12 +184,12 @@ void TestCommandLine::exitStatuses_data() {
     QTest::addColumn<QString>("said");
     QTest::newRow("help") << QStringList{"--help"} << 0 << "--export КНИГА.txt";
     QTest::newRow("help among the export's options")
-        << QStringList{"--export", "book.txt", "--help"} << 0 << "vocalibrum [ФАЙЛ ...]";
+        << QStringList{"--export", "book.txt", "--help"} << 0 << "Без --export программа открывает окно";
     QTest::newRow("version") << QStringList{"--version"} << 0 << "Vocalibrum 2.0";
     QTest::newRow("bad arguments") << QStringList{"--export", "book.txt", "--speed", "5"} << 2
                                    << "от 70 до 190";
     QTest::newRow("an option of neither the window nor the export")
-        << QStringList{"--loud", "book.txt"} << 2 << "неизвестный параметр «--loud»";
+        << QStringList{"--loud", "book.txt"} << 2 << "Неизвестный параметр «--loud»";
     QTest::newRow("missing book") << QStringList{"--export", "nothing.txt"} << 1 << "nothing.txt";
     QTest::newRow("format against the name")
         << QStringList{"--export", "book.txt", "-o", "b.mp3", "-f", "ogg"} << 2
