@@ -1,8 +1,8 @@
 // Saving speech to files, through the real command line (`vocalibrum --export`), in a run of its own:
 // - export-speed-over-engine: seconds of speech written per second of wall time, WAV, at the default
 //   number of jobs (one engine host per core, up to 16), against `espeak-ng -w` on the same text in the same
-//   run. Details: export-speed and engine-speed (multiples of real time), export-jobs, and
-//   export-speed-ogg-over-engine, where the one Vorbis encoder of the file sets the pace.
+//   run, the fastest of three turns each. Details: export-speed and engine-speed (multiples of real time),
+//   export-jobs, and export-speed-ogg-over-engine, where the one Vorbis encoder of the file sets the pace.
 // - export-memory: peak memory (proportional set size of the program, its engine hosts and their
 //   copies) exporting a 10 MB text, over its first two hours of speech; the rest of the book is more of
 //   the same, and would take tens of gigabytes of disk. Detail: export-memory-100kb, a whole 100 KB text.
@@ -94,12 +94,20 @@ void Speed() {
     const QProcessEnvironment env = Environment(home);
     const QString text = Write(home.filePath(QStringLiteral("book.txt")), Book(100 * 1000));
     const QString engineFile = home.filePath(QStringLiteral("engine.wav"));
-    const double engineWall =
-        Timed(QStringLiteral("espeak-ng"), {"-v", "ru", "-w", engineFile, "-f", text}, env);
-    const double engine = AudioSeconds(engineFile) / engineWall;
-
     const QString wav = home.filePath(QStringLiteral("book.wav"));
-    const double exportWall = Timed(Vocalibrum(), {"--export", text, "-o", wav}, env);
+    // The fastest of a few runs of each, taken in turns: on a shared machine a single run of either
+    // can lose half its speed to others' work.
+    constexpr int kRounds = 3;
+    double engineWall = 0;
+    double exportWall = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        const double engineRun =
+            Timed(QStringLiteral("espeak-ng"), {"-v", "ru", "-w", engineFile, "-f", text}, env);
+        const double exportRun = Timed(Vocalibrum(), {"--export", text, "-o", wav, "--force"}, env);
+        engineWall = round == 0 ? engineRun : std::min(engineWall, engineRun);
+        exportWall = round == 0 ? exportRun : std::min(exportWall, exportRun);
+    }
+    const double engine = AudioSeconds(engineFile) / engineWall;
     const double exported = AudioSeconds(wav) / exportWall;
     const QString ogg = home.filePath(QStringLiteral("book.ogg"));
     const double oggWall = Timed(Vocalibrum(), {"--export", text, "-o", ogg}, env);
