@@ -13,6 +13,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScopeGuard>
 
 TextFileLoading::TextFileLoading(TextView& view, StatusBar& status, KeyboardLayout& keyboard,
                                  MessageBox& messageBox, Wiring wiring)
@@ -37,7 +39,16 @@ QString AsTheViewReadsIt(const QString& text) {
 
 } // namespace
 
+std::optional<TextFileLoading::BookText> TextFileLoading::readBook(const QString& path) const {
+    return wiring_.readBook ? wiring_.readBook(path) : std::nullopt;
+}
+
 void TextFileLoading::detectCodePage() {
+    // A book is plain text already, in no code page.
+    if (!bookFormat_.isEmpty()) {
+        CodePageTag = bookFormat_;
+        return;
+    }
     // A UTF-8 file is what it says; the DOS test would misread its bytes.
     CodePageTag = RTB1.LoadedAsUtf8() ? QStringLiteral("UTF-8") : DetectCodePage(RTB1);
     if (CodePageTag == QStringLiteral("DOS"))
@@ -64,19 +75,37 @@ void TextFileLoading::OpenCommand() {
     OpenFile(dialog->FileName());
 }
 
-void TextFileLoading::OpenFile(const QString& chosen) {
+TextFileLoading::FileText TextFileLoading::readFile(const QString& path) const {
+    FileText result;
+    if (auto book = readBook(path)) {
+        result.text = std::move(book->text);
+        result.tag = book->format;
+        result.book = true;
+        return result;
+    }
     // The code page is told from the sample before the text goes into the view, and a DOS text is read
     // as CP866 at once, which is what OemToWin makes of its Windows-1251 reading. Putting a long text
     // into the view a second time, converted, would double the command's time.
-    QString tag;
-    const auto decode = [&tag](const QByteArray& bytes) {
+    const auto decode = [&result](const QByteArray& bytes) {
         const QByteArray sample = bytes.first(qMin<qsizetype>(bytes.size(), CodePageSampleLength + 1));
-        tag = DetectCodePage(AsTheViewReadsIt(Cp1251Decode(sample)));
-        return tag == QStringLiteral("DOS") ? Cp866Decode(bytes) : Cp1251Decode(bytes);
+        result.tag = DetectCodePage(AsTheViewReadsIt(Cp1251Decode(sample)));
+        return result.tag == QStringLiteral("DOS") ? Cp866Decode(bytes) : Cp1251Decode(bytes);
     };
-    TextView::FileText file;
+    TextView::FileText file = TextView::ReadTextFile(path, 1, decode);
+    result.text = std::move(file.text);
+    result.utf8 = file.utf8;
+    if (file.utf8)
+        result.tag = QStringLiteral("UTF-8");
+    return result;
+}
+
+void TextFileLoading::OpenFile(const QString& chosen) {
+    FileText file;
     try {
-        file = TextView::ReadTextFile(chosen, 1, decode);
+        // A long book takes a while to read.
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        const auto restore = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+        file = readFile(chosen);
     } catch (const RuntimeError& error) {
         // Running on with the old text would name a file that is not shown, and lose a pasted text.
         messageBox_.Show(QStringLiteral("Не удалось открыть файл\n%1\n%2").arg(chosen, error.description()),
@@ -86,14 +115,13 @@ void TextFileLoading::OpenFile(const QString& chosen) {
     if (wiring_.leavingText)
         wiring_.leavingText();
     CurrentFile = chosen;
-    if (file.utf8)
-        tag = QStringLiteral("UTF-8");
+    bookFormat_ = file.book ? file.tag : QString();
     // The stored look goes on the whole text as it goes in, rather than on a selection of all of it
     // afterwards: the same outcome without a second pass over a long text.
     RTB1.setLoadedText(file.text, file.utf8, [&] { Contained([&] { wiring_.applySavedAppearance(); }); });
     file.text.clear();
     Contained([&] { RTB1.setSelStart(0); });
-    CodePageTag = tag;
+    CodePageTag = file.tag;
     Contained([&] { status_.RefreshStatus(CurrentFile, CodePageTag); });
     for (const auto& enable : wiring_.enableCommands)
         Contained(enable);
@@ -106,8 +134,14 @@ void TextFileLoading::OpenFile(const QString& chosen) {
 
 void TextFileLoading::ReopenLastFile() {
     CurrentFile = wiring_.readSetting(QStringLiteral("Full"));
+    bookFormat_.clear();
     RTB1.setText(QString());
-    RTB1.LoadFile(CurrentFile, 1);
+    if (auto book = readBook(CurrentFile)) {
+        RTB1.setLoadedText(book->text, false);
+        bookFormat_ = book->format;
+    } else {
+        RTB1.LoadFile(CurrentFile, 1);
+    }
     RTB1.setSelStart(0);
     RTB1.setSelLength(RTB1.TextLength());
     if (wiring_.fileShown)

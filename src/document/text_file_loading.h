@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 
 class CdlgEx;
 class KeyboardLayout;
@@ -13,6 +14,11 @@ class TextView;
 // with the code-page detection that tells DOS text from Windows text and converts it.
 class TextFileLoading {
 public:
+    struct BookText {
+        QString text;
+        QString format;
+    };
+
     struct Wiring {
         std::function<QString(const QString& key)> readSetting;
         std::function<void(const QString& key, const QString& value)> writeSetting;
@@ -20,6 +26,10 @@ public:
         std::function<CdlgEx&()> dialog; // the window's one dialog object, made on first use
         // CB1(1) to CB1(4), then Mnuopen, mnuPaste and mnuFind; each call enables one of them.
         std::vector<std::function<void()>> enableCommands;
+        // The book in a file as the view's plain text with its format's tag, nothing for a plain text;
+        // raises a RuntimeError for a book that cannot be read. Unset: every file is a plain text. Touches
+        // nothing of the window's, so that a file may be read off the window's thread.
+        std::function<std::optional<BookText>(const QString& path)> readBook;
         // The view's text is about to give way to a file that has been read. May be empty.
         std::function<void()> leavingText;
         // A file is in the view: opened (by the open command or OpenFile, once all its steps have run)
@@ -32,11 +42,12 @@ public:
 
     // Full path of the text shown; empty until a file was opened or reopened.
     QString CurrentFile;
-    // "WIN", "DOS", or "UTF-8" for a file read as UTF-8.
+    // "WIN", "DOS", "UTF-8" for a file read as UTF-8, or a book's format ("FB2", "EPUB", ...).
     QString CodePageTag;
 
     // Every step is contained. A chosen file that cannot be read (missing, not a regular file, unreadable,
-    // too large), or a path the dialog cannot hand back, is reported and changes nothing.
+    // too large), a book that is refused, or a path the dialog cannot hand back, is reported and changes
+    // nothing.
     void OpenCommand();
     // The open command's steps after the dialog, for a file chosen elsewhere (the command line, a drop,
     // the recent files); the keyboard stays as it is, since nothing is typed.
@@ -50,12 +61,24 @@ public:
     void EnableCommands();       // each contained
 
 private:
+    // A file's text as it goes into the view, and the status bar's tag for it.
+    struct FileText {
+        QString text;
+        bool utf8 = false;
+        QString tag;
+        bool book = false;
+    };
+    // A book through its reader, else a text decoded in its code page. Raises RuntimeError when the file
+    // cannot be read; touches nothing of the window's.
+    FileText readFile(const QString& path) const;
     void detectCodePage();
-    void loadChosenFile(const QString& path);
+    std::optional<BookText> readBook(const QString& path) const;
 
     TextView& RTB1;
     StatusBar& status_;
     KeyboardLayout& keyboard_;
     MessageBox& messageBox_;
     Wiring wiring_;
+    // The format of the book shown, empty for a plain text.
+    QString bookFormat_;
 };

@@ -1,5 +1,6 @@
 #include "export/book_text.h"
 
+#include "books/book_loading.h"
 #include "document/code_page_detection.h"
 #include "document/cp1251.h"
 #include "document/cp866.h"
@@ -56,6 +57,9 @@ QString BookText::TextBetween(int from, int to) const {
 }
 
 BookText BookText::ReadFile(const QString& path) {
+    // A book (FB2, EPUB, ...) gives its text as the open command shows it; a refused one throws.
+    if (std::optional<Book> book = ReadBook(path))
+        return BookText(book->text);
     TextView::FileText file = TextView::ReadTextFile(path, 1, DecodeSingleByte);
     return BookText(file.text);
 }

@@ -32,8 +32,9 @@ ExportChunk ChunkFeed::Next() {
     chunk.end = selected.delimited() ? selected.n : job_.text.TextLength();
     chunk.caption = CaptionFor(selected.text);
     QString text = std::move(selected.text);
+    SpokenTextMap map(text.size());
     if (TransformChunk(text, index_ == 0 ? ChunkPath::SpeakCommand : ChunkPath::Bookmark, job_.mode,
-                       selected.delimited(), job_.applyDictionary))
+                       selected.delimited(), job_.applyDictionary, map))
         dictionaryCut_ = true;
     SpeakingVoice voice = job_.voice;
     chunk.segments = RequestSegments(job_.speedTag + job_.pitchTag + text, voice);

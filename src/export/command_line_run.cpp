@@ -190,7 +190,8 @@ int RunCommandLine(const QStringList& arguments, const ExportProgramFiles& files
             continue;
         }
         job.mode = line.mode.value_or(ReadingMode::Sentences);
-        job.applyDictionary = [dictionary](const QString& text, bool& cut) {
+        job.applyDictionary = [dictionary](const QString& text, bool& cut, SpokenTextMap&) {
+            // Where the words came from matters to the window's word mark only.
             return dictionary.Apply(text, &cut);
         };
         job.speedTag = QStringLiteral("\\Spd=%1\\").arg(speed);

@@ -89,7 +89,8 @@ ExportJob ExportCommand::JobFor(const ExportChoice& choice) const {
     if (wiring_.dictionary) {
         // A copy: the export runs on its own thread.
         const PronunciationDictionary dictionary = wiring_.dictionary();
-        job.applyDictionary = [dictionary](const QString& text, bool& cut) {
+        job.applyDictionary = [dictionary](const QString& text, bool& cut, SpokenTextMap&) {
+            // Where the words came from matters to the window's word mark only.
             return dictionary.Apply(text, &cut);
         };
     }

@@ -34,6 +34,7 @@ class ExportCommand;
 class ExportQuestions;
 class PronunciationDictionary;
 class ReadingPlace;
+class ListeningCommands;
 class CountdownPowerOff;
 class KeyboardAccess;
 class RecentFiles;
@@ -128,6 +129,8 @@ public:
     ReadingPlace& readingPlace() { return *readingPlace_; }
     WindowLayout& layout() { return *layout_; }
     ExportCommand& exportCommand() { return *export_; }
+    // Pause, next and previous chunk, and the mark on the word being spoken.
+    ListeningCommands& listening() { return *listening_; }
     // The texts opened lately with their places, and which file the view shows.
     RecentFiles& recentFiles() { return *recentFiles_; }
 
@@ -196,6 +199,7 @@ private:
     std::unique_ptr<FindDialogHost> findDialogs_;
     std::unique_ptr<ExportCommand> export_;
     std::unique_ptr<ReadingPlace> readingPlace_;
+    std::unique_ptr<ListeningCommands> listening_;
     std::unique_ptr<CountdownPowerOff> countdownPowerOff_;
     KeyboardAccess* keyboardAccess_ = nullptr;
     std::unique_ptr<RecentFiles> recentFiles_;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reading/spoken_text_map.h"
+
 #include <QChar>
 #include <QString>
 #include <functional>
@@ -34,8 +36,9 @@ template <class Text> SelectedChunk SelectChunkAt(const Text& text, int s, Readi
 
 // The transformations, in order: a lone "." from a bookmark in sentence mode becomes a space; a "-"
 // before a line break joins the word; lower case; in line mode a "." is appended; the dictionary, when
-// one is given; last, nothing of the text may act as a speech tag. True when the dictionary made more of
-// the chunk than it may (it was cut at its limit).
-using ChunkDictionary = std::function<QString(const QString& text, bool& cut)>;
+// one is given; last, nothing of the text may act as a speech tag. map, made for the chunk as selected,
+// follows each rewriting, so that a spoken word can be found in the view. True when the dictionary made
+// more of the chunk than it may (it was cut at its limit).
+using ChunkDictionary = std::function<QString(const QString& text, bool& cut, SpokenTextMap& map)>;
 bool TransformChunk(QString& chunkText, ChunkPath path, ReadingMode mode, bool delimited,
-                    const ChunkDictionary& applyDictionary);
+                    const ChunkDictionary& applyDictionary, SpokenTextMap& map);

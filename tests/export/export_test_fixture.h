@@ -52,7 +52,8 @@ struct ExportFixture {
         ExportJob job;
         job.text = BookText(text);
         const PronunciationDictionary copy = dictionary;
-        job.applyDictionary = [copy](const QString& chunk, bool& cut) {
+        job.applyDictionary = [copy](const QString& chunk, bool& cut, SpokenTextMap&) {
+            // Where the words came from matters to the window's word mark only.
             return copy.Apply(chunk, &cut);
         };
         job.voice = CharacterVoice(QCoreApplication::applicationDirPath() + QStringLiteral("/invisible.acs"),

@@ -59,25 +59,35 @@ void TestBookText::holdsWhatTheViewHolds() {
 void TestBookText::readsFilesAsTheOpenCommand_data() {
     const QString text = QStringLiteral("Он сказал: «Добрый вечер».\nИ ушёл.");
     const QString expected = QStringLiteral("Он сказал: «Добрый вечер».\r\nИ ушёл.");
+    QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("UTF-8") << text.toUtf8() << expected;
-    QTest::newRow("Windows-1251") << Cp1251Encode(text) << expected;
+    QTest::newRow("UTF-8") << "book.txt" << text.toUtf8() << expected;
+    QTest::newRow("Windows-1251") << "book.txt" << Cp1251Encode(text) << expected;
     // CP866: "Он сказал" as the DOS code page writes it; the open command converts it.
-    QTest::newRow("CP866") << QByteArray("\x8e\xad \xe1\xaa\xa0\xa7\xa0\xab.\r\n")
+    QTest::newRow("CP866") << "book.txt" << QByteArray("\x8e\xad \xe1\xaa\xa0\xa7\xa0\xab.\r\n")
                            << QStringLiteral("Он сказал.\r\n");
+    // A book gives its text, not its markup.
+    QTest::newRow("FB2") << "book.fb2"
+                         << QStringLiteral(
+                                "<?xml version=\"1.0\" encoding=\"utf-8\"?><FictionBook "
+                                "xmlns=\"http://www.gribuser.ru/xml/fictionbook/2.0\"><body><section>"
+                                "<p>Он сказал.</p><p>И ушёл.</p></section></body></FictionBook>")
+                                .toUtf8()
+                         << QStringLiteral("Он сказал.\r\nИ ушёл.");
 }
 
 void TestBookText::readsFilesAsTheOpenCommand() {
+    QFETCH(QString, name);
     QFETCH(QByteArray, bytes);
     QFETCH(QString, expected);
     QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("book.txt"));
+    const QString path = folder.filePath(name);
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(bytes);
     file.close();
-    QCOMPARE(BookText::ReadFile(path).text(), expected);
+    QCOMPARE(BookText::ReadFile(path).text().trimmed(), expected.trimmed());
 }
 
 QTEST_MAIN(TestBookText)

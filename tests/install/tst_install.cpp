@@ -248,7 +248,7 @@ void TestInstall::debianPackage() {
         run(QStringLiteral("dpkg-deb"), {QStringLiteral("-f"), deb, QStringLiteral("Depends")});
     QCOMPARE(depends.exitCode, 0);
     for (const char* package : {"libqt6widgets6", "libqt6multimedia6", "libespeak-ng1", "espeak-ng-data",
-                                "libsndfile1", "libsoxr0", "libc6"})
+                                "libquazip1-qt6", "libpoppler-qt6", "libsndfile1", "libsoxr0", "libc6"})
         QVERIFY2(depends.output.contains(package), depends.output.constData());
 
     // Unpacked anywhere, the program runs from there.

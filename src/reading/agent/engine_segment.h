@@ -11,6 +11,8 @@ struct EngineSegment {
     int volume = 100;
     QString voice;
     QString text;
+    // Where the run's text starts in the request's text, for the places of its words.
+    qsizetype textOffset = 0;
 
     friend bool operator==(const EngineSegment&, const EngineSegment&) = default;
 };

@@ -10,7 +10,10 @@ using namespace EngineProtocol;
 
 QList<EngineSegment> RequestSegments(const QString& request, SpeakingVoice& voice) {
     QList<EngineSegment> segments;
-    for (const SpeechSegment& segment : ParseInlineTags(request)) {
+    QList<qsizetype> offsets;
+    const QList<SpeechSegment> parsed = ParseInlineTags(request, &offsets);
+    for (qsizetype i = 0; i < parsed.size(); ++i) {
+        const SpeechSegment& segment = parsed.at(i);
         switch (segment.kind) {
         case SpeechSegment::Kind::Speed:
             voice.speed = segment.value;
@@ -32,6 +35,7 @@ QList<EngineSegment> RequestSegments(const QString& request, SpeakingVoice& voic
             run.volume = voice.volume;
             run.voice = voice.voice;
             run.text = segment.text;
+            run.textOffset = offsets.at(i);
             segments.append(run);
             break;
         }

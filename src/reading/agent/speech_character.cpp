@@ -25,17 +25,29 @@ SpeakingVoice SpeechCharacter::CurrentVoice() {
     return {voice(), profile_.volume * settings_.volume() / 100, speed_, pitch_};
 }
 
-void SpeechCharacter::Speak(const QString& text) {
+int SpeechCharacter::Speak(const QString& text) {
     emit RequestAccepted(text);
     SpeakingVoice current = CurrentVoice();
     const QList<EngineSegment> segments = RequestSegments(text, current);
     speed_ = current.speed;
     pitch_ = current.pitch;
-    engine_.speak(this, segments);
+    return engine_.speak(this, segments);
 }
 
 void SpeechCharacter::Stop() {
     engine_.stop();
+}
+
+void SpeechCharacter::Pause() {
+    engine_.pause();
+}
+
+void SpeechCharacter::Resume() {
+    engine_.resume();
+}
+
+bool SpeechCharacter::Paused() const {
+    return engine_.paused();
 }
 
 void SpeechCharacter::setTTSModeID(const QString& modeId) {
