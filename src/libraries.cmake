@@ -2,7 +2,7 @@
 # (see vocalibrum_library in CMakeLists.txt). The layers:
 #
 #   mainwindow
-#   books, reading (with reading/agent), document
+#   export, books, reading (with reading/agent), document
 #   controls, dialogs, platform
 #   core
 #
@@ -112,10 +112,12 @@ vocalibrum_library(vocalibrum_agent reading/agent
         audio_output.h
         character_file.cpp character_file.h
         engine_process.cpp engine_process.h
+        engine_segment.h
         engine_voices.cpp engine_voices.h
         inline_tags.cpp inline_tags.h
         null_audio_output.cpp null_audio_output.h
         prosody.cpp prosody.h
+        request_segments.cpp request_segments.h
         speech_character.cpp speech_character.h
         speech_engine.cpp speech_engine.h
         system_audio_output.cpp system_audio_output.h
@@ -140,6 +142,7 @@ target_link_libraries(vocalibrum-speech PRIVATE vocalibrum_host_input PkgConfig:
 
 vocalibrum_library(vocalibrum_reading reading
     SOURCES
+        chunk_selection.cpp chunk_selection.h
         end_of_text.cpp end_of_text.h
         power_off_countdown.cpp power_off_countdown.h
         pronunciation_dictionary.cpp pronunciation_dictionary.h
@@ -151,12 +154,42 @@ vocalibrum_library(vocalibrum_reading reading
         word_bounds.cpp word_bounds.h
     LINKS vocalibrum_core vocalibrum_platform vocalibrum_document vocalibrum_agent Qt6::Widgets)
 
+# Saving speech to audio files, from the window and from the command line.
+vocalibrum_library(vocalibrum_export export
+    SOURCES
+        atomic_output_file.cpp atomic_output_file.h
+        audio_format.cpp audio_format.h
+        book_text.cpp book_text.h
+        character_voice.cpp character_voice.h
+        chunk_cache.cpp chunk_cache.h
+        chunk_feed.cpp chunk_feed.h
+        command_line.cpp command_line.h
+        command_line_run.cpp command_line_run.h
+        engine_worker.cpp engine_worker.h
+        export_choice.h
+        export_command.cpp export_command.h
+        export_dialog.cpp export_dialog.h
+        export_job.h
+        export_output.cpp export_output.h
+        export_progress.cpp export_progress.h
+        export_progress_window.cpp export_progress_window.h
+        export_questions.cpp
+        export_session.cpp export_session.h
+        exporter.cpp exporter.h
+        resampler.cpp resampler.h
+        sound_file_writer.cpp sound_file_writer.h
+        subtitle_writer.cpp subtitle_writer.h
+        terminal_progress.cpp terminal_progress.h
+    LINKS vocalibrum_core vocalibrum_document vocalibrum_books vocalibrum_agent vocalibrum_engine_protocol
+          vocalibrum_reading PkgConfig::SNDFILE PkgConfig::SOXR Qt6::Widgets)
+
 vocalibrum_library(vocalibrum_mainwindow mainwindow
     SOURCES
         appearance.cpp appearance.h
         appearance_commands.cpp appearance_commands.h
         command_line_files.cpp command_line_files.h
         command_line_usage.cpp command_line_usage.h
+        export_program.cpp export_program.h
         file_drop.cpp file_drop.h
         file_identity.cpp file_identity.h
         form1.cpp form1.h
@@ -180,4 +213,4 @@ vocalibrum_library(vocalibrum_mainwindow mainwindow
         window_layout.cpp window_layout.h
         window_program.cpp window_program.h
     LINKS vocalibrum_core vocalibrum_platform vocalibrum_dialogs vocalibrum_controls vocalibrum_document
-          vocalibrum_books vocalibrum_agent vocalibrum_reading Qt6::Widgets Qt6::Network)
+          vocalibrum_books vocalibrum_agent vocalibrum_reading vocalibrum_export Qt6::Widgets Qt6::Network)

@@ -13,32 +13,6 @@ namespace {
 // View text beyond a spoken word looked at to find where the word begins and ends.
 constexpr int kWordContext = 64;
 
-// Joins a word hyphenated across a line break.
-void RemoveHyphenatedBreaks(QString& text, SpokenTextMap& map) {
-    static const QString joint = QStringLiteral("-\r\n");
-    std::vector<SpokenTextMap::Edit> edits;
-    for (qsizetype at = text.indexOf(joint); at >= 0; at = text.indexOf(joint, at + joint.size()))
-        edits.push_back({at, joint.size(), 0});
-    if (edits.empty())
-        return;
-    text.remove(joint);
-    map.apply(edits);
-}
-
-void LowerCase(QString& text, SpokenTextMap& map) {
-    // The one character whose lower case is longer: capital I with a dot, which becomes i and a dot.
-    constexpr QChar longer(0x0130);
-    std::vector<SpokenTextMap::Edit> edits;
-    for (qsizetype at = text.indexOf(longer); at >= 0; at = text.indexOf(longer, at + 1))
-        edits.push_back({at, 1, 2});
-    const qsizetype expected = text.size() + qsizetype(edits.size());
-    // In place: a last chunk can be the whole rest of a long text.
-    text = std::move(text).toLower();
-    if (text.size() != expected)
-        edits = {{0, map.length(), text.size()}};
-    map.apply(edits);
-}
-
 } // namespace
 
 ReadingChain::ReadingChain(TextView& view, Wiring wiring, QObject* parent)
@@ -62,6 +36,10 @@ bool ReadingChain::lineMode() const {
     return wiring_.lineMode && wiring_.lineMode();
 }
 
+ReadingMode ReadingChain::mode() const {
+    return lineMode() ? ReadingMode::Lines : ReadingMode::Sentences;
+}
+
 QChar ReadingChain::delimiter() const {
     return lineMode() ? QChar(u'\n') : QChar(u'.');
 }
@@ -73,43 +51,26 @@ void ReadingChain::tell(const QString& text) {
 
 void ReadingChain::SelectChunk() {
     const int s = RTB1.SelStart();
-    const int found = RTB1.IndexOf(delimiter(), s);
-    n = found >= 0 ? found + 1 : 0;
-    chunkDelimited_ = n > 0;
+    SelectedChunk chunk = SelectChunkAt(RTB1, s, mode());
+    n = chunk.n;
+    chunkDelimited_ = chunk.delimited();
     chunkStart_ = s;
     chunkEnd_ = n > 0 ? n : RTB1.TextLength();
-    if (n > 0) {
+    if (n > 0)
         RTB1.setSelLength(n - s);
-        ChunkText = RTB1.SelText();
-    } else {
-        ChunkText = RTB1.TextBetween(s, RTB1.TextLength());
+    else
         Mark = LastChunkMark;
-    }
+    ChunkText = std::move(chunk.text);
 }
 
-void ReadingChain::Transform(Path path) {
-    const bool byLines = lineMode();
+void ReadingChain::Transform(ChunkPath path) {
     chunkMap_ = SpokenTextMap(ChunkText.size());
-    if (path == Path::Bookmark && !byLines && chunkDelimited_ && ChunkText == QStringLiteral("."))
-        ChunkText = QStringLiteral(" ");
-    RemoveHyphenatedBreaks(ChunkText, chunkMap_);
-    LowerCase(ChunkText, chunkMap_);
-    if (byLines) {
-        chunkMap_.apply({ChunkText.size(), 0, 1});
-        ChunkText += u'.';
+    // Once a reading: every chunk of it may hit the dictionary's limit.
+    if (TransformChunk(ChunkText, path, mode(), chunkDelimited_, wiring_.applyDictionary, chunkMap_) &&
+        !toldDictionaryCut_) {
+        toldDictionaryCut_ = true;
+        tell(DictionaryCutNotice);
     }
-    if (wiring_.applyDictionary) {
-        bool cut = false;
-        ChunkText = wiring_.applyDictionary(ChunkText, cut, chunkMap_);
-        // Once a reading: every chunk of it may hit the limit.
-        if (cut && !toldDictionaryCut_) {
-            toldDictionaryCut_ = true;
-            tell(DictionaryCutNotice);
-        }
-    }
-    // Last, so that neither the document nor the dictionary can make a speech tag: a "\mrk=2\" would end
-    // the reading, a "\mrk=1\" start a second chain.
-    ChunkText = WithoutSpeechTags(std::move(ChunkText));
 }
 
 void ReadingChain::SpeakChunk() {
@@ -150,7 +111,7 @@ void ReadingChain::SpeakCommand() {
     try {
         RTB1.SetFocus();
         SelectChunk();
-        Transform(Path::SpeakCommand);
+        Transform(ChunkPath::SpeakCommand);
         SpeakChunk();
     } catch (const RuntimeError&) {
         ReturnToIdle();
@@ -215,7 +176,7 @@ void ReadingChain::SkipTo(int start) {
     Mark = MoreTextMark;
     Contained([&] { RTB1.setSelStart(start); });
     Contained([&] { SelectChunk(); });
-    Contained([&] { Transform(Path::Bookmark); });
+    Contained([&] { Transform(ChunkPath::Bookmark); });
     try {
         SpeakChunk();
     } catch (const RuntimeError& error) {
@@ -259,7 +220,7 @@ void ReadingChain::OnBookmark(int number) {
     }
     Contained([&] { RTB1.setSelStart(n); });
     Contained([&] { SelectChunk(); });
-    Contained([&] { Transform(Path::Bookmark); });
+    Contained([&] { Transform(ChunkPath::Bookmark); });
     try {
         SpeakChunk();
     } catch (const RuntimeError& error) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "reading/chunk_selection.h"
 #include "reading/spoken_text_map.h"
 
 #include <QObject>
@@ -84,12 +85,12 @@ signals:
     void SpokenWord(int from, int to);
 
 private:
-    enum class Path { SpeakCommand, Bookmark };
     void SelectChunk();
-    void Transform(Path path);
+    void Transform(ChunkPath path);
     void SpeakChunk();
     void ReturnToIdle();
     void tell(const QString& text);
+    ReadingMode mode() const;
     bool lineMode() const;
     QChar delimiter() const;
     // Reads on from offset start, the current chunk stopped.
