@@ -1,7 +1,14 @@
 #pragma once
 
+#include "document/background_load.h"
+
+#include <QElapsedTimer>
+#include <QObject>
 #include <QString>
+#include <QTimer>
 #include <functional>
+#include <memory>
+#include <vector>
 
 class CdlgEx;
 class KeyboardLayout;
@@ -11,7 +18,15 @@ class TextView;
 
 // Brings text files into the view: the open command and the reopening of the last file at startup,
 // with the code-page detection that tells DOS text from Windows text and converts it.
-class TextFileLoading {
+//
+// A file is read, decoded and made into the view's document on a thread of its own, whatever its size,
+// and handed to the view in one step when it is ready: the window goes on meanwhile. Until then the
+// view shows what it showed (the open command) or nothing (startup) and takes no edits; the status bar
+// says that the file is loading, with how far it has come once that takes longer than a moment; the
+// commands that need the whole text wait for it (WhenLoaded), and those that replace it give the
+// loading up (CancelLoading).
+class TextFileLoading : public QObject {
+    Q_OBJECT
 public:
     struct Wiring {
         std::function<QString(const QString& key)> readSetting;
@@ -20,10 +35,13 @@ public:
         std::function<CdlgEx&()> dialog; // the window's one dialog object, made on first use
         // CB1(1) to CB1(4), then Mnuopen, mnuPaste and mnuFind; each call enables one of them.
         std::vector<std::function<void()>> enableCommands;
+        // The reopened file is shown (true), or could not be read (false).
+        std::function<void(bool shown)> reopened;
     };
 
     TextFileLoading(TextView& view, StatusBar& status, KeyboardLayout& keyboard, MessageBox& messageBox,
                     Wiring wiring);
+    ~TextFileLoading() override;
 
     // Full path of the text shown; empty until a file was opened or reopened.
     QString CurrentFile;
@@ -34,20 +52,52 @@ public:
     // too large), or a path the dialog cannot hand back, is reported and changes nothing.
     void OpenCommand();
 
-    // The reopening at startup, as the startup sequence places its steps.
+    // The reopening at startup, as the startup sequence places its steps. The file is read in the
+    // background from DetectAndConvert on; the caret and the status bar follow when it is in.
     void ReopenLastFile();       // contained
     void DetectAndConvert();     // not contained
     void RestoreCaret();         // contained
     void RefreshStatusForFile(); // contained
     void EnableCommands();       // each contained
 
+    // Whether a file is being read in.
+    bool Loading() const { return load_ != nullptr; }
+    // Runs command now, or once the file being read in is in (or has failed); a command that waits
+    // already is not queued twice. Commands run in the order they were given.
+    void WhenLoaded(int id, std::function<void()> command);
+    // Gives up the file being read in: the view keeps what it shows, and the commands that waited for
+    // it are dropped.
+    void CancelLoading();
+
+    // How a file's bytes become the view's text: UTF-8 when they are (see DecodeUtf8Text), else
+    // Windows-1251 or, when the first 200 characters say so, CP866, decoded once. Safe on any thread.
+    static BackgroundLoad::FileText ReadFileText(const QString& path);
+
+signals:
+    // The file being read in is in, or could not be read, or was given up.
+    void LoadFinished();
+
 private:
-    void detectCodePage();
-    void loadChosenFile(const QString& path);
+    enum class Purpose { Reopen, Open };
+    void startLoad(const QString& path, Purpose purpose);
+    void onLoadDone();
+    void finishReopen(BackgroundLoad::Result result);
+    void finishOpen(const QString& path, BackgroundLoad::Result result);
+    void endLoad();
+    void dropLoad();
+    void showProgress();
 
     TextView& RTB1;
     StatusBar& status_;
     KeyboardLayout& keyboard_;
     MessageBox& messageBox_;
     Wiring wiring_;
+
+    std::unique_ptr<BackgroundLoad> load_;
+    Purpose purpose_ = Purpose::Reopen;
+    bool editableBefore_ = true;
+    bool caretPending_ = false;
+    QTimer progressTimer_;
+    QElapsedTimer loadClock_;
+    std::vector<std::pair<int, std::function<void()>>> waiting_;
 };

@@ -348,6 +348,36 @@ void TextView::setLoadedText(const QString& text, bool utf8, const std::function
     loadedAsUtf8_ = utf8;
 }
 
+void TextView::adoptDocument(std::unique_ptr<QTextDocument> document, bool utf8,
+                             const QTextCharFormat& format) {
+    auto* layout = qobject_cast<TextViewLayout*>(document->documentLayout());
+    if (!layout)
+        throw RuntimeError(RuntimeError::InvalidCall, QStringLiteral("Invalid procedure call: document"));
+    QTextDocument* previous = this->document();
+    layout->setViewportWidth(layout_->viewportWidth());
+    document->setDefaultFont(previous->defaultFont());
+    document->setDocumentMargin(previous->documentMargin());
+    document->setParent(this);
+    changeSelection(
+        [&] {
+            setDocument(document.release());
+            setCurrentCharFormat(format);
+        },
+        true);
+    layout_ = layout;
+    loadedAsUtf8_ = utf8;
+    delete previous;
+}
+
+QTextCharFormat TextView::lookFor(const std::function<void()>& setLook) {
+    const FormatBatch look(*this);
+    setLook();
+    // What the batch gathered is the look; taken here, it is applied to nothing.
+    QTextCharFormat format = currentCharFormat();
+    format.merge(std::exchange(pendingFormat_, QTextCharFormat()));
+    return format;
+}
+
 void TextView::SaveFile(const QString& path, int fileType) {
     requirePlainText(fileType);
     writeFile(path, Cp1251Encode(Text()));

@@ -6,6 +6,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <memory>
 
 class TextViewLayout;
 
@@ -57,6 +58,14 @@ public:
     static FileText ReadTextFile(const QString& path, int fileType = 1,
                                  const std::function<QString(const QByteArray&)>& decodeSingleByte = {});
     void setLoadedText(const QString& text, bool utf8, const std::function<void()>& setLook = {});
+
+    // Takes a document from BuildViewDocument (made on any thread, now on the view's) in place of the
+    // one shown, in one step that lays out only what comes into sight. Caret at 0, nothing selected;
+    // the text typed next takes the format the document was built with. SelChange fires.
+    void adoptDocument(std::unique_ptr<QTextDocument> document, bool utf8, const QTextCharFormat& format);
+    // The character format that the Sel… setters called by setLook would give a text put in now, without
+    // changing anything but what they change besides (BackColor).
+    QTextCharFormat lookFor(const std::function<void()>& setLook);
 
     // Case-insensitive search for what from offset start to the end; a hit becomes the selection.
     // Returns the hit's offset or -1. The search runs over the text as Text() reads it, so "\r\n" in

@@ -22,6 +22,7 @@ public:
     // The width the toolkit lays the paragraphs out at: the view's viewport width from the view's first
     // resize on, none (no wrapping) before it. The view sets it before the toolkit relays out.
     void setViewportWidth(int width) { viewportWidth_ = width; }
+    int viewportWidth() const { return viewportWidth_; }
 
 protected:
     void documentChanged(int from, int charsRemoved, int charsAdded) override;

@@ -194,6 +194,9 @@ void Form1::createFileLoading() {
         files.enableCommands.push_back([this, index] { CB1(index)->setEnabled(true); });
     for (QAction* item : {Mnuopen, mnuPaste, mnuFind})
         files.enableCommands.push_back([item] { item->setEnabled(true); });
+    files.reopened = [this](bool shown) {
+        readingPlace_->setFullNamesShownText(shown);
+    };
     files_ = std::make_unique<TextFileLoading>(*RTB1, *Picture2, *keyboard_, *messageBox_, files);
 }
 
@@ -304,24 +307,29 @@ void Form1::CB1_CLICKED(int index) {
         RunCommand([this] { files_->OpenCommand(); });
         break;
     case 1:
+        // The pasted text replaces the one still being read in.
+        files_->CancelLoading();
         RunCommand([this] {
             PasteFromClipboard(*RTB1, *Picture2, [this] { ApplySavedAppearance(*RTB1, r1, r2); });
         });
         break;
     case 2:
-        RunCommand([this] { chain_->SpeakCommand(); });
+        // Speak, find and font need the whole text: while a file is read in they wait for it.
+        files_->WhenLoaded(index, [this] { RunCommand([this] { chain_->SpeakCommand(); }); });
         break;
     case 3:
         RunCommand([this] { chain_->StopCommand(); });
         break;
     case 4:
-        RunCommand([this] { findDialogs_->ShowFindDialog(); });
+        files_->WhenLoaded(index, [this] { RunCommand([this] { findDialogs_->ShowFindDialog(); }); });
         break;
     case 5:
         RunCommand([this] { BackgroundColourCommand(*RTB1, dialog(), this, r1, r2); });
         break;
     case 6:
-        RunCommand([this] { FontCommand(*RTB1, dialog(), this, r1, r2, *readingPlace_); });
+        files_->WhenLoaded(index, [this] {
+            RunCommand([this] { FontCommand(*RTB1, dialog(), this, r1, r2, *readingPlace_); });
+        });
         break;
     default:
         break;
