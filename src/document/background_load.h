@@ -37,9 +37,21 @@ public:
         std::optional<RuntimeError> error;
     };
 
-    // Starts at once.
+    // The screen to show while the whole text is still being built: a piece of the text around the
+    // caret, with the caret (or the selection) in it as it will be in the whole text.
+    struct Preview {
+        std::unique_ptr<QTextDocument> document;
+        int selStart = 0; // offsets into the piece
+        int selLength = 0;
+        int textSelStart = 0; // where the caret will be in the whole text
+    };
+    // Where the caret goes in the text: at an offset (clipped to the text), or, for none, the whole text
+    // selected (a DOS text: the caret at the start).
+    using CaretPlace = std::optional<int>;
+
+    // Starts at once. With a caret place, a Preview is made first.
     BackgroundLoad(const QString& path, Reader reader, const QTextCharFormat& format,
-                   QObject* parent = nullptr);
+                   std::optional<CaretPlace> preview = std::nullopt, QObject* parent = nullptr);
     ~BackgroundLoad() override;
 
     QString path() const { return path_; }
@@ -48,18 +60,24 @@ public:
     int permille() const;
     // Once Done has been raised; the result is handed over once.
     Result takeResult();
+    // Once PreviewReady has been raised.
+    Preview takePreview();
 
 signals:
+    void PreviewReady();
     void Done();
 
 private:
     void run();
+    void makePreview(const QString& text, const QString& tag);
 
     QString path_;
     Reader reader_;
     QTextCharFormat format_;
     BuildProgress progress_;
     std::atomic<int> readPermille_{0};
+    std::optional<CaretPlace> previewPlace_;
+    Preview preview_;
     Result result_;
     QThread* thread_ = nullptr;
 };

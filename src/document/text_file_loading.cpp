@@ -79,7 +79,14 @@ void TextFileLoading::startLoad(const QString& path, Purpose purpose) {
     purpose_ = purpose;
     editableBefore_ = RTB1.isEditable();
     RTB1.setEditable(false);
-    load_ = std::make_unique<BackgroundLoad>(path, &TextFileLoading::ReadFileText, format);
+    // At startup the screen at the caret comes first, from a piece of the text around it.
+    std::optional<BackgroundLoad::CaretPlace> preview;
+    if (purpose == Purpose::Reopen) {
+        preview.emplace();
+        Contained([&] { *preview = CLng(wiring_.readSetting(QStringLiteral("Zkl"))); });
+    }
+    load_ = std::make_unique<BackgroundLoad>(path, &TextFileLoading::ReadFileText, format, preview);
+    connect(load_.get(), &BackgroundLoad::PreviewReady, this, &TextFileLoading::onPreview);
     connect(load_.get(), &BackgroundLoad::Done, this, &TextFileLoading::onLoadDone);
     loadClock_.start();
     progressTimer_.start();
@@ -91,15 +98,33 @@ void TextFileLoading::showProgress() {
     status_.Label1(0)->setText(QStringLiteral(" Загрузка %1%").arg(load_->permille() / 10));
 }
 
+void TextFileLoading::onPreview() {
+    if (!load_)
+        return;
+    BackgroundLoad::Preview preview = load_->takePreview();
+    if (!preview.document)
+        return;
+    Contained([&] { RTB1.adoptDocument(std::move(preview.document), false, load_->format()); });
+    // As the whole text will: selected first (which scrolls to its end), then the caret placed.
+    Contained([&] {
+        RTB1.setSelStart(0);
+        RTB1.setSelLength(RTB1.TextLength());
+        RTB1.setSelStart(preview.selStart);
+        RTB1.setSelLength(preview.selLength);
+    });
+    Contained(
+        [&] { status_.Label1(1)->setText(QStringLiteral(" Sel ") + QString::number(preview.textSelStart)); });
+}
+
 void TextFileLoading::onLoadDone() {
     const std::unique_ptr<BackgroundLoad> load = std::move(load_);
     progressTimer_.stop();
     RTB1.setEditable(editableBefore_);
     BackgroundLoad::Result result = load->takeResult();
     if (purpose_ == Purpose::Reopen)
-        finishReopen(std::move(result));
+        finishReopen(std::move(result), load->format());
     else
-        finishOpen(load->path(), std::move(result));
+        finishOpen(load->path(), std::move(result), load->format());
     endLoad();
 }
 
@@ -162,7 +187,8 @@ void TextFileLoading::OpenCommand() {
     startLoad(dialog->FileName(), Purpose::Open);
 }
 
-void TextFileLoading::finishOpen(const QString& chosen, BackgroundLoad::Result result) {
+void TextFileLoading::finishOpen(const QString& chosen, BackgroundLoad::Result result,
+                                 const QTextCharFormat& format) {
     if (!result.document) {
         // Running on with the old text would name a file that is not shown, and lose a pasted text.
         const QString reason = result.error ? result.error->description() : QString();
@@ -174,7 +200,7 @@ void TextFileLoading::finishOpen(const QString& chosen, BackgroundLoad::Result r
     CurrentFile = chosen;
     // The stored look went on the whole text as it went in, rather than on a selection of all of it
     // afterwards: the same outcome without a second pass over a long text.
-    Contained([&] { RTB1.adoptDocument(std::move(result.document), result.utf8, RTB1.currentCharFormat()); });
+    Contained([&] { RTB1.adoptDocument(std::move(result.document), result.utf8, format); });
     Contained([&] { RTB1.setSelStart(0); });
     CodePageTag = result.tag;
     Contained([&] { status_.RefreshStatus(CurrentFile, CodePageTag); });
@@ -202,12 +228,11 @@ void TextFileLoading::DetectAndConvert() {
         startLoad(CurrentFile, Purpose::Reopen);
 }
 
-void TextFileLoading::finishReopen(BackgroundLoad::Result result) {
+void TextFileLoading::finishReopen(BackgroundLoad::Result result, const QTextCharFormat& format) {
     const bool shown = result.document != nullptr;
     if (shown) {
         // The text comes in wholly selected, with the look that startup applied to the selection.
-        Contained(
-            [&] { RTB1.adoptDocument(std::move(result.document), result.utf8, RTB1.currentCharFormat()); });
+        Contained([&] { RTB1.adoptDocument(std::move(result.document), result.utf8, format); });
         Contained([&] {
             RTB1.setSelStart(0);
             RTB1.setSelLength(RTB1.TextLength());

@@ -80,9 +80,10 @@ signals:
 private:
     enum class Purpose { Reopen, Open };
     void startLoad(const QString& path, Purpose purpose);
+    void onPreview();
     void onLoadDone();
-    void finishReopen(BackgroundLoad::Result result);
-    void finishOpen(const QString& path, BackgroundLoad::Result result);
+    void finishReopen(BackgroundLoad::Result result, const QTextCharFormat& format);
+    void finishOpen(const QString& path, BackgroundLoad::Result result, const QTextCharFormat& format);
     void endLoad();
     void dropLoad();
     void showProgress();

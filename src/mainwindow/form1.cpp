@@ -222,6 +222,9 @@ void Form1::connectCommands() {
 }
 
 void Form1::OnSelChange() {
+    // While a file is read in, the view shows a piece of it, whose offsets are not the text's.
+    if (files_ && files_->Loading())
+        return;
     Picture2->OnSelChange();
     findDialogs_->OnSelChange();
 }
