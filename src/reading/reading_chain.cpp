@@ -29,34 +29,72 @@ void ReadingChain::tell(const QString& text) {
         wiring_.tell(text);
 }
 
+namespace {
+
+// Where a piece from `from` may end, at most PieceLength on and never beyond end: after the last line
+// break in reach that does not join a hyphenated word, else after the last space, else anywhere but
+// inside a line break, a hyphen's join or a surrogate pair.
+int PieceCut(const TextView& view, int from, int end) {
+    const int limit = qMin(end, from + ReadingChain::PieceLength);
+    if (limit == end)
+        return end;
+    const QString text = view.TextBetween(from, limit + 1);
+    const int reach = limit - from;
+    for (int i = reach; i >= 2; --i) {
+        if (text.at(i - 1) == u'\n' && text.at(i - 2) == u'\r' && (i < 3 || text.at(i - 3) != u'-'))
+            return from + i;
+    }
+    for (int i = reach; i >= 1; --i) {
+        if (text.at(i - 1) == u' ' || text.at(i - 1) == u'\t')
+            return from + i;
+    }
+    const auto splits = [&text](int cut) {
+        const QChar before = text.at(cut - 1);
+        const QChar after = cut < text.size() ? text.at(cut) : QChar();
+        return (before == u'\r' && after == u'\n') || (before == u'-' && after == u'\r') ||
+               before.isHighSurrogate();
+    };
+    int cut = reach;
+    while (cut > 1 && splits(cut))
+        --cut;
+    return from + cut;
+}
+
+} // namespace
+
 void ReadingChain::SelectChunk() {
     const int s = RTB1.SelStart();
     const QChar delimiter = lineMode() ? QChar(u'\n') : QChar(u'.');
     const int found = RTB1.IndexOf(delimiter, s);
     n = found >= 0 ? found + 1 : 0;
     chunkDelimited_ = n > 0;
-    if (n > 0) {
-        RTB1.setSelLength(n - s);
-        ChunkText = RTB1.SelText();
-    } else {
-        ChunkText = RTB1.TextBetween(s, RTB1.TextLength());
+    if (n == 0)
         Mark = LastChunkMark;
+    const int end = n > 0 ? n : RTB1.TextLength();
+    if (n > 0)
+        RTB1.setSelLength(n - s);
+    piecesLeft_ = false;
+    if (end - s > PieceLength) {
+        // Taken piece by piece as it is spoken.
+        pieceFrom_ = s;
+        pieceEnd_ = end;
+        piecesLeft_ = true;
+        ChunkText.clear();
+    } else {
+        ChunkText = n > 0 ? RTB1.SelText() : RTB1.TextBetween(s, end);
     }
 }
 
-void ReadingChain::Transform(Path path) {
-    const bool byLines = lineMode();
-    if (path == Path::Bookmark && !byLines && chunkDelimited_ && ChunkText == QStringLiteral("."))
-        ChunkText = QStringLiteral(" ");
+void ReadingChain::TransformPiece(QString& text, bool last) {
     // Joins a word hyphenated across a line break.
-    ChunkText.remove(QStringLiteral("-\r\n"));
+    text.remove(QStringLiteral("-\r\n"));
     // In place: a last chunk can be the whole rest of a long text.
-    ChunkText = std::move(ChunkText).toLower();
-    if (byLines)
-        ChunkText += u'.';
+    text = std::move(text).toLower();
+    if (last && lineMode())
+        text += u'.';
     if (wiring_.applyDictionary) {
         bool cut = false;
-        ChunkText = wiring_.applyDictionary(ChunkText, cut);
+        text = wiring_.applyDictionary(text, cut);
         // Once a reading: every chunk of it may hit the limit.
         if (cut && !toldDictionaryCut_) {
             toldDictionaryCut_ = true;
@@ -65,10 +103,45 @@ void ReadingChain::Transform(Path path) {
     }
     // Last, so that neither the document nor the dictionary can make a speech tag: a "\mrk=2\" would end
     // the reading, a "\mrk=1\" start a second chain.
-    ChunkText = WithoutSpeechTags(std::move(ChunkText));
+    text = WithoutSpeechTags(std::move(text));
+}
+
+void ReadingChain::Transform(Path path) {
+    if (piecesLeft_)
+        return; // each piece is transformed as it is taken
+    if (path == Path::Bookmark && !lineMode() && chunkDelimited_ && ChunkText == QStringLiteral("."))
+        ChunkText = QStringLiteral(" ");
+    TransformPiece(ChunkText, true);
+}
+
+QString ReadingChain::takePiece(bool* last) {
+    const int cut = PieceCut(RTB1, pieceFrom_, pieceEnd_);
+    QString piece = RTB1.TextBetween(pieceFrom_, cut);
+    pieceFrom_ = cut;
+    *last = cut >= pieceEnd_;
+    piecesLeft_ = !*last;
+    TransformPiece(piece, *last);
+    return piece;
+}
+
+void ReadingChain::speakNextPiece() {
+    bool last = false;
+    ChunkText = takePiece(&last);
+    const QString speed = wiring_.speedTag ? wiring_.speedTag() : QStringLiteral("\\Spd=70\\");
+    const QString pitch = wiring_.pitchTag ? wiring_.pitchTag() : QStringLiteral("\\Pit=80\\");
+    if (!AgentChar)
+        throw RuntimeError(RuntimeError::InvalidCall, QStringLiteral("Речевой агент не загружен"));
+    AgentChar->Speak(speed + pitch + ChunkText + (last ? Mark : PieceMark));
 }
 
 void ReadingChain::SpeakChunk() {
+    if (piecesLeft_) {
+        // Two pieces at once, so that the second is ready when the first has been heard.
+        speakNextPiece();
+        if (piecesLeft_)
+            speakNextPiece();
+        return;
+    }
     const QString speed = wiring_.speedTag ? wiring_.speedTag() : QStringLiteral("\\Spd=70\\");
     const QString pitch = wiring_.pitchTag ? wiring_.pitchTag() : QStringLiteral("\\Pit=80\\");
     if (!AgentChar)
@@ -102,6 +175,7 @@ void ReadingChain::SpeakCommand() {
 void ReadingChain::StopCommand() {
     Mark = StoppedMark;
     reading_ = false;
+    piecesLeft_ = false;
     if (!AgentChar)
         throw RuntimeError(RuntimeError::InvalidCall, QStringLiteral("Речевой агент не загружен"));
     AgentChar->Stop();
@@ -110,6 +184,18 @@ void ReadingChain::StopCommand() {
 }
 
 void ReadingChain::OnBookmark(int number) {
+    if (number == PieceMarkNumber) {
+        // A piece of a long chunk has been heard: the one after the next goes. Not after a stop.
+        if (!reading_ || !piecesLeft_ || Mark == StoppedMark)
+            return;
+        try {
+            speakNextPiece();
+        } catch (const RuntimeError& error) {
+            ReturnToIdle();
+            tell(error.message());
+        }
+        return;
+    }
     const bool heard = AgentChar ? AgentChar->BookmarkHeard() : true;
     if (number != 1) {
         reading_ = false;

@@ -11,6 +11,14 @@ class AgentCharacter;
 // selected, transformed and handed to the speech character with a bookmark tag; the bookmark's arrival
 // selects and speaks the next one. When the chain cannot go on (a request that fails, speech that the
 // agent drops), the window returns to idle and the user is told what failed.
+//
+// A chunk longer than PieceLength (a text without a "." is one chunk to its end) is never copied whole:
+// it is taken from the view, transformed and handed over in pieces, each request but the last ending in
+// PieceMark, and the next piece goes when the one before it has been heard, so that one is always
+// queued behind the one playing. The window never waits for more than a piece's transformations, and
+// memory holds a few pieces whatever the chunk's length. Pieces end at a line break where one is near,
+// which changes nothing that is spoken: the dictionary's words and replacements never hold one. (Else
+// at a space; a dictionary word that holds a space is not found across such a cut.)
 class ReadingChain : public QObject {
     Q_OBJECT
 public:
@@ -28,6 +36,10 @@ public:
     static inline const QString MoreTextMark = QStringLiteral("\\mrk=1\\");
     static inline const QString LastChunkMark = QStringLiteral("\\mrk=2\\");
     static inline const QString StoppedMark = QStringLiteral("3");
+    // Ends every piece of a long chunk but the last.
+    static constexpr int PieceMarkNumber = 10;
+    static inline const QString PieceMark = QStringLiteral("\\mrk=10\\");
+    static constexpr int PieceLength = 8192;
     static inline const QString DictionaryCutNotice =
         QStringLiteral("Словарь произношения слишком удлиняет фрагмент (его замены порождают друг друга): "
                        "фрагмент прочитан лишь до предела длины. Проверьте файл glukdig.txt.");
@@ -63,7 +75,12 @@ private:
     enum class Path { SpeakCommand, Bookmark };
     void SelectChunk();
     void Transform(Path path);
+    // Transformations 2 to 5 and the removal of tags, on one piece; the last piece gets line mode's ".".
+    void TransformPiece(QString& text, bool last);
     void SpeakChunk();
+    // The next piece of a long chunk: its transformed text, and whether it is the last.
+    QString takePiece(bool* last);
+    void speakNextPiece();
     void ReturnToIdle();
     void tell(const QString& text);
     bool lineMode() const;
@@ -71,6 +88,10 @@ private:
     TextView& RTB1;
     Wiring wiring_;
     bool chunkDelimited_ = false;
+    // Of a long chunk: where its next piece starts, and where it ends (offsets into the view).
+    int pieceFrom_ = 0;
+    int pieceEnd_ = 0;
+    bool piecesLeft_ = false;
     bool reading_ = false;
     bool toldDictionaryCut_ = false;
 };
