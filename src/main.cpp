@@ -1,14 +1,13 @@
-#include "mainwindow/form1.h"
-#include "platform/termination_signals.h"
+#include "mainwindow/command_line_usage.h"
+#include "mainwindow/qt_translations.h"
+#include "mainwindow/window_program.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
+    if (const std::optional<int> status = RunCommandLineUsage(argc, argv))
+        return *status;
     QApplication app(argc, argv);
-    Form1 form;
-    if (!form.Load())
-        return 1;
-    CloseOnTermination(form);
-    form.show();
-    return app.exec();
+    QtTranslations::Install(app);
+    return RunWindowProgram(app);
 }

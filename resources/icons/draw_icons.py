@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Draws the toolbar's seven pictures and the window icon as PNG files in this folder.
+"""Draws the toolbar's seven pictures and the window icon as PNG files in this folder, and the window
+icon at the icon theme's sizes (hicolor/, PNG and SVG) for the installed program.
 
 Plain Python (zlib and struct only): each picture is a list of filled shapes, rasterised with 4 x 4
 samples per pixel. Run it again after changing a picture, then embed.py.
@@ -212,23 +213,69 @@ def draw_font():
     return c
 
 
-def draw_window_icon():
-    c = Canvas(32, 32)
+def draw_window_icon(size=32):
+    c = Canvas(size, size)
+    k = size / 32
+    # Strokes keep at least most of a pixel at the small sizes, or they fade into the pages.
+    w = lambda width: max(width * k, min(width, 0.9))
     # An open book with sound going out of it.
-    left = [(2, 9), (10, 7.5), (16, 10), (16, 27), (10, 24.5), (2, 26)]
-    right = [(16, 10), (22, 7.5), (30, 9), (30, 26), (22, 24.5), (16, 27)]
+    left = [(2 * k, 9 * k), (10 * k, 7.5 * k), (16 * k, 10 * k), (16 * k, 27 * k), (10 * k, 24.5 * k),
+            (2 * k, 26 * k)]
+    right = [(16 * k, 10 * k), (22 * k, 7.5 * k), (30 * k, 9 * k), (30 * k, 26 * k), (22 * k, 24.5 * k),
+             (16 * k, 27 * k)]
     c.fill(polygon(*left), rgb("fffaf0"))
     c.fill(polygon(*right), rgb("f4ecd8"))
-    c.fill(outline(left, 1.2), rgb("5a3a18"))
-    c.fill(outline(right, 1.2), rgb("5a3a18"))
+    c.fill(outline(left, w(1.2)), rgb("5a3a18"))
+    c.fill(outline(right, w(1.2)), rgb("5a3a18"))
     for i in range(4):
         y = 12.5 + 3 * i
-        c.fill(line(4.5, y, 13.5, y + 0.8, 0.9), rgb("8090a8"))
-        c.fill(line(18.5, y + 0.8, 27.5, y, 0.9), rgb("8090a8"))
-    c.fill(arc(16, 8.5, 3.5, 1.8, 25, 155), rgb("10a040"))
-    c.fill(arc(16, 8.5, 7, 1.8, 30, 150), rgb("10a040"))
-    c.fill(ellipse(16, 8.5, 1.3, 1.3), rgb("10a040"))
+        c.fill(line(4.5 * k, y * k, 13.5 * k, (y + 0.8) * k, w(0.9)), rgb("8090a8"))
+        c.fill(line(18.5 * k, (y + 0.8) * k, 27.5 * k, y * k, w(0.9)), rgb("8090a8"))
+    c.fill(arc(16 * k, 8.5 * k, 3.5 * k, w(1.8), 25, 155), rgb("10a040"))
+    c.fill(arc(16 * k, 8.5 * k, 7 * k, w(1.8), 30, 150), rgb("10a040"))
+    c.fill(ellipse(16 * k, 8.5 * k, 1.3 * k, 1.3 * k), rgb("10a040"))
     return c
+
+
+def window_icon_svg():
+    """The window icon's shapes as SVG, for the icon theme's scalable size."""
+    def point(r, angle):
+        return 16 + r * math.cos(math.radians(angle)), 8.5 - r * math.sin(math.radians(angle))
+
+    def arc_path(r, start, end):
+        (x0, y0), (x1, y1) = point(r, end), point(r, start)
+        return "M%.3f %.3fA%g %g 0 0 1 %.3f %.3f" % (x0, y0, r, r, x1, y1)
+
+    left = "2,9 10,7.5 16,10 16,27 10,24.5 2,26"
+    right = "16,10 22,7.5 30,9 30,26 22,24.5 16,27"
+    lines = []
+    for i in range(4):
+        y = 12.5 + 3 * i
+        lines.append('<line x1="4.5" y1="%g" x2="13.5" y2="%g"/>' % (y, y + 0.8))
+        lines.append('<line x1="18.5" y1="%g" x2="27.5" y2="%g"/>' % (y + 0.8, y))
+    return """<?xml version="1.0" encoding="UTF-8"?>
+<!-- The window icon as drawn by draw_icons.py: an open book with sound going out of it. -->
+<svg xmlns="http://www.w3.org/2000/svg" width="32" height="32" viewBox="0 0 32 32">
+  <polygon points="%s" fill="#fffaf0"/>
+  <polygon points="%s" fill="#f4ecd8"/>
+  <g fill="none" stroke="#5a3a18" stroke-width="1.2" stroke-linejoin="round" stroke-linecap="round">
+    <polygon points="%s"/>
+    <polygon points="%s"/>
+  </g>
+  <g stroke="#8090a8" stroke-width="0.9" stroke-linecap="round">
+    %s
+  </g>
+  <g fill="none" stroke="#10a040" stroke-width="1.8">
+    <path d="%s"/>
+    <path d="%s"/>
+  </g>
+  <circle cx="16" cy="8.5" r="1.3" fill="#10a040"/>
+</svg>
+""" % (left, right, left, right, "\n    ".join(lines), arc_path(3.5, 25, 155), arc_path(7, 30, 150))
+
+
+# The desktop's icon theme wants the window icon at these sizes (hicolor/<size>x<size>/apps).
+THEME_SIZES = [16, 22, 24, 32, 48, 64, 128, 256]
 
 
 PICTURES = [
@@ -247,3 +294,11 @@ if __name__ == "__main__":
     for name, draw in PICTURES:
         draw().save(os.path.join(here, name))
         print(name)
+    for size in THEME_SIZES:
+        folder = os.path.join(here, "hicolor", "%dx%d" % (size, size))
+        os.makedirs(folder, exist_ok=True)
+        draw_window_icon(size).save(os.path.join(folder, "vocalibrum.png"))
+        print(folder)
+    os.makedirs(os.path.join(here, "hicolor", "scalable"), exist_ok=True)
+    with open(os.path.join(here, "hicolor", "scalable", "vocalibrum.svg"), "w") as svg:
+        svg.write(window_icon_svg())

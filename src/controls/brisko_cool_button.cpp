@@ -1,13 +1,16 @@
 #include "controls/brisko_cool_button.h"
 
+#include "controls/brisko_cool_button_accessible.h"
 #include "controls/ole_color.h"
 #include "controls/property_bag.h"
 #include "core/containment.h"
 #include "core/vb_conversions.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCursor>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -73,8 +76,11 @@ BriskoCoolButton::BriskoCoolButton(QWidget* parent)
     : QWidget(parent)
     , buttonBackColor_(OleColor::ButtonFace)
     , timer_(new QTimer(this)) {
+    InstallBriskoCoolButtonAccessibility();
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // Tab reaches it; a click leaves the focus where it was, as on a toolbar.
+    setFocusPolicy(Qt::TabFocus);
     timer_->setObjectName(QStringLiteral("Timer1"));
     timer_->setInterval(1);
     connect(timer_, &QTimer::timeout, this, &BriskoCoolButton::onTimer1Timer);
@@ -372,10 +378,12 @@ bool BriskoCoolButton::InsideTest() const {
 
 void BriskoCoolButton::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
+        const bool wasShown = showsPressed();
         SUANKI_IMAGE_POZISYONU();
         DrawPressedFace();
         isPressed_ = true;
         DRAWDOWN();
+        notifyPressedChange(wasShown);
     }
     const QPointF at = twipsAt(event->position());
     emit MouseDown(buttonMask(event->button()), shiftMask(event->modifiers()), float(at.x()), float(at.y()));
@@ -384,6 +392,7 @@ void BriskoCoolButton::mousePressEvent(QMouseEvent* event) {
 void BriskoCoolButton::mouseMoveEvent(QMouseEvent* event) {
     if (!insideAt(event->position()) || isHovering_)
         return;
+    const bool wasShown = showsPressed();
     isHovering_ = true;
     if (!imageMouseOver_.isNull()) {
         imageInitial_ = imageMouseOver_;
@@ -397,6 +406,7 @@ void BriskoCoolButton::mouseMoveEvent(QMouseEvent* event) {
         DRAWUP();
     }
     timer_->start();
+    notifyPressedChange(wasShown);
     const QPointF at = twipsAt(event->position());
     emit MouseMove(buttonMask(event->buttons()), shiftMask(event->modifiers()), float(at.x()), float(at.y()));
 }
@@ -404,7 +414,9 @@ void BriskoCoolButton::mouseMoveEvent(QMouseEvent* event) {
 void BriskoCoolButton::mouseReleaseEvent(QMouseEvent* event) {
     const bool inside = insideAt(event->position());
     const bool wasPressed = isPressed_;
+    const bool wasShown = showsPressed();
     isPressed_ = false;
+    notifyPressedChange(wasShown);
     if (!inside || !isHovering_) {
         // Without a hover no tick would ever undo the pressed look; a released button is not pressed.
         if (wasPressed && !timer_->isActive())
@@ -426,7 +438,9 @@ void BriskoCoolButton::mouseReleaseEvent(QMouseEvent* event) {
 void BriskoCoolButton::onTimer1Timer() {
     if (InsideTest())
         return;
+    const bool wasShown = showsPressed();
     isHovering_ = false;
+    notifyPressedChange(wasShown);
     imageInitial_ = imageRestore_;
     const QPointer<BriskoCoolButton> alive(this);
     emit OnMouseLeave();
@@ -444,6 +458,92 @@ void BriskoCoolButton::paintEvent(QPaintEvent*) {
         painter.drawImage(0, 0, face_);
     if (!imageInitial_.isNull())
         painter.drawPixmap(iconPositionPixels(), imageInitial_);
+    if (hasFocus()) {
+        // Inside the two-pixel edge and around the icon, in the colour of a selection: the styles' own
+        // focus rectangles are too faint to find on a 23-pixel button.
+        painter.setPen(palette().color(QPalette::Highlight));
+        painter.drawRect(
+            rect().adjusted(FocusFrameInset, FocusFrameInset, -FocusFrameInset - 1, -FocusFrameInset - 1));
+    }
+}
+
+void BriskoCoolButton::click() {
+    if (isEnabled())
+        emit CLICKED();
+}
+
+void BriskoCoolButton::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Space:
+        if (!event->isAutoRepeat() && !spacePressed_) {
+            const bool wasShown = showsPressed();
+            SUANKI_IMAGE_POZISYONU();
+            DrawPressedFace();
+            spacePressed_ = true;
+            DRAWDOWN();
+            notifyPressedChange(wasShown);
+        }
+        break;
+    case Qt::Key_Enter:
+    case Qt::Key_Return:
+        if (!event->isAutoRepeat())
+            click();
+        break;
+    case Qt::Key_Escape:
+        if (!spacePressed_) {
+            QWidget::keyPressEvent(event);
+            return;
+        }
+        cancelSpacePress();
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
+void BriskoCoolButton::keyReleaseEvent(QKeyEvent* event) {
+    if (event->key() != Qt::Key_Space || event->isAutoRepeat()) {
+        QWidget::keyReleaseEvent(event);
+        return;
+    }
+    event->accept();
+    if (!spacePressed_)
+        return;
+    cancelSpacePress();
+    click();
+}
+
+void BriskoCoolButton::cancelSpacePress() {
+    if (!spacePressed_)
+        return;
+    const bool wasShown = showsPressed();
+    spacePressed_ = false;
+    Resize();
+    if (isHovering_)
+        DRAWUP();
+    notifyPressedChange(wasShown);
+}
+
+void BriskoCoolButton::notifyPressedChange(bool wasShown) {
+    if (wasShown == showsPressed())
+        return;
+    QAccessible::State changed;
+    changed.pressed = true;
+    QAccessibleStateChangeEvent event(this, changed);
+    QAccessible::updateAccessibility(&event);
+}
+
+void BriskoCoolButton::focusInEvent(QFocusEvent* event) {
+    update();
+    QWidget::focusInEvent(event);
+}
+
+void BriskoCoolButton::focusOutEvent(QFocusEvent* event) {
+    cancelSpacePress();
+    update();
+    QWidget::focusOutEvent(event);
 }
 
 void BriskoCoolButton::resizeEvent(QResizeEvent*) {
@@ -453,6 +553,8 @@ void BriskoCoolButton::resizeEvent(QResizeEvent*) {
 void BriskoCoolButton::changeEvent(QEvent* event) {
     switch (event->type()) {
     case QEvent::EnabledChange:
+        if (!isEnabled())
+            cancelSpacePress();
         emit PropertyChanged(QStringLiteral("Enabled"));
         requestResize();
         break;

@@ -18,6 +18,10 @@ class QTimer;
 // Drawing goes into a kept face image (background, caption, edge); the icon is painted over it at its
 // own position, as a picture holder lying on the face would be. Positions of the icon are in twips; the
 // screen scale converts them (15 twips a pixel at 96 dpi, the default).
+//
+// From the keyboard it works as a push button: Tab reaches it (a click with the mouse does not take the
+// focus), a frame shows the focus, Space presses and releases it, Enter clicks it. Assistive technology
+// sees a push button named by its tool tip (brisko_cool_button_accessible.h).
 class BriskoCoolButton : public QWidget {
     Q_OBJECT
 public:
@@ -27,6 +31,8 @@ public:
     // The icon's distance from the left edge and the pressed look's step, in twips.
     static constexpr double IconLeftTwips = 45;
     static constexpr double PressedStepTwips = 15;
+    // The focus frame's distance from the control's sides, in pixels.
+    static constexpr int FocusFrameInset = 2;
 
     explicit BriskoCoolButton(QWidget* parent = nullptr);
     ~BriskoCoolButton() override;
@@ -102,6 +108,12 @@ public:
     // row just below the last one still count, as they always have for this control.
     bool InsideTest() const;
 
+    // Raises CLICKED as a release of the left button over the control would, when the control is
+    // enabled: the keyboard's and assistive technology's way to press it.
+    void click();
+    // The pressed look is shown, by the left button over the control or by a held Space.
+    bool showsPressed() const { return (isPressed_ && isHovering_) || spacePressed_; }
+
     // State, for the host's tests.
     bool IsHovering() const { return isHovering_; }
     bool IsPressed() const { return isPressed_; }
@@ -134,6 +146,10 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
@@ -146,6 +162,10 @@ private:
     void drawEdge(bool raised);
     void placeIconAtRest();
     void onTimer1Timer();
+    // Undoes a Space press without a click (focus lost, Escape, disabled).
+    void cancelSpacePress();
+    // Tells assistive technology when the pressed look comes or goes.
+    void notifyPressedChange(bool wasShown);
     double widthTwips() const;
     double heightTwips() const;
     QPointF twipsAt(const QPointF& pixels) const;
@@ -153,6 +173,7 @@ private:
 
     bool isHovering_ = false;
     bool isPressed_ = false;
+    bool spacePressed_ = false;
     int captionX_ = 0;
     mutable int captionY_ = 0;
     // An empty caption's row is worked out when asked for: it needs the font's height, a font lookup.

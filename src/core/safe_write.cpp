@@ -1,6 +1,7 @@
 #include "core/safe_write.h"
 
 #include "core/runtime_error.h"
+#include "core/system_error_text.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -16,7 +17,7 @@ namespace {
 constexpr mode_t OwnerOnly = S_IRUSR | S_IWUSR;
 
 // The cause in words: the common ones in the user's language, the rest as the system words them.
-QString CauseOf(int error, const QString& systemText) {
+QString CauseOf(int error, QFileDevice::FileError deviceError) {
     switch (error) {
     case ENOSPC:
         return QStringLiteral("на диске нет места");
@@ -40,9 +41,8 @@ QString CauseOf(int error, const QString& systemText) {
     default:
         break;
     }
-    if (!systemText.isEmpty())
-        return systemText;
-    return error != 0 ? QString::fromLocal8Bit(std::strerror(error)) : QStringLiteral("причина неизвестна");
+    // The system's own texts would be English on many machines.
+    return error != 0 ? SystemErrorText(error) : FileDeviceErrorText(deviceError);
 }
 
 // The mode a written file gets: that of the file it replaces, else the owner's alone.
@@ -64,7 +64,7 @@ mode_t ModeFor(const QString& finalPath) {
 bool WriteAllToDisk(QFileDevice& file, const QString& finalPath, const QByteArray& bytes, QString* why) {
     const auto failed = [&](int error) {
         if (why)
-            *why = CauseOf(error, file.error() != QFileDevice::NoError ? file.errorString() : QString());
+            *why = CauseOf(error, file.error());
         return false;
     };
     const int handle = file.handle();
@@ -86,11 +86,11 @@ bool WriteAllToDisk(QFileDevice& file, const QString& finalPath, const QByteArra
 
 void WriteFileSafely(const QString& path, const QByteArray& bytes) {
     if (QFileInfo(path).isDir())
-        Fail(path, CauseOf(EISDIR, QString()));
+        Fail(path, CauseOf(EISDIR, QFileDevice::NoError));
     QSaveFile file(path);
     errno = 0;
     if (!file.open(QIODevice::WriteOnly))
-        Fail(path, CauseOf(errno, file.errorString()));
+        Fail(path, CauseOf(errno, file.error()));
     QString why;
     if (!WriteAllToDisk(file, path, bytes, &why)) {
         file.cancelWriting();
@@ -98,5 +98,5 @@ void WriteFileSafely(const QString& path, const QByteArray& bytes) {
     }
     errno = 0;
     if (!file.commit())
-        Fail(path, CauseOf(errno, file.errorString()));
+        Fail(path, CauseOf(errno, file.error()));
 }

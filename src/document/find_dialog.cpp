@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -17,6 +18,8 @@ namespace {
 
 const QString findNextCaption = QStringLiteral("Find Next");
 const QString endCaption = QStringLiteral("End");
+const QString findNextDescription = QStringLiteral("Найти следующее совпадение после курсора (Enter)");
+const QString reachedEndDescription = QStringLiteral("Поиск дошёл до конца текста");
 
 } // namespace
 
@@ -41,6 +44,7 @@ Form2::Form2(TextView& view, int& lastFindPos, double twipsPerPixel)
     // Moves over the bare surface must reach mouseMoveEvent without a button held.
     setMouseTracking(true);
     setFixedSize(px(4680), px(585));
+    setAccessibleDescription(QStringLiteral("Поиск по тексту: Enter — найти далее, Escape — закрыть"));
 
     label1_ = new QLabel("Find What:", this);
     label1_->setObjectName("Label1");
@@ -50,12 +54,16 @@ Form2::Form2(TextView& view, int& lastFindPos, double twipsPerPixel)
     text1_->setObjectName("Text1");
     place(text1_, 960, 120, 2655, 315);
     text1_->installEventFilter(this);
+    // The label names the box for assistive technology.
+    label1_->setBuddy(text1_);
+    text1_->setAccessibleDescription(QStringLiteral("Текст, который нужно найти"));
 
     command1_ = new QPushButton(findNextCaption, this);
     command1_->setObjectName("Command1");
     command1_->setAutoDefault(false);
     place(command1_, 3720, 120, 855, 350);
     setCommand1BackColor(ButtonFace());
+    describeCommand1();
     connect(command1_, &QPushButton::clicked, this, &Form2::FindNext);
     // The font is fitted at the first show: the dialog is made hidden at the first caret move of every
     // start, where its font lookups would only slow the main window's appearance.
@@ -93,6 +101,7 @@ void Form2::FindNext() {
     if (view_.SelStart() == lastFindPos_) {
         command1_->setText(endCaption);
         setCommand1BackColor(QColor(255, 0, 0));
+        describeCommand1();
     } else {
         command1_->setText(findNextCaption);
     }
@@ -102,6 +111,31 @@ void Form2::FindNext() {
 void Form2::Text1Click() {
     command1_->setText(findNextCaption);
     setCommand1BackColor(ButtonFace());
+    describeCommand1();
+}
+
+void Form2::describeCommand1() {
+    const bool reachedEnd = Command1BackColor() == QColor(255, 0, 0);
+    command1_->setAccessibleDescription(reachedEnd ? findNextDescription + QStringLiteral(". ") +
+                                                         reachedEndDescription
+                                                   : findNextDescription);
+}
+
+void Form2::keyPressEvent(QKeyEvent* event) {
+    // The box and the button pass Enter and Escape on to the dialog.
+    switch (event->key()) {
+    case Qt::Key_Enter:
+    case Qt::Key_Return:
+        FindNext();
+        break;
+    case Qt::Key_Escape:
+        close();
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
 }
 
 bool Form2::eventFilter(QObject* watched, QEvent* event) {

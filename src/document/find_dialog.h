@@ -15,7 +15,7 @@ class TextView;
 // Form2: the find dialog. A topmost tool window without owner that searches the view forward from the
 // caret, one hit per click of Command1, and shows "End" on a red button when the caret no longer moves.
 // lastFindPos is the view's SelStart at the end of the previous Find Next; it belongs to the owner, so
-// that it outlives the dialog.
+// that it outlives the dialog. Enter runs Find Next wherever the focus is in the dialog, Escape closes it.
 class Form2 : public QWidget {
     Q_OBJECT
 public:
@@ -42,9 +42,13 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void Text1Click();
+    // The red button says that the search reached the end; assistive technology hears it from the
+    // button's description.
+    void describeCommand1();
     void fitFont();
 
     TextView& view_;

@@ -27,6 +27,8 @@ QFont FitPointSize(const QFont& start, const QList<CaptionRoom>& captions, doubl
                 worst = qMax(worst, double(width) / caption.room);
             else if (width > caption.room)
                 worst = HUGE_VAL;
+            if (caption.heightRoom > 0)
+                worst = qMax(worst, double(metrics.height()) / caption.heightRoom);
         }
         return worst;
     };

@@ -4,10 +4,12 @@
 #include <QList>
 #include <QString>
 
-// A caption and the width in pixels it must fit in.
+// A caption and the width in pixels it must fit in; with a height room, the font's line height must fit
+// that as well (0: any height).
 struct CaptionRoom {
     QString text;
     int room = 0;
+    int heightRoom = 0;
 };
 
 // The places of the status bar and the find dialog were laid out for a small 8-point face. With a wider

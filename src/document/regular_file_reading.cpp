@@ -1,6 +1,7 @@
 #include "document/regular_file_reading.h"
 
 #include "core/runtime_error.h"
+#include "core/system_error_text.h"
 
 #include <QFile>
 
@@ -33,9 +34,7 @@ QString reasonOf(int error) {
     case EIO:
         return QStringLiteral("ошибка ввода-вывода");
     default:
-        return QStringLiteral("системная ошибка %1 (%2)")
-            .arg(error)
-            .arg(QString::fromLocal8Bit(strerror(error)));
+        return SystemErrorText(error);
     }
 }
 

@@ -3,24 +3,42 @@
 #include "document/point_size_fitting.h"
 #include "document/text_view.h"
 
+#include <QAccessibleWidget>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QTextDocument>
 
 namespace {
 
+// A plain widget is a "filler" to assistive technology; this one is the window's status bar.
+QAccessibleInterface* StatusBarFactory(const QString& className, QObject* object) {
+    if (className == QLatin1String("StatusBar") && object && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::StatusBar);
+    return nullptr;
+}
+
+void InstallStatusBarAccessibility() {
+    static const bool installed = [] {
+        QAccessible::installFactory(StatusBarFactory);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
 struct LabelPlace {
     int left;
     int width;
     const char* caption;
+    // What the field shows, for assistive technology, which reads the caption as the field's name.
+    const char* description;
 };
 
 // Left to right on the panel: Label1(0), Label1(1), Label1(3), Label1(2); indexed here by array index.
 constexpr LabelPlace places[4] = {
-    {30, 1500, "All Lines"},
-    {1550, 1500, "Sel"},
-    {StatusBar::FileLabelLeft, 1335, "Filename"},
-    {3060, 495, "WIN"},
+    {30, 1500, "All Lines", "Число строк"},
+    {1550, 1500, "Sel", "Положение курсора"},
+    {StatusBar::FileLabelLeft, 1335, "Filename", "Путь к файлу, или Clipboard для вставленного текста"},
+    {3060, 495, "WIN", "Кодировка: WIN, DOS или UTF-8"},
 };
 constexpr int labelTop = 30;
 constexpr int labelHeight = 360;
@@ -32,10 +50,13 @@ StatusBar::StatusBar(TextView& view, QWidget* parent, double twipsPerPixel)
     , view_(view)
     , twipsPerPixel_(twipsPerPixel > 0 ? twipsPerPixel : 15.0) {
     setObjectName("Picture2");
+    InstallStatusBarAccessibility();
+    setAccessibleName(QStringLiteral("Строка состояния"));
     setFixedHeight(toPixels(PanelHeight));
     for (int i = 0; i < 4; ++i) {
         auto* label = new QLabel(QString::fromLatin1(places[i].caption), this);
         label->setObjectName(QStringLiteral("Label1(%1)").arg(i));
+        label->setAccessibleDescription(QString::fromUtf8(places[i].description));
         label->setFrameStyle(QFrame::Box | QFrame::Plain);
         label->setLineWidth(1);
         label->setAlignment(Qt::AlignCenter);

@@ -184,7 +184,11 @@ void TextFileLoading::OpenCommand() {
     }
     if (dialog->LastResult() == 0)
         return;
-    startLoad(dialog->FileName(), Purpose::Open);
+    OpenFile(dialog->FileName());
+}
+
+void TextFileLoading::OpenFile(const QString& path) {
+    startLoad(path, Purpose::Open);
 }
 
 void TextFileLoading::finishOpen(const QString& chosen, BackgroundLoad::Result result,
@@ -197,6 +201,8 @@ void TextFileLoading::finishOpen(const QString& chosen, BackgroundLoad::Result r
                          QStringLiteral("Vocalibrum"), MessageBox::Warning);
         return;
     }
+    if (wiring_.leavingText)
+        wiring_.leavingText();
     CurrentFile = chosen;
     // The stored look went on the whole text as it went in, rather than on a selection of all of it
     // afterwards: the same outcome without a second pass over a long text.
@@ -209,6 +215,8 @@ void TextFileLoading::finishOpen(const QString& chosen, BackgroundLoad::Result r
     // The dialog does not move the current folder here, so the chosen file's folder is stored itself.
     Contained([&] { wiring_.writeSetting(QStringLiteral("Pd"), QFileInfo(CurrentFile).absolutePath()); });
     Contained([&] { wiring_.writeSetting(QStringLiteral("Full"), CurrentFile); });
+    if (wiring_.fileShown)
+        wiring_.fileShown(CurrentFile, true);
 }
 
 void TextFileLoading::ReopenLastFile() {
@@ -245,8 +253,8 @@ void TextFileLoading::finishReopen(BackgroundLoad::Result result, const QTextCha
     if (std::exchange(caretPending_, false))
         Contained([&] { RTB1.setSelStart(CLng(wiring_.readSetting(QStringLiteral("Zkl")))); });
     Contained([&] { status_.RefreshStatus(CurrentFile, CodePageTag); });
-    if (wiring_.reopened)
-        wiring_.reopened(shown);
+    if (shown && wiring_.fileShown)
+        wiring_.fileShown(CurrentFile, false);
 }
 
 void TextFileLoading::RestoreCaret() {

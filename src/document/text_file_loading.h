@@ -35,8 +35,11 @@ public:
         std::function<CdlgEx&()> dialog; // the window's one dialog object, made on first use
         // CB1(1) to CB1(4), then Mnuopen, mnuPaste and mnuFind; each call enables one of them.
         std::vector<std::function<void()>> enableCommands;
-        // The reopened file is shown (true), or could not be read (false).
-        std::function<void(bool shown)> reopened;
+        // The view's text is about to give way to a file that has been read. May be empty.
+        std::function<void()> leavingText;
+        // A file is in the view, the whole of it: opened (by the open command or OpenFile, once all its
+        // steps have run) or reopened at startup (once its caret is restored). May be empty.
+        std::function<void(const QString& path, bool opened)> fileShown;
     };
 
     TextFileLoading(TextView& view, StatusBar& status, KeyboardLayout& keyboard, MessageBox& messageBox,
@@ -51,6 +54,9 @@ public:
     // Every step is contained. A chosen file that cannot be read (missing, not a regular file, unreadable,
     // too large), or a path the dialog cannot hand back, is reported and changes nothing.
     void OpenCommand();
+    // The open command's steps after the dialog, for a file chosen elsewhere (the command line, a drop,
+    // the recent files); the keyboard stays as it is, since nothing is typed.
+    void OpenFile(const QString& path);
 
     // The reopening at startup, as the startup sequence places its steps. The file is read in the
     // background from DetectAndConvert on; the caret and the status bar follow when it is in.

@@ -9,8 +9,6 @@
 #include "document/text_view_layout.h"
 
 #include <QApplication>
-#include <QFile>
-#include <QFileInfo>
 #include <QPalette>
 #include <QResizeEvent>
 #include <QTextBlock>
@@ -38,13 +36,14 @@ QString withCrLf(QString text) {
 }
 
 [[noreturn]] void invalidPropertyValue(const QString& what) {
-    throw RuntimeError(RuntimeError::InvalidPropertyValue, QStringLiteral("Invalid property value: ") + what);
+    throw RuntimeError(RuntimeError::InvalidPropertyValue,
+                       QStringLiteral("Недопустимое значение свойства: ") + what);
 }
 
 void requirePlainText(int fileType) {
     if (fileType != 1)
         throw RuntimeError(RuntimeError::InvalidCall,
-                           QStringLiteral("Invalid procedure call: file type %1").arg(fileType));
+                           QStringLiteral("Недопустимый вызов процедуры: тип файла %1").arg(fileType));
 }
 
 // Colours are 0x00BBGGRR; 0x80000000 plus an index names a system colour, here a role of the
@@ -101,10 +100,6 @@ QString decodeFile(const QByteArray& bytes, bool* utf8,
     if (text)
         return *std::move(text);
     return decodeSingleByte ? decodeSingleByte(bytes) : Cp1251Decode(bytes);
-}
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    WriteFileSafely(path, bytes);
 }
 
 } // namespace
@@ -380,11 +375,11 @@ QTextCharFormat TextView::lookFor(const std::function<void()>& setLook) {
 
 void TextView::SaveFile(const QString& path, int fileType) {
     requirePlainText(fileType);
-    writeFile(path, Cp1251Encode(Text()));
+    WriteFileSafely(path, Cp1251Encode(Text()));
 }
 
 void TextView::SaveFileUtf8(const QString& path) {
-    writeFile(path, Text().toUtf8());
+    WriteFileSafely(path, Text().toUtf8());
 }
 
 // The character format at the selection start: a cursor just after that character reports it.

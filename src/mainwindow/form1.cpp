@@ -9,8 +9,14 @@
 #include "document/text_view.h"
 #include "mainwindow/appearance.h"
 #include "mainwindow/appearance_commands.h"
+#include "mainwindow/file_drop.h"
+#include "mainwindow/handed_files.h"
 #include "mainwindow/help_and_about.h"
+#include "mainwindow/keyboard_access.h"
+#include "mainwindow/main_window_accessible.h"
 #include "mainwindow/reading_place.h"
+#include "mainwindow/recent_files.h"
+#include "mainwindow/recent_files_menu.h"
 #include "mainwindow/settings_store.h"
 #include "mainwindow/shutdown.h"
 #include "mainwindow/startup.h"
@@ -20,6 +26,7 @@
 #include "platform/program_starter.h"
 #include "platform/registry_backend.h"
 #include "reading/end_of_text.h"
+#include "reading/power_off_countdown.h"
 #include "reading/pronunciation_dictionary.h"
 #include "reading/reading_chain.h"
 #include "reading/voice_controls.h"
@@ -35,6 +42,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMenuBar>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTimer>
 
@@ -76,6 +84,7 @@ Form1::Form1(Form1Platform platform, QWidget* parent)
     createReading();
     createFileLoading();
     connectCommands();
+    createKeyboardAccess();
 }
 
 void Form1::takePlatform() {
@@ -87,12 +96,14 @@ void Form1::takePlatform() {
         GivenOrReal<ProgramStarter, SystemProgramStarter>(platform_.programStarter, ownProgramStarter_);
     programFolder_ =
         platform_.programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : platform_.programFolder;
+    dataFolder_ = platform_.dataFolder.isEmpty() ? programFolder_ : platform_.dataFolder;
 }
 
 void Form1::createClientArea() {
     // The client area: black where the view leaves gaps to the two bars.
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));
+    MainWindowAccessibility::SetRole(*client, QAccessible::Pane);
     client->setAutoFillBackground(true);
     QPalette black = client->palette();
     black.setColor(QPalette::Window, Qt::black);
@@ -100,13 +111,23 @@ void Form1::createClientArea() {
     setCentralWidget(client);
     Picture1 = new QWidget(client);
     Picture1->setObjectName(QStringLiteral("Picture1"));
+    MainWindowAccessibility::SetRole(*Picture1, QAccessible::ToolBar);
+    Picture1->setAccessibleName(QStringLiteral("Панель инструментов"));
     Picture1->setAutoFillBackground(true);
     Picture1->setPalette(ButtonFacePalette(Picture1->palette()));
     Picture1->setMouseTracking(true);
     Picture1->installEventFilter(this);
     RTB1 = new TextView(client);
     RTB1->setObjectName(QStringLiteral("RTB1"));
+    RTB1->setAccessibleName(QStringLiteral("Текст"));
     readingPlace_ = std::make_unique<ReadingPlace>(*RTB1);
+    recentFiles_ = std::make_unique<RecentFiles>();
+    fileDrop_ = new FileDrop([this] { return Mnuopen->isEnabled(); },
+                             [this](const QStringList& paths) { OpenFiles(paths); }, this);
+    fileDrop_->watch(RTB1->viewport());
+    fileDrop_->watch(this);
+    handedFiles_ = new HandedFiles([this] { return readyForHandedFiles(); },
+                                   [this](const QStringList& paths) { openHandedFiles(paths); }, this);
     Picture2 = new StatusBar(*RTB1, client, scale_.twipsPerPixelX());
     Picture2->setObjectName(QStringLiteral("Picture2"));
     Picture2->setAutoFillBackground(true);
@@ -150,6 +171,9 @@ void Form1::createReading() {
     };
     chainWiring.setCommandsEnabled = [this](bool enabled) {
         setReadingCommandsEnabled(enabled);
+        MainWindowAccessibility::ExposeReadingState(*this,
+                                                    enabled ? MainWindowAccessibility::ReadingState::Stopped
+                                                            : MainWindowAccessibility::ReadingState::Reading);
     };
     chainWiring.tell = [this](const QString& text) {
         noticeOnce(text);
@@ -159,6 +183,9 @@ void Form1::createReading() {
     EndOfText::Wiring endWiring;
     endWiring.setCommandsEnabled = [this](bool enabled) {
         setReadingCommandsEnabled(enabled);
+        MainWindowAccessibility::ExposeReadingState(*this,
+                                                    enabled ? MainWindowAccessibility::ReadingState::Ended
+                                                            : MainWindowAccessibility::ReadingState::Reading);
     };
     endWiring.powerOffRequested = [this] {
         return mnuEnd->isChecked();
@@ -166,7 +193,14 @@ void Form1::createReading() {
     endWiring.systemFolder = [this] {
         return syDir;
     };
-    endOfText_ = std::make_unique<EndOfText>(*RTB1, *messageBox_, *powerOff_, endWiring);
+    // The user has a while to cancel the power-off they asked for before the reading.
+    PowerOff* endPowerOff = powerOff_;
+    if (platform_.powerOffCountdownSeconds > 0) {
+        countdownPowerOff_ =
+            std::make_unique<CountdownPowerOff>(*powerOff_, this, platform_.powerOffCountdownSeconds);
+        endPowerOff = countdownPowerOff_.get();
+    }
+    endOfText_ = std::make_unique<EndOfText>(*RTB1, *messageBox_, *endPowerOff, endWiring);
     connect(chain_.get(), &ReadingChain::EndOfText, this, [this](bool heard) { endOfText_->Run(heard); });
 }
 
@@ -194,8 +228,17 @@ void Form1::createFileLoading() {
         files.enableCommands.push_back([this, index] { CB1(index)->setEnabled(true); });
     for (QAction* item : {Mnuopen, mnuPaste, mnuFind})
         files.enableCommands.push_back([item] { item->setEnabled(true); });
-    files.reopened = [this](bool shown) {
-        readingPlace_->setFullNamesShownText(shown);
+    files.leavingText = [this] {
+        keepPlaceOfShownText();
+    };
+    files.fileShown = [this](const QString& path, bool opened) {
+        const std::optional<int> place = recentFiles_->Shown(path, RTB1->TextLength(), opened);
+        // A reopening at startup goes to Zkl, as it always has; from now on its caret is the place to
+        // store.
+        if (opened && place)
+            Contained([&] { RTB1->setSelStart(*place); });
+        if (!opened)
+            readingPlace_->setFullNamesShownText(true);
     };
     files_ = std::make_unique<TextFileLoading>(*RTB1, *Picture2, *keyboard_, *messageBox_, files);
 }
@@ -216,9 +259,13 @@ void Form1::connectCommands() {
     connect(Mnuopen, &QAction::triggered, this, [this] { CB1_CLICKED(0); });
     connect(mnuPaste, &QAction::triggered, this, [this] { CB1_CLICKED(1); });
     connect(Mnureviev, &QAction::triggered, this,
-            [this] { RunCommand([this] { ShowHelp(*programStarter_, *messageBox_, programFolder_); }); });
+            [this] { RunCommand([this] { ShowHelp(*programStarter_, *messageBox_, dataFolder_, this); }); });
     connect(Mnuabout, &QAction::triggered, this, [this] { RunCommand([this] { ShowAbout(*messageBox_); }); });
     connect(mnuFind, &QAction::triggered, this, [this] { CB1_CLICKED(4); });
+    connect(mnuSpeak, &QAction::triggered, this, [this] { CB1_CLICKED(2); });
+    connect(mnuStop, &QAction::triggered, this, [this] { CB1_CLICKED(3); });
+    connect(mnuBackColor, &QAction::triggered, this, [this] { CB1_CLICKED(5); });
+    connect(mnuFont, &QAction::triggered, this, [this] { CB1_CLICKED(6); });
 }
 
 void Form1::OnSelChange() {
@@ -232,16 +279,27 @@ void Form1::OnSelChange() {
 Form1::~Form1() = default;
 
 void Form1::createMenus() {
+    menuBar()->setAccessibleName(QStringLiteral("Меню"));
     QMenu* Mnufile = menuBar()->addMenu(QStringLiteral("Файл"));
     Mnufile->setObjectName(QStringLiteral("Mnufile"));
     Mnuopen = Mnufile->addAction(QStringLiteral("Открыть"));
+    mnuRecent = new RecentFilesMenu([this](const QString& path) { OpenFile(path); }, *messageBox_, this);
+    Mnufile->addMenu(mnuRecent);
+    // Opening a recent file is opening a file: off when the open command is.
+    connect(Mnuopen, &QAction::enabledChanged, mnuRecent->menuAction(), &QAction::setEnabled);
     mnuPaste = Mnufile->addAction(QStringLiteral("Вставить из Clipboard"));
     mnuFind = Mnufile->addAction(QStringLiteral("Поиск"));
+    Mnufile->addSeparator();
+    mnuBackColor = Mnufile->addAction(QStringLiteral("Цвет фона"));
+    mnuFont = Mnufile->addAction(QStringLiteral("Шрифт"));
     Mnufile->addSeparator()->setObjectName(QStringLiteral("sp1"));
     Mnuexit = Mnufile->addAction(QStringLiteral("Выход"));
 
     QMenu* mnumoderead = menuBar()->addMenu(QStringLiteral(" Read"));
     mnumoderead->setObjectName(QStringLiteral("mnumoderead"));
+    mnuSpeak = mnumoderead->addAction(QStringLiteral("Говорить"));
+    mnuStop = mnumoderead->addAction(QStringLiteral("Остановить"));
+    mnumoderead->addSeparator();
     mnuMode = mnumoderead->addMenu(QStringLiteral("Режим чтения"));
     mnuMode->setObjectName(QStringLiteral("mnuMode"));
     mnuline = mnuMode->addAction(QStringLiteral("По строкам"));
@@ -268,6 +326,11 @@ void Form1::createMenus() {
     mnuprop->setObjectName(QStringLiteral("mnuprop"));
     Mnureviev->setObjectName(QStringLiteral("Mnureviev"));
     Mnuabout->setObjectName(QStringLiteral("Mnuabout"));
+    mnuSpeak->setObjectName(QStringLiteral("mnuSpeak"));
+    mnuStop->setObjectName(QStringLiteral("mnuStop"));
+    mnuBackColor->setObjectName(QStringLiteral("mnuBackColor"));
+    mnuFont->setObjectName(QStringLiteral("mnuFont"));
+    assignCommandKeys();
 
     connect(mnuline, &QAction::triggered, this, [this] { selectReadingMode(mnuline); });
     connect(mnusen, &QAction::triggered, this, [this] { selectReadingMode(mnusen); });
@@ -278,6 +341,37 @@ void Form1::createMenus() {
         close();
         QCoreApplication::quit();
     });
+}
+
+void Form1::assignCommandKeys() {
+    // The view keeps its own editing keys: Ctrl+V pastes at the caret, so the paste that replaces the
+    // whole text takes Ctrl+Shift+V.
+    Mnuopen->setShortcut(QKeySequence::Open);
+    mnuPaste->setShortcut(Qt::CTRL | Qt::SHIFT | Qt::Key_V);
+    mnuFind->setShortcut(QKeySequence::Find);
+    mnuBackColor->setShortcut(Qt::CTRL | Qt::SHIFT | Qt::Key_B);
+    mnuFont->setShortcut(Qt::CTRL | Qt::SHIFT | Qt::Key_F);
+    Mnuexit->setShortcut(Qt::CTRL | Qt::Key_Q);
+    mnuSpeak->setShortcut(Qt::Key_F5);
+    mnuStop->setShortcut(Qt::Key_F6);
+    // Speak and stop work from the find dialog too, whose hit is where the reading is to start.
+    mnuSpeak->setShortcutContext(Qt::ApplicationShortcut);
+    mnuStop->setShortcutContext(Qt::ApplicationShortcut);
+    mnuline->setShortcut(Qt::CTRL | Qt::Key_1);
+    mnusen->setShortcut(Qt::CTRL | Qt::Key_2);
+    Mnureviev->setShortcut(QKeySequence::HelpContents);
+}
+
+void Form1::createKeyboardAccess() {
+    QList<QWidget*> buttons;
+    for (int index = 0; index < ToolbarButtons::Count; ++index)
+        buttons << CB1(index);
+    keyboardAccess_ = new KeyboardAccess(*this, *RTB1, buttons, *menuBar(), [this] { CB1_CLICKED(3); });
+    // Each button is described with the keys of its command.
+    const QAction* commands[ToolbarButtons::Count] = {Mnuopen, mnuPaste,     mnuSpeak, mnuStop,
+                                                      mnuFind, mnuBackColor, mnuFont};
+    for (int index = 0; index < ToolbarButtons::Count; ++index)
+        CB1(index)->setAccessibleDescription(KeyboardAccess::KeysDescription(*commands[index]));
 }
 
 void Form1::selectReadingMode(QAction* mode) {
@@ -313,6 +407,8 @@ void Form1::CB1_CLICKED(int index) {
         // The pasted text replaces the one still being read in.
         files_->CancelLoading();
         RunCommand([this] {
+            keepPlaceOfShownText();
+            recentFiles_->ShownWithoutFile();
             PasteFromClipboard(*RTB1, *Picture2, [this] { ApplySavedAppearance(*RTB1, r1, r2); });
         });
         break;
@@ -345,11 +441,18 @@ void Form1::setReadingCommandsEnabled(bool enabled) {
     Mnuopen->setEnabled(enabled);
     mnuPaste->setEnabled(enabled);
     mnuFind->setEnabled(enabled);
+    // The menu items of the toolbar's speak, colour and font go with their buttons.
+    for (QAction* item : {mnuSpeak, mnuBackColor, mnuFont})
+        item->setEnabled(enabled);
+    if (keyboardAccess_)
+        keyboardAccess_->setReading(!enabled);
     // The chunk being spoken is the selection: a key typed over it would replace it.
     RTB1->setEditable(enabled);
 }
 
 void Form1::RunCommand(const std::function<void()>& command) {
+    ++commandDepth_;
+    const auto done = qScopeGuard([this] { --commandDepth_; });
     // Ending the program here, as a failure at startup does, would lose a pasted text and the place.
     try {
         command();
@@ -404,4 +507,42 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
 
 bool Form1::Load() {
     return RunStartup(*this);
+}
+
+void Form1::keepPlaceOfShownText() {
+    // Not kept when the settings cannot be written; the text gives way all the same.
+    Contained([this] { recentFiles_->KeepPlace(readingPlace_->caret(), RTB1->TextLength()); });
+}
+
+void Form1::OpenFile(const QString& path) {
+    RunCommand([&] { files_->OpenFile(path); });
+}
+
+void Form1::OpenFiles(const QStringList& paths) {
+    if (paths.isEmpty())
+        return;
+    for (qsizetype i = paths.size() - 1; i > 0; --i)
+        Contained([&] { RecentFiles::Add(paths.at(i)); });
+    OpenFile(paths.constFirst());
+}
+
+void Form1::TakeHandedFiles(const QStringList& paths) {
+    handedFiles_->Take(paths);
+}
+
+bool Form1::readyForHandedFiles() const {
+    return isVisible() && commandDepth_ == 0 && !QApplication::activeModalWidget();
+}
+
+void Form1::openHandedFiles(const QStringList& paths) {
+    if (isMinimized())
+        showNormal();
+    raise();
+    activateWindow();
+    if (paths.isEmpty())
+        return;
+    // Asked from outside to open a file, the window stops reading the one it has.
+    if (chain_->Reading())
+        RunCommand([this] { chain_->StopCommand(); });
+    OpenFiles(paths);
 }

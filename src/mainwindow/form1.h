@@ -32,6 +32,12 @@ class StatusBar;
 class FindDialogHost;
 class PronunciationDictionary;
 class ReadingPlace;
+class CountdownPowerOff;
+class KeyboardAccess;
+class RecentFiles;
+class RecentFilesMenu;
+class FileDrop;
+class HandedFiles;
 
 // What the main window takes from the operating system. Null entries get the real implementations.
 struct Form1Platform {
@@ -43,8 +49,13 @@ struct Form1Platform {
     // The common dialogs' user choices; null shows the real dialogs.
     DialogBackend* dialogBackend = nullptr;
     AgentOptions agentOptions;
-    // Where invisible.acs, glukdig.txt and the help live; empty means the executable's folder.
+    // Where glukdig.txt and Clipboard.txt live, the current folder; empty means the executable's folder.
     QString programFolder;
+    // The seconds the user has to cancel a power-off at the end of a reading; 0 switches off at once.
+    int powerOffCountdownSeconds = 60;
+    // Where invisible.acs and the help live, and the default glukdig.txt that a program folder of the
+    // user's own starts with; empty means the program folder.
+    QString dataFolder;
 };
 
 // The main window: owns the controls and the parts, and wires them. The parts do the work.
@@ -73,7 +84,14 @@ public:
     QAction* mnuprop = nullptr;
     QAction* Mnureviev = nullptr;
     QAction* Mnuabout = nullptr;
+    // The toolbar's speak, stop, background colour and font as menu items too, for the keyboard.
+    QAction* mnuSpeak = nullptr;
+    QAction* mnuStop = nullptr;
+    QAction* mnuBackColor = nullptr;
+    QAction* mnuFont = nullptr;
     QMenu* mnuMode = nullptr;
+    // "Недавние файлы" in "Файл".
+    RecentFilesMenu* mnuRecent = nullptr;
 
     // Variables of the window.
     QString syDir;
@@ -99,10 +117,22 @@ public:
     // The one dialog object, made on first use and shared by the open, colour and font commands.
     CdlgEx& dialog();
     QString programFolder() const { return programFolder_; }
+    QString dataFolder() const { return dataFolder_; }
     MessageBox& messageBox() { return *messageBox_; }
     // The reading position the unload stores.
     ReadingPlace& readingPlace() { return *readingPlace_; }
     WindowLayout& layout() { return *layout_; }
+    // The texts opened lately with their places, and which file the view shows.
+    RecentFiles& recentFiles() { return *recentFiles_; }
+
+    // Opens a file as the open command opens the one chosen in its dialog, at the place its reading
+    // stood (the command line, a drop, the recent files).
+    void OpenFile(const QString& path);
+    // Opens the first file and puts the others in the recent files, one choice away.
+    void OpenFiles(const QStringList& paths);
+    // Files a later start of the program handed over: once no dialog or command is under way, the window
+    // comes to the front, a reading stops, and they are opened as OpenFiles opens them.
+    void TakeHandedFiles(const QStringList& paths);
 
     // The toolbar's click, with the button's index.
     void CB1_CLICKED(int index);
@@ -127,8 +157,14 @@ private:
     void OnSelChange();
     void createToolbar();
     void setReadingCommandsEnabled(bool enabled);
+    void assignCommandKeys();
+    void createKeyboardAccess();
     void selectReadingMode(QAction* mode);
     void noticeOnce(const QString& text);
+    // Keeps the place in the file shown before its text gives way to another.
+    void keepPlaceOfShownText();
+    bool readyForHandedFiles() const;
+    void openHandedFiles(const QStringList& paths);
 
     Form1Platform platform_;
     std::unique_ptr<MessageBox> ownMessageBox_;
@@ -144,6 +180,7 @@ private:
     std::unique_ptr<CdlgEx> dialog_;
     std::unique_ptr<TextFileLoading> files_;
     QString programFolder_;
+    QString dataFolder_;
     std::unique_ptr<Agent> agent_;
     std::unique_ptr<PronunciationDictionary> dictionary_;
     VoiceControls* voice_ = nullptr;
@@ -151,6 +188,13 @@ private:
     std::unique_ptr<EndOfText> endOfText_;
     std::unique_ptr<FindDialogHost> findDialogs_;
     std::unique_ptr<ReadingPlace> readingPlace_;
+    std::unique_ptr<CountdownPowerOff> countdownPowerOff_;
+    KeyboardAccess* keyboardAccess_ = nullptr;
+    std::unique_ptr<RecentFiles> recentFiles_;
+    FileDrop* fileDrop_ = nullptr;
+    HandedFiles* handedFiles_ = nullptr;
+    // Commands under way (a dialog of one runs an event loop of its own).
+    int commandDepth_ = 0;
     bool unloaded_ = false;
     std::optional<RequestedOuterSize> requestedOuterSize_;
     ButtonArray* CB1_ = nullptr;

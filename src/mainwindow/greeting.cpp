@@ -7,10 +7,17 @@
 QString GreetingText(const QString& speed, const QString& pitch, RegistryBackend& registry) {
     // The names are the account's, not ours: they reach the agent as the document's text does.
     QString owner = WithoutSpeechTags(GetRegisteredOwner(registry));
+    const QString organization = WithoutSpeechTags(GetRegisteredOrganization(registry));
+    // Linux registers no organization: "Привет Иван из организации " would end on nothing.
+    if (organization.isEmpty()) {
+        QString greeting = QStringLiteral("Привет ") + owner;
+        while (greeting.endsWith(QLatin1Char(' ')))
+            greeting.chop(1);
+        return speed + pitch + greeting;
+    }
     // "Иван" must not run into "из организации".
     if (!owner.isEmpty() && !owner.endsWith(QLatin1Char(' ')))
         owner += QLatin1Char(' ');
-    const QString organization = WithoutSpeechTags(GetRegisteredOrganization(registry));
     return speed + pitch + QStringLiteral("Привет ") + owner + QStringLiteral("из организации ") +
            organization;
 }

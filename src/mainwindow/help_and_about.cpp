@@ -11,14 +11,18 @@ QString HelpFilePath(const QString& programFolder) {
     return QDir(programFolder).filePath(QStringLiteral("vocalibrum.html"));
 }
 
-void ShowHelp(ProgramStarter& starter, MessageBox& messageBox, const QString& programFolder) {
+void ShowHelp(ProgramStarter& starter, MessageBox& messageBox, const QString& programFolder,
+              QObject* window) {
     const QString path = HelpFilePath(programFolder);
     try {
         // A viewer handed a missing file may say nothing at all, so the program says it.
         if (!QFileInfo(path).isFile())
             throw RuntimeError(RuntimeError::FileNotFound,
                                QStringLiteral("Файл справки не найден: %1").arg(path));
-        starter.OpenDocument(path);
+        starter.OpenDocument(path, window, [&messageBox](const QString& reason) {
+            messageBox.Show(QStringLiteral("Справку не удалось показать. ") + reason,
+                            QStringLiteral("Vocalibrum"), MessageBox::Warning);
+        });
     } catch (const RuntimeError& error) {
         messageBox.Show(error.message(), QStringLiteral("Vocalibrum"), MessageBox::Critical);
     }

@@ -16,17 +16,11 @@ QString keyOf(const QString& section, const QString& key) {
     return section + QLatin1Char('/') + key;
 }
 
-} // namespace
-
-QString GetSetting(const QString& app, const QString& section, const QString& key) {
-    const QSettings settings(PlainIni::Format(), QSettings::UserScope, Organization, app);
-    return settings.value(keyOf(section, key)).toString();
-}
-
-void SaveSetting(const QString& app, const QString& section, const QString& key, const QString& value) {
+// Makes the changes and writes them; a write that fails throws RuntimeError 75.
+template <class Change> void Write(const QString& app, Change&& change) {
     QSettings settings(PlainIni::Format(), QSettings::UserScope, Organization, app);
     PlainIni::TakeWriteFailure();
-    settings.setValue(keyOf(section, key), value);
+    change(settings);
     settings.sync();
     if (settings.status() != QSettings::NoError) {
         const QString why = PlainIni::TakeWriteFailure();
@@ -35,6 +29,34 @@ void SaveSetting(const QString& app, const QString& section, const QString& key,
                                .arg(QDir::toNativeSeparators(settings.fileName()),
                                     why.isEmpty() ? QString() : QStringLiteral(": ") + why));
     }
+}
+
+} // namespace
+
+QString GetSetting(const QString& app, const QString& section, const QString& key) {
+    const QSettings settings(PlainIni::Format(), QSettings::UserScope, Organization, app);
+    return settings.value(keyOf(section, key)).toString();
+}
+
+void SaveSetting(const QString& app, const QString& section, const QString& key, const QString& value) {
+    Write(app, [&](QSettings& settings) { settings.setValue(keyOf(section, key), value); });
+}
+
+QMap<QString, QString> GetSection(const QString& app, const QString& section) {
+    QSettings settings(PlainIni::Format(), QSettings::UserScope, Organization, app);
+    settings.beginGroup(section);
+    QMap<QString, QString> values;
+    for (const QString& key : settings.allKeys())
+        values.insert(key, settings.value(key).toString());
+    return values;
+}
+
+void SaveSection(const QString& app, const QString& section, const QMap<QString, QString>& values) {
+    Write(app, [&](QSettings& settings) {
+        settings.remove(section);
+        for (auto value = values.cbegin(); value != values.cend(); ++value)
+            settings.setValue(keyOf(section, value.key()), value.value());
+    });
 }
 
 QString ReadWithEmptyDefault(const QString& app, const QString& section, const QString& key,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMap>
 #include <QString>
 
 // The per-user settings store: named strings under an application and a section. Kept in an INI file
@@ -16,6 +17,13 @@ QString GetSetting(const QString& app, const QString& section, const QString& ke
 // write that the store cannot make (full disk, a file or folder in the way) leaves the file as it was
 // and throws RuntimeError 75 naming the file and the cause.
 void SaveSetting(const QString& app, const QString& section, const QString& key, const QString& value);
+
+// Every key of a section with its stored text (keys below the section as "group/key"); empty when the
+// section or the file is absent or unreadable.
+QMap<QString, QString> GetSection(const QString& app, const QString& section);
+
+// Replaces the whole section by values in one write (the other sections stay); fails as SaveSetting.
+void SaveSection(const QString& app, const QString& section, const QMap<QString, QString>& values);
 
 // The three ways the callers apply their defaults.
 

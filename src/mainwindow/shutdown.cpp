@@ -7,6 +7,7 @@
 #include "document/text_view.h"
 #include "mainwindow/form1.h"
 #include "mainwindow/reading_place.h"
+#include "mainwindow/recent_files.h"
 #include "mainwindow/settings_store.h"
 #include "mainwindow/window_geometry.h"
 #include "platform/message_box.h"
@@ -79,7 +80,9 @@ void RunUnload(Form1& form) {
     steps.run([&] { WindowGeometry::SaveHeight(form, form.r1, form.r2); }); // 4
     if (ShowsPastedText(form))                                              // 5
         form.readingPlace().setFullNamesShownText(steps.run([&] { KeepPastedText(form); }));
-    steps.run([&] { StorePlace(form); });                     // 6
+    steps.run([&] { StorePlace(form); }); // 6
+    // The place in the file shown joins the places of the other texts.
+    steps.run([&] { form.recentFiles().KeepPlace(form.readingPlace().caret(), form.RTB1->TextLength()); });
     steps.run([&] { MakeProgramFolderCurrent(form); });       // 7
     steps.run([&] { form.findDialogs().CloseFindDialog(); }); // 8
     steps.report(form.messageBox());

@@ -5,6 +5,7 @@
 #include "mainwindow/appearance.h"
 #include "mainwindow/form1.h"
 #include "mainwindow/greeting.h"
+#include "mainwindow/program_folders.h"
 #include "mainwindow/reading_place.h"
 #include "mainwindow/window_geometry.h"
 #include "platform/message_box.h"
@@ -26,6 +27,8 @@ void LoadSystemFolder(Form1& form) {
 }
 
 void MakeProgramFolderCurrent(Form1& form) {
+    // An installed program's folder is the user's own, made and given its dictionary at first start.
+    SeedProgramFolder(form.programFolder(), form.dataFolder());
     // There are no drives here: the folder alone becomes current.
     if (!QDir::setCurrent(form.programFolder()))
         throw RuntimeError(
@@ -35,12 +38,12 @@ void MakeProgramFolderCurrent(Form1& form) {
 
 // Steps 1 to 6: a failure ends the program before the window shows.
 void RunUncontainedStart(Form1& form) {
-    LoadSystemFolder(form);                                                                              // 1
-    form.Agent1().Characters().Load(kCharacterId, QDir(form.programFolder()).filePath("invisible.acs")); // 2
-    form.setAgentChar(form.Agent1().Characters().Item(kCharacterId));                                    // 3
-    form.voice().Frun = false, form.chain().Mark = ReadingChain::MoreTextMark;                           // 4
-    MakeProgramFolderCurrent(form);                                                                      // 5
-    form.dictionary().Load(QStringLiteral("glukdig.txt"));                                               // 6
+    LoadSystemFolder(form);                                                                           // 1
+    form.Agent1().Characters().Load(kCharacterId, QDir(form.dataFolder()).filePath("invisible.acs")); // 2
+    form.setAgentChar(form.Agent1().Characters().Item(kCharacterId));                                 // 3
+    form.voice().Frun = false, form.chain().Mark = ReadingChain::MoreTextMark;                        // 4
+    MakeProgramFolderCurrent(form);                                                                   // 5
+    form.dictionary().Load(QStringLiteral("glukdig.txt"));                                            // 6
 }
 
 } // namespace

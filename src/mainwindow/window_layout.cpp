@@ -3,6 +3,7 @@
 #include "core/containment.h"
 #include "document/status_bar.h"
 #include "document/text_view.h"
+#include "mainwindow/main_window_accessible.h"
 
 #include <QPalette>
 
@@ -20,7 +21,8 @@ WindowLayout::WindowLayout(Controls controls, TwipScale scale)
 
 void WindowLayout::Move(QWidget* control, double left, double top, double width, double height) {
     if (width < 0 || height < 0)
-        throw RuntimeError(RuntimeError::InvalidPropertyValue, QStringLiteral("Invalid property value"));
+        throw RuntimeError(RuntimeError::InvalidPropertyValue,
+                           QStringLiteral("Недопустимое значение свойства"));
     places_.insert(control, QRectF(left, top, width, height));
     control->setGeometry(scale_.toPixelsX(left), scale_.toPixelsY(top), scale_.toPixelsX(width),
                          scale_.toPixelsY(height));
@@ -40,6 +42,7 @@ void WindowLayout::PlaceDesignControls() {
         for (double x : {pair.grey, pair.light}) {
             auto* line = new QWidget(c_.Picture1);
             line->setObjectName(QStringLiteral("Line1(%1)").arg(lines_.size()));
+            MainWindowAccessibility::SetRole(*line, QAccessible::Separator);
             line->setAutoFillBackground(true);
             QPalette palette = line->palette();
             // The grey line and its light neighbour make an engraved groove.
@@ -69,7 +72,8 @@ void WindowLayout::Resize() {
     Contained([&] {
         const float width = w - float(StatusBar::FileLabelLeft) - 20.0f;
         if (width < 0)
-            throw RuntimeError(RuntimeError::InvalidPropertyValue, QStringLiteral("Invalid property value"));
+            throw RuntimeError(RuntimeError::InvalidPropertyValue,
+                               QStringLiteral("Недопустимое значение свойства"));
         c_.Picture2->setFileLabelWidth(int(width));
     });
 }

@@ -11,6 +11,9 @@
 // Settings and focus are reached through the functions given to the constructor, so that the reading
 // part needs nothing of the main window: read(key) returns the stored text ("" when absent), write(key,
 // value) stores it (and may throw RuntimeError), focusTextView() gives the focus to the text view.
+//
+// The captions' font is fitted to their boxes whenever a box changes its size, so that every caption of
+// either range reads whole; assistive technology finds the sliders as "Скорость" and "Тембр".
 class VoiceControls : public QObject {
     Q_OBJECT
 public:
@@ -48,10 +51,20 @@ public:
     void HScroll1_Change();
     void HScroll2_Change();
 
+    // Every caption a box can show: "Скорость 70" to "Скорость 190", "Тембр 80" to "Тембр 190".
+    static QStringList SpeedCaptions();
+    static QStringList PitchCaptions();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void focusTextView();
+    // One font for both boxes, from the toolbar's, at which every caption fits its box.
+    void fitCaptions();
 
     ReadSetting read_;
     WriteSetting write_;
     std::function<void()> focusTextView_;
+    bool captionsFitPending_ = true;
 };

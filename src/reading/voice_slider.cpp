@@ -1,9 +1,11 @@
 #include "reading/voice_slider.h"
 
 #include "core/runtime_error.h"
+#include "reading/voice_slider_accessible.h"
 
 VoiceSlider::VoiceSlider(QWidget* parent)
     : QScrollBar(Qt::Horizontal, parent) {
+    InstallVoiceSliderAccessibility();
     // The old scroll bar's Change came once the thumb was let go, not on every step of a drag; without
     // tracking each drag writes the setting once.
     setTracking(false);

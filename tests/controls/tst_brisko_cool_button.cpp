@@ -34,6 +34,8 @@ struct Fixture {
         window.move(40, 40);
         button = new BriskoCoolButton(&window);
         button->setGeometry(30, 20, 23, 23);
+        // Alone in its window it would take the focus, and its focus frame would cover the looks.
+        button->setFocusPolicy(Qt::NoFocus);
         QPalette colors = button->palette();
         colors.setColor(QPalette::Light, kLight);
         colors.setColor(QPalette::Midlight, kMidlight);

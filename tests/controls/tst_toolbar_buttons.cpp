@@ -6,6 +6,7 @@
 #include "controls/toolbar_buttons.h"
 #include "controls/toolbar_pictures.h"
 
+#include <QAccessible>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
@@ -68,6 +69,11 @@ void TestToolbarButtons::buttons() {
     QCOMPARE(button->objectName(), QStringLiteral("CB1(%1)").arg(index));
     QCOMPARE(Picture1.findChild<BriskoCoolButton*>(button->objectName()), button);
     QCOMPARE(button->toolTip(), toolTip);
+    // Assistive technology sees a push button named by the tool tip, reachable with Tab.
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(button);
+    QCOMPARE(iface->role(), QAccessible::Button);
+    QCOMPARE(iface->text(QAccessible::Name), toolTip);
+    QVERIFY(iface->state().focusable);
     QCOMPARE(button->CaptionTitle(), QString());
     QCOMPARE(button->FONT().family(), fontName);
     QCOMPARE(button->FONT().pointSizeF(), fontSize);

@@ -2,6 +2,8 @@
 #include "document/find_dialog.h"
 #include "document/text_view.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -57,6 +59,9 @@ private slots:
     void closeBoxDestroysAndNextChangeRecreates();
     void refusedKeyboardSwitchStillCreates();
     void captionsFitTheirPlaces();
+    void keys_data();
+    void keys();
+    void controlsForAssistiveTechnology();
 };
 
 void TestFindDialog::findNext_data() {
@@ -284,6 +289,87 @@ void TestFindDialog::captionsFitTheirPlaces() {
     QVERIFY(label.horizontalAdvance("Find What:") <= dialog->Label1()->width());
     const QFontMetrics button(dialog->Command1()->font());
     QVERIFY(button.horizontalAdvance("Find Next") < dialog->Command1()->width());
+}
+
+void TestFindDialog::keys_data() {
+    QTest::addColumn<QString>("focus"); // "box" or "button"
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<int>("selStart"); // -1: the dialog is closed
+    QTest::addColumn<QString>("caption");
+
+    QTest::newRow("Enter in the box") << "box" << QList<int>{Qt::Key_Return} << 4 << "Find Next";
+    QTest::newRow("keypad Enter in the box") << "box" << QList<int>{Qt::Key_Enter} << 4 << "Find Next";
+    QTest::newRow("Enter again finds the next")
+        << "box" << QList<int>{Qt::Key_Return, Qt::Key_Return} << 13 << "Find Next";
+    QTest::newRow("Enter past the last shows End")
+        << "box" << QList<int>{Qt::Key_Return, Qt::Key_Return, Qt::Key_Return} << 13 << "End";
+    QTest::newRow("Enter on the button") << "button" << QList<int>{Qt::Key_Return} << 4 << "Find Next";
+    QTest::newRow("Space on the button") << "button" << QList<int>{Qt::Key_Space} << 4 << "Find Next";
+    QTest::newRow("Escape in the box") << "box" << QList<int>{Qt::Key_Escape} << -1 << "";
+    QTest::newRow("Escape on the button") << "button" << QList<int>{Qt::Key_Escape} << -1 << "";
+}
+
+void TestFindDialog::keys() {
+    QFETCH(QString, focus);
+    QFETCH(QList<int>, keys);
+    QFETCH(int, selStart);
+    QFETCH(QString, caption);
+
+    Fixture f;
+    f.view.setText("два один два один");
+    f.host.ShowFindDialog();
+    QPointer<Form2> dialog = f.host.Dialog();
+    dialog->Text1()->setText("один");
+    QWidget* target = focus == "box" ? static_cast<QWidget*>(dialog->Text1()) : dialog->Command1();
+
+    // Each key goes where the focus is in the dialog, as the user types it there.
+    for (int key : keys)
+        QTest::keyClick(target, Qt::Key(key));
+
+    if (selStart < 0) {
+        QVERIFY(!f.host.Dialog());
+        QTRY_VERIFY(dialog.isNull());
+        return;
+    }
+    QCOMPARE(f.view.SelStart(), selStart);
+    QCOMPARE(f.view.SelText(), QString("один"));
+    QCOMPARE(dialog->Command1()->text(), caption);
+}
+
+void TestFindDialog::controlsForAssistiveTechnology() {
+    Fixture f;
+    f.view.setText("один");
+    f.host.ShowFindDialog();
+    Form2* dialog = f.host.Dialog();
+
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(dialog);
+    QCOMPARE(window->text(QAccessible::Name), QString("Find"));
+    QVERIFY(window->text(QAccessible::Description).contains("Escape"));
+
+    // The box is named by its label.
+    QAccessibleInterface* box = QAccessible::queryAccessibleInterface(dialog->Text1());
+    QCOMPARE(box->role(), QAccessible::EditableText);
+    QCOMPARE(box->text(QAccessible::Name), QString("Find What:"));
+    QVERIFY(!box->text(QAccessible::Description).isEmpty());
+    QCOMPARE(QAccessible::queryAccessibleInterface(dialog->Label1())->role(), QAccessible::StaticText);
+
+    QAccessibleInterface* button = QAccessible::queryAccessibleInterface(dialog->Command1());
+    QCOMPARE(button->role(), QAccessible::Button);
+    QCOMPARE(button->text(QAccessible::Name), QString("Find Next"));
+    QVERIFY(button->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    QVERIFY(!button->text(QAccessible::Description).contains("конца"));
+
+    // The red button's "End" is heard as the name, and what the colour says as the description; the
+    // colour outlasts the caption until the box is clicked.
+    dialog->Text1()->setText("один");
+    button->actionInterface()->doAction(QAccessibleActionInterface::pressAction()); // an animated click
+    QTRY_COMPARE(button->text(QAccessible::Name), QString("End"));
+    QVERIFY(button->text(QAccessible::Description).contains("конца"));
+    f.view.setSelStart(2);
+    QCOMPARE(button->text(QAccessible::Name), QString("Find Next"));
+    QVERIFY(button->text(QAccessible::Description).contains("конца"));
+    QTest::mouseClick(dialog->Text1(), Qt::LeftButton);
+    QVERIFY(!button->text(QAccessible::Description).contains("конца"));
 }
 
 QTEST_MAIN(TestFindDialog)

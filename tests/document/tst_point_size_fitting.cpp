@@ -32,17 +32,21 @@ void TestPointSizeFitting::largestHalfPointStepThatFits_data() {
     QTest::addColumn<double>("roomAtPoints");
     QTest::addColumn<int>("slack");
     QTest::addColumn<bool>("secondBinds");
+    // The line height the captions must keep within: the height at some size, 0 for any.
+    QTest::addColumn<double>("heightAtPoints");
 
     const QString caption = QStringLiteral(" All Lines - 8888888");
-    QTest::newRow("fits at the start") << 9.0 << 12.0 << 0 << false;
-    QTest::newRow("fits exactly at the start") << 9.0 << 9.0 << 0 << false;
-    QTest::newRow("a step down") << 9.0 << 8.5 << 0 << false;
-    QTest::newRow("just short of a size") << 9.0 << 8.0 << -1 << false;
-    QTest::newRow("quarter points") << 10.75 << 7.25 << 1 << false;
-    QTest::newRow("large start, far down") << 40.0 << 7.0 << 0 << false;
-    QTest::newRow("never fits: the least") << 14.0 << 3.0 << 0 << false;
-    QTest::newRow("under a step above the least") << 6.25 << 3.0 << 0 << false;
-    QTest::newRow("second caption binds") << 12.0 << 7.5 << 0 << true;
+    QTest::newRow("fits at the start") << 9.0 << 12.0 << 0 << false << 0.0;
+    QTest::newRow("fits exactly at the start") << 9.0 << 9.0 << 0 << false << 0.0;
+    QTest::newRow("a step down") << 9.0 << 8.5 << 0 << false << 0.0;
+    QTest::newRow("just short of a size") << 9.0 << 8.0 << -1 << false << 0.0;
+    QTest::newRow("quarter points") << 10.75 << 7.25 << 1 << false << 0.0;
+    QTest::newRow("large start, far down") << 40.0 << 7.0 << 0 << false << 0.0;
+    QTest::newRow("never fits: the least") << 14.0 << 3.0 << 0 << false << 0.0;
+    QTest::newRow("under a step above the least") << 6.25 << 3.0 << 0 << false << 0.0;
+    QTest::newRow("second caption binds") << 12.0 << 7.5 << 0 << true << 0.0;
+    QTest::newRow("width fits, height binds") << 12.0 << 12.0 << 0 << false << 8.0;
+    QTest::newRow("height fits, width binds") << 12.0 << 8.0 << 0 << false << 10.0;
 }
 
 void TestPointSizeFitting::largestHalfPointStepThatFits() {
@@ -50,17 +54,20 @@ void TestPointSizeFitting::largestHalfPointStepThatFits() {
     QFETCH(double, roomAtPoints);
     QFETCH(int, slack);
     QFETCH(bool, secondBinds);
+    QFETCH(double, heightAtPoints);
 
     const QString wide = QStringLiteral(" All Lines - 8888888");
     const QString narrow = QStringLiteral(" Sel 88888888");
     const int room = widthAt(wide, roomAtPoints) + slack;
     // The second caption gets a room that is tighter for it than the first one's is for the first.
     const int secondRoom = secondBinds ? widthAt(narrow, roomAtPoints - 2) : room;
-    const QList<CaptionRoom> captions = {{wide, room}, {narrow, secondRoom}};
+    const int heightRoom = heightAtPoints > 0 ? QFontMetrics(sized(heightAtPoints)).height() : 0;
+    const QList<CaptionRoom> captions = {{wide, room}, {narrow, secondRoom, heightRoom}};
 
     // Walked one half point at a time from the start, as a person fitting it by hand would.
     const auto fits = [&](double points) {
-        return widthAt(wide, points) <= room && widthAt(narrow, points) <= secondRoom;
+        return widthAt(wide, points) <= room && widthAt(narrow, points) <= secondRoom &&
+               (heightRoom == 0 || QFontMetrics(sized(points)).height() <= heightRoom);
     };
     double expected = startPoints;
     while (!fits(expected) && expected - 0.5 >= 6.0)

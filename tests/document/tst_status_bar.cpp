@@ -1,6 +1,7 @@
 #include "document/status_bar.h"
 #include "document/text_view.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QTest>
 
@@ -13,6 +14,8 @@ private slots:
     void refreshSetsAllFourCaptions();
     void selChangeMovesOnlyTheCaretField();
     void captionsOfALargeTextFit();
+    void fieldsForAssistiveTechnology_data();
+    void fieldsForAssistiveTechnology();
 };
 
 void TestStatusBar::lineCount_data() {
@@ -100,6 +103,45 @@ void TestStatusBar::captionsOfALargeTextFit() {
         QVERIFY2(QFontMetrics(label->font()).horizontalAdvance(caption) <= label->contentsRect().width(),
                  qPrintable(caption));
     }
+}
+
+void TestStatusBar::fieldsForAssistiveTechnology_data() {
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("description");
+    QTest::newRow("Label1(0)") << 0 << " All Lines - 2"
+                               << "Число строк";
+    QTest::newRow("Label1(1)") << 1 << " Sel 9"
+                               << "Положение курсора";
+    QTest::newRow("Label1(2)") << 2 << "/home/u/книга.txt"
+                               << "Путь к файлу";
+    QTest::newRow("Label1(3)") << 3 << "DOS"
+                               << "Кодировка";
+}
+
+void TestStatusBar::fieldsForAssistiveTechnology() {
+    QFETCH(int, index);
+    QFETCH(QString, name);
+    QFETCH(QString, description);
+
+    TextView view;
+    StatusBar bar(view);
+    view.setText("первая\r\nвторая");
+    view.setSelStart(9);
+    bar.RefreshStatus("/home/u/книга.txt", "DOS");
+
+    QAccessibleInterface* panel = QAccessible::queryAccessibleInterface(&bar);
+    QCOMPARE(panel->role(), QAccessible::StatusBar);
+    QCOMPARE(panel->text(QAccessible::Name), QStringLiteral("Строка состояния"));
+    QCOMPARE(panel->childCount(), 4);
+
+    // A field is a label whose name is what it shows now.
+    QAccessibleInterface* field = QAccessible::queryAccessibleInterface(bar.Label1(index));
+    QCOMPARE(field->role(), QAccessible::StaticText);
+    QCOMPARE(field->text(QAccessible::Name), name);
+    QVERIFY2(field->text(QAccessible::Description).startsWith(description),
+             qPrintable(field->text(QAccessible::Description)));
+    QCOMPARE(field->parent()->object(), &bar);
 }
 
 QTEST_MAIN(TestStatusBar)

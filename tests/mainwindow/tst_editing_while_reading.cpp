@@ -2,6 +2,7 @@
 // view must leave the text alone, until reading stops or ends. Real key events, the real agent.
 #include "document/text_view.h"
 #include "reading/end_of_text.h"
+#include "reading/reading_chain.h"
 #include "support/loaded_form.h"
 
 #include "controls/brisko_cool_button.h"
@@ -28,17 +29,22 @@ private slots:
 void TestEditingWhileReading::keysWhileReading_data() {
     QTest::addColumn<int>("key");
     QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    // Space and Escape stop the reading, as the stop command does; the text stays as it was.
+    QTest::addColumn<bool>("stops");
 
-    QTest::newRow("space") << int(Qt::Key_Space) << Qt::KeyboardModifiers();
-    QTest::newRow("letter") << int(Qt::Key_K) << Qt::KeyboardModifiers();
-    QTest::newRow("enter") << int(Qt::Key_Return) << Qt::KeyboardModifiers();
-    QTest::newRow("backspace") << int(Qt::Key_Backspace) << Qt::KeyboardModifiers();
-    QTest::newRow("paste") << int(Qt::Key_V) << Qt::KeyboardModifiers(Qt::ControlModifier);
+    QTest::newRow("space") << int(Qt::Key_Space) << Qt::KeyboardModifiers() << true;
+    QTest::newRow("escape") << int(Qt::Key_Escape) << Qt::KeyboardModifiers() << true;
+    QTest::newRow("letter") << int(Qt::Key_K) << Qt::KeyboardModifiers() << false;
+    QTest::newRow("enter") << int(Qt::Key_Return) << Qt::KeyboardModifiers() << false;
+    QTest::newRow("backspace") << int(Qt::Key_Backspace) << Qt::KeyboardModifiers() << false;
+    QTest::newRow("paste") << int(Qt::Key_V) << Qt::KeyboardModifiers(Qt::ControlModifier) << false;
+    QTest::newRow("tab character") << int(Qt::Key_Tab) << Qt::KeyboardModifiers(Qt::ControlModifier) << false;
 }
 
 void TestEditingWhileReading::keysWhileReading() {
     QFETCH(int, key);
     QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(bool, stops);
 
     QGuiApplication::clipboard()->setText(QStringLiteral("вставка"));
     LoadedForm form(1.0); // real time: the first sentence takes seconds
@@ -53,8 +59,18 @@ void TestEditingWhileReading::keysWhileReading() {
     QCOMPARE(view.SelText(), FirstChunk);
     QTest::keyClick(&view, Qt::Key(key), modifiers);
     QCOMPARE(view.Text(), Text);
+    QCOMPARE(form->CB1(2)->isEnabled(), stops);
+    QCOMPARE(form->chain().Reading(), !stops);
+    if (stops) {
+        // Stopped by a key: the caret at the chunk's start, nothing selected, so the same key pressed
+        // again types a space there instead of replacing the sentence.
+        QCOMPARE(view.SelStart(), 0);
+        QCOMPARE(view.SelLength(), 0);
+        QTest::keyClick(&view, Qt::Key(key), modifiers);
+        QCOMPARE(view.Text(), key == Qt::Key_Space ? QStringLiteral(" ") + Text : Text);
+        return;
+    }
     QCOMPARE(view.SelText(), FirstChunk);
-    QVERIFY(!form->CB1(2)->isEnabled());
 
     form.click(3);
     QVERIFY(form->CB1(2)->isEnabled());

@@ -40,8 +40,12 @@ void TestGreeting::text_data() {
 
     QTest::newRow("both names") << QStringLiteral("Иван Петров") << QStringLiteral("ООО Ромашка")
                                 << QStringLiteral("Привет Иван Петров из организации ООО Ромашка");
+    // Nothing after "из организации" would be said: the greeting ends with the name.
     QTest::newRow("empty organization")
-        << QStringLiteral("Иван") << QString() << QStringLiteral("Привет Иван из организации ");
+        << QStringLiteral("Иван") << QString() << QStringLiteral("Привет Иван");
+    QTest::newRow("empty organization, owner ends with a space")
+        << QStringLiteral("Иван ") << QString() << QStringLiteral("Привет Иван");
+    QTest::newRow("both empty") << QString() << QString() << QStringLiteral("Привет");
     QTest::newRow("owner already ends with a space") << QStringLiteral("Иван ") << QStringLiteral("НИИ")
                                                      << QStringLiteral("Привет Иван из организации НИИ");
     QTest::newRow("empty owner") << QString() << QStringLiteral("НИИ")
@@ -78,7 +82,7 @@ void TestGreeting::text() {
 
 void TestGreeting::keyThatDoesNotOpen() {
     MemoryRegistryBackend registry;
-    QCOMPARE(GreetingText(speed, pitch, registry), speed + pitch + QStringLiteral("Привет из организации "));
+    QCOMPARE(GreetingText(speed, pitch, registry), speed + pitch + QStringLiteral("Привет"));
 }
 
 void TestGreeting::missingValueSpeaksNothing_data() {
@@ -106,13 +110,12 @@ void TestGreeting::missingValueSpeaksNothing() {
 }
 
 void TestGreeting::linuxBackend() {
-    // The account's own registry stand-in always gives a greeting.
+    // The account's own registry stand-in always gives a greeting: the account's name, no organization.
     LinuxRegistryBackend registry;
     const QString text = GreetingText(speed, pitch, registry);
     QVERIFY2(text.startsWith(speed + pitch + QStringLiteral("Привет ")), qPrintable(text));
-    QVERIFY2(text.endsWith(QStringLiteral(" из организации ")), qPrintable(text));
-    QVERIFY2(text.size() > (speed + pitch + QStringLiteral("Привет  из организации ")).size(),
-             qPrintable(text));
+    QVERIFY2(!text.contains(QStringLiteral("из организации")), qPrintable(text));
+    QVERIFY2(text.size() > (speed + pitch + QStringLiteral("Привет ")).size(), qPrintable(text));
 }
 
 void TestGreeting::tagsInTheNamesAreNotObeyed_data() {

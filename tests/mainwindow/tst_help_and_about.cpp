@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -15,7 +16,9 @@ private slots:
     void helpOpensTheDocument();
     void helpFailures_data();
     void helpFailures();
+    void noProgramCanShowTheHelp();
     void helpDocumentInProgramFolder();
+    void tableOfContentsListsEverySection();
     void about();
 
 private:
@@ -81,6 +84,29 @@ void TestHelpAndAbout::helpFailures() {
     QCOMPARE(messages.shown[0].icon, MessageBox::Critical);
 }
 
+void TestHelpAndAbout::noProgramCanShowTheHelp() {
+    QTemporaryDir programFolder;
+    QFile help(programFolder.filePath(QStringLiteral("vocalibrum.html")));
+    QVERIFY(help.open(QIODevice::WriteOnly));
+    RecordingProgramStarter starter;
+    RecordingMessageBox messages;
+    {
+        QObject window;
+        ShowHelp(starter, messages, programFolder.path(), &window);
+        QVERIFY(messages.shown.empty());
+
+        // The desktop's opener answers later that it found nothing to show the document with.
+        starter.failLater(QStringLiteral("Не найдено программы, которая может показать файл"));
+        QCOMPARE(messages.shown.size(), size_t(1));
+        QVERIFY2(messages.shown[0].text.startsWith(QStringLiteral("Справку не удалось показать. Не найдено")),
+                 qPrintable(messages.shown[0].text));
+        QCOMPARE(messages.shown[0].title, QStringLiteral("Vocalibrum"));
+    }
+    // A window that has gone shows nothing.
+    starter.failLater(QStringLiteral("поздно"));
+    QCOMPARE(messages.shown.size(), size_t(1));
+}
+
 void TestHelpAndAbout::helpDocumentInProgramFolder() {
     // The build copies the document next to the executables; it must tell about the files a user edits
     // or looks for.
@@ -88,8 +114,40 @@ void TestHelpAndAbout::helpDocumentInProgramFolder() {
     QVERIFY2(help.open(QIODevice::ReadOnly), qPrintable(help.fileName()));
     const QString text = QString::fromUtf8(help.readAll());
     for (const char* needed : {"glukdig.txt", "Vocalibrum.ini", "Clipboard.txt", "Выключить PC по окончании",
-                               "CP866", "Windows-1251", "UTF-8", "По строкам", "По предложениям"})
+                               "CP866", "Windows-1251", "UTF-8", "По строкам", "По предложениям", "«WIN»",
+                               "«DOS»", "«UTF-8»", "Шрифт и цвета", "Клавиши"})
         QVERIFY2(text.contains(QString::fromUtf8(needed)), needed);
+}
+
+void TestHelpAndAbout::tableOfContentsListsEverySection() {
+    QFile help(HelpFilePath(QCoreApplication::applicationDirPath()));
+    QVERIFY(help.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(help.readAll());
+
+    // Every section but the table itself, in the order of the document.
+    QStringList sections;
+    QStringList titles;
+    const QRegularExpression heading(QStringLiteral("<h2 id=\"([^\"]+)\">([^<]+)</h2>"));
+    for (const QRegularExpressionMatch& m : heading.globalMatch(text)) {
+        if (m.captured(1) != QLatin1String("contents")) {
+            sections << m.captured(1);
+            titles << m.captured(2);
+        }
+    }
+    QVERIFY(sections.size() > 5);
+
+    const int start = text.indexOf(QStringLiteral("<h2 id=\"contents\">"));
+    const int end = text.indexOf(QStringLiteral("</ul>"), start);
+    QVERIFY(start >= 0 && end > start);
+    QStringList listed;
+    QStringList listedTitles;
+    const QRegularExpression link(QStringLiteral("<li><a href=\"#([^\"]+)\">([^<]+)</a></li>"));
+    for (const QRegularExpressionMatch& m : link.globalMatch(text.mid(start, end - start))) {
+        listed << m.captured(1);
+        listedTitles << m.captured(2);
+    }
+    QCOMPARE(listed, sections);
+    QCOMPARE(listedTitles, titles);
 }
 
 void TestHelpAndAbout::about() {

@@ -110,15 +110,47 @@ void TestWindowLayout::designPlaces() {
 
 void TestWindowLayout::menuBar() {
     LoadedForm form;
-    QStringList captions;
+    // Caption and, after a tab, the keys the item shows.
+    QStringList items;
+    const auto describe = [&items](const QMenu* menu, const auto& self) -> void {
+        for (QAction* item : menu->actions()) {
+            if (item->isSeparator()) {
+                items << QStringLiteral("-");
+                continue;
+            }
+            const QString keys = item->shortcut().toString(QKeySequence::PortableText);
+            items << (keys.isEmpty() ? item->text() : item->text() + QLatin1Char('\t') + keys);
+            if (item->menu())
+                self(item->menu(), self);
+        }
+    };
     for (QAction* menu : form->menuBar()->actions()) {
-        captions << menu->text();
-        for (QAction* item : menu->menu()->actions())
-            captions << (item->isSeparator() ? QStringLiteral("-") : item->text());
+        items << QStringLiteral("[%1]").arg(menu->text());
+        describe(menu->menu(), describe);
     }
-    QCOMPARE(captions, (QStringList{"Файл", "Открыть", "Вставить из Clipboard", "Поиск", "-", "Выход",
-                                    " Read", "Режим чтения", "Выключить PC по окончании", "Свойства Агента",
-                                    "Помощь", "О программе", "About"}));
+    QCOMPARE(items, (QStringList{"[Файл]",
+                                 "Открыть\tCtrl+O",
+                                 "Недавние файлы",
+                                 "Список пуст",
+                                 "Вставить из Clipboard\tCtrl+Shift+V",
+                                 "Поиск\tCtrl+F",
+                                 "-",
+                                 "Цвет фона\tCtrl+Shift+B",
+                                 "Шрифт\tCtrl+Shift+F",
+                                 "-",
+                                 "Выход\tCtrl+Q",
+                                 "[ Read]",
+                                 "Говорить\tF5",
+                                 "Остановить\tF6",
+                                 "-",
+                                 "Режим чтения",
+                                 "По строкам\tCtrl+1",
+                                 "По предложениям\tCtrl+2",
+                                 "Выключить PC по окончании",
+                                 "Свойства Агента",
+                                 "[Помощь]",
+                                 "О программе\tF1",
+                                 "About"}));
     QCOMPARE(form->mnuMode->actions(), (QList<QAction*>{form->mnuline, form->mnusen}));
     QVERIFY(form->mnusen->isChecked() && !form->mnuline->isChecked() && !form->mnuEnd->isChecked());
 }

@@ -6,6 +6,10 @@
 #include "support/loaded_form.h"
 
 #include "controls/brisko_cool_button.h"
+#include "reading/power_off_countdown.h"
+
+#include <QAbstractButton>
+#include <QMessageBox>
 #include <QTest>
 
 namespace {
@@ -30,6 +34,7 @@ private slots:
     void caretAtEndEndsAtOnce_data();
     void caretAtEndEndsAtOnce();
     void switchingModeMidReading();
+    void endOfTextSwitchesOffWhenAsked_data();
     void endOfTextSwitchesOffWhenAsked();
     void engineCrashDoesNotStopReading();
     void tagsInTheTextAreNotObeyed();
@@ -170,8 +175,17 @@ void TestReadingChain::switchingModeMidReading() {
                                          S + "три. четыре.\r\n." + More, S + "." + Last}));
 }
 
+void TestReadingChain::endOfTextSwitchesOffWhenAsked_data() {
+    QTest::addColumn<bool>("switchOffNow");
+    QTest::newRow("the user switches off at once") << true;
+    QTest::newRow("the user cancels") << false;
+}
+
 void TestReadingChain::endOfTextSwitchesOffWhenAsked() {
+    QFETCH(bool, switchOffNow);
     LoadedForm form;
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.form.get()));
     form->mnuEnd->trigger();
     form->mnuEnd->trigger();
     QVERIFY(!form->mnuEnd->isChecked()); // twice leaves it as it was
@@ -179,10 +193,28 @@ void TestReadingChain::endOfTextSwitchesOffWhenAsked() {
     form->RTB1->setText(QStringLiteral("Последнее предложение."));
     form.click(2);
     QVERIFY(form.waitForEndOfText());
-    QCOMPARE(form.powerOff.requests, 1);
-    QCOMPARE(form.powerOff.lastSystemFolder, form->syDir);
+
+    // A minute to change one's mind: the countdown is up in front of the window, the computer still on.
+    auto* countdown = form->findChild<QMessageBox*>(QStringLiteral("PowerOffCountdown"));
+    QVERIFY(countdown);
+    QVERIFY(countdown->isVisible());
+    QVERIFY(countdown->text().contains(QStringLiteral("через 60 с")));
+    QCOMPARE(form.powerOff.requests, 0);
     QVERIFY(form.messages.shown.empty());
     QVERIFY(form->CB1(2)->isEnabled());
+
+    for (QAbstractButton* button : countdown->buttons()) {
+        const bool now = button->text() == CountdownPowerOff::SwitchOffNowCaption();
+        if (now == switchOffNow) {
+            QTest::mouseClick(button, Qt::LeftButton);
+            break;
+        }
+    }
+    QTRY_VERIFY(!form->findChild<QMessageBox*>(QStringLiteral("PowerOffCountdown")));
+    QCOMPARE(form.powerOff.requests, switchOffNow ? 1 : 0);
+    if (switchOffNow)
+        QCOMPARE(form.powerOff.lastSystemFolder, form->syDir);
+    QVERIFY(form.messages.shown.empty());
 }
 
 void TestReadingChain::engineCrashDoesNotStopReading() {

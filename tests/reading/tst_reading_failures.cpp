@@ -40,6 +40,8 @@ public:
         platform.agentOptions.output = AgentOptions::Output::Null;
         platform.agentOptions.nullPace = 25.0;
         platform.agentOptions.settingsFile = config.path() + QStringLiteral("/agent.ini");
+        // The power-off request marks the end: at once, without the countdown that lets a user cancel.
+        platform.powerOffCountdownSeconds = 0;
         if (adjust)
             adjust(platform.agentOptions, config.path());
         if (!dictionary.isEmpty()) {

@@ -4,9 +4,12 @@
 #include "reading/voice_controls.h"
 #include "support/temporary_config.h"
 
+#include <QAccessible>
+#include <QAccessibleValueInterface>
 #include <QApplication>
 #include <QFile>
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <memory>
@@ -46,6 +49,52 @@ struct Window {
     }
 };
 
+// The toolbar as the window lays it out: the caption boxes at their design sizes (975 x 195 and
+// 1215 x 285 twips at 15 twips a pixel), the toolbar's font as given.
+struct DesignToolbar {
+    QWidget toolbar;
+    std::unique_ptr<VoiceControls> voice;
+
+    explicit DesignToolbar(const QFont& font) {
+        toolbar.setFont(font);
+        toolbar.resize(600, 27);
+        voice = std::make_unique<VoiceControls>(
+            &toolbar, [](const QString&) { return QString(); }, [](const QString&, const QString&) {}, [] {});
+        voice->Text3->setGeometry(288, 7, 65, 13);
+        voice->HScroll2->setGeometry(360, 8, 73, 11);
+        voice->Text2->setGeometry(456, 7, 81, 19);
+        voice->HScroll1->setGeometry(544, 8, 73, 11);
+        voice->StartupStep();
+        voice->Frun = true;
+    }
+};
+
+// Rows and columns that hold ink, anything other than the background.
+QRect InkOf(const QImage& image, const QColor& background) {
+    QRect ink;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixelColor(x, y).rgb() != background.rgb())
+                ink |= QRect(x, y, 1, 1);
+        }
+    }
+    return ink;
+}
+
+// The ink of the whole caption, drawn freely with the box's font and colours.
+QRect InkOfWholeCaption(const QLineEdit* box) {
+    const QFontMetrics metrics(box->font());
+    QImage image(metrics.horizontalAdvance(box->text()) + 40, metrics.height() + 20, QImage::Format_RGB32);
+    const QColor background = box->palette().color(QPalette::Base);
+    image.fill(background);
+    QPainter painter(&image);
+    painter.setFont(box->font());
+    painter.setPen(box->palette().color(QPalette::Text));
+    painter.drawText(QPoint(20, 10 + metrics.ascent()), box->text());
+    painter.end();
+    return InkOf(image, background);
+}
+
 } // namespace
 
 class TestVoiceControls : public QObject {
@@ -62,6 +111,10 @@ private slots:
     void failedWriteIgnored();
     void sliderHandsFocusBack();
     void restartRoundTrip();
+    void accessibleSliders_data();
+    void accessibleSliders();
+    void captionsReadWhole_data();
+    void captionsReadWhole();
 
 private:
     std::unique_ptr<TemporaryConfig> config_;
@@ -245,6 +298,114 @@ void TestVoiceControls::restartRoundTrip() {
     QCOMPARE(second.voice->HScroll2->value(), 95);
     QCOMPARE(second.voice->Speed, QStringLiteral("\\Spd=165\\"));
     QCOMPARE(second.voice->Pitch, QStringLiteral("\\Pit=95\\"));
+}
+
+void TestVoiceControls::accessibleSliders_data() {
+    QTest::addColumn<bool>("speed");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("minimum");
+    QTest::addColumn<QString>("key");
+    QTest::newRow("speed") << true << "Скорость" << 70 << "Speed";
+    QTest::newRow("pitch") << false << "Тембр" << 80 << "Pit";
+}
+
+void TestVoiceControls::accessibleSliders() {
+    QFETCH(bool, speed);
+    QFETCH(QString, name);
+    QFETCH(int, minimum);
+    QFETCH(QString, key);
+
+    Window w;
+    w.voice->StartupStep();
+    QVERIFY(w.showActive());
+    w.voice->Frun = true;
+    VoiceSlider* slider = speed ? w.voice->HScroll1 : w.voice->HScroll2;
+    QLineEdit* caption = speed ? w.voice->Text2 : w.voice->Text3;
+
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(slider);
+    QCOMPARE(iface->role(), QAccessible::Slider);
+    QCOMPARE(iface->text(QAccessible::Name), name);
+    QVERIFY(iface->text(QAccessible::Description).startsWith(speed ? "Скорость речи" : "Высота голоса"));
+    QCOMPARE(iface->text(QAccessible::Value), QString::number(slider->value()));
+    QAccessibleValueInterface* value = iface->valueInterface();
+    QVERIFY(value);
+    QCOMPARE(value->minimumValue().toInt(), minimum);
+    QCOMPARE(value->maximumValue().toInt(), 190);
+    QCOMPARE(value->minimumStepSize().toInt(), 1);
+    QCOMPARE(value->currentValue().toInt(), slider->value());
+    QVERIFY(!iface->state().focusable); // the focus stays with the text view
+
+    // A value set from outside is the user's change: tag, caption, setting.
+    value->setCurrentValue(150);
+    QCOMPARE(slider->value(), 150);
+    QCOMPARE(caption->text(), name + QStringLiteral(" 150"));
+    QCOMPARE(GetSetting(App, Section, key), QStringLiteral("150"));
+    QCOMPARE(speed ? w.voice->Speed : w.voice->Pitch,
+             (speed ? QStringLiteral("\\Spd=150\\") : QStringLiteral("\\Pit=150\\")));
+    value->setCurrentValue(500);
+    QCOMPARE(slider->value(), 190);
+    value->setCurrentValue(QStringLiteral("быстро"));
+    QCOMPARE(slider->value(), 190);
+
+    QAccessibleActionInterface* actions = iface->actionInterface();
+    QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::decreaseAction()));
+    actions->doAction(QAccessibleActionInterface::decreaseAction());
+    QCOMPARE(slider->value(), 189);
+    actions->doAction(QAccessibleActionInterface::increaseAction());
+    actions->doAction(QAccessibleActionInterface::increaseAction());
+    QCOMPARE(slider->value(), 190);
+    QCOMPARE(GetSetting(App, Section, key), QStringLiteral("190"));
+
+    // The caption box beside it says whose caption it is and shows the value.
+    QAccessibleInterface* captionIface = QAccessible::queryAccessibleInterface(caption);
+    QVERIFY(captionIface->text(QAccessible::Name).contains(name));
+    QCOMPARE(captionIface->text(QAccessible::Value), name + QStringLiteral(" 190"));
+    QVERIFY(captionIface->state().readOnly);
+}
+
+void TestVoiceControls::captionsReadWhole_data() {
+    QTest::addColumn<double>("points");
+    QTest::newRow("desktop default") << QApplication::font().pointSizeF();
+    QTest::newRow("large desktop font") << 14.0;
+    QTest::newRow("small desktop font") << 6.0;
+}
+
+void TestVoiceControls::captionsReadWhole() {
+    QFETCH(double, points);
+    QFont font = QApplication::font();
+    font.setPointSizeF(points);
+    DesignToolbar bar(font);
+    bar.toolbar.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&bar.toolbar));
+    QCOMPARE(bar.voice->Text2->font(), bar.voice->Text3->font());
+
+    struct Range {
+        VoiceSlider* slider;
+        QLineEdit* box;
+        int minimum;
+    };
+    for (const Range& range : {Range{bar.voice->HScroll1, bar.voice->Text2, VoiceControls::SpeedMin},
+                               Range{bar.voice->HScroll2, bar.voice->Text3, VoiceControls::PitchMin}}) {
+        for (int value = range.minimum; value <= 190; ++value) {
+            range.slider->setValue(value);
+            const QRect whole = InkOfWholeCaption(range.box);
+            const QRect shown =
+                InkOf(range.box->grab().toImage(), range.box->palette().color(QPalette::Base));
+            // Glyphs may land half a pixel apart; a letter cut off is several pixels.
+            const QString what = QStringLiteral("%1: shown %2x%3, whole %4x%5")
+                                     .arg(range.box->text())
+                                     .arg(shown.width())
+                                     .arg(shown.height())
+                                     .arg(whole.width())
+                                     .arg(whole.height());
+            QVERIFY2(qAbs(shown.width() - whole.width()) <= 1, qPrintable(what));
+            QVERIFY2(qAbs(shown.height() - whole.height()) <= 1, qPrintable(what));
+            QVERIFY2(shown.left() > 0 && shown.right() < range.box->width() - 1, qPrintable(what));
+        }
+    }
+    // A font small enough for the boxes is kept as it is.
+    if (points <= 6.0)
+        QCOMPARE(bar.voice->Text2->font().pointSizeF(), points);
 }
 
 QTEST_MAIN(TestVoiceControls)

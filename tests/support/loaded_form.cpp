@@ -3,6 +3,7 @@
 #include "reading/end_of_text.h"
 #include "support/wait_for_text.h"
 
+#include <QMessageBox>
 #include <QTest>
 
 LoadedForm::LoadedForm(double nullPace, DialogBackend* dialogBackend, KeyboardLayout* keyboard) {
@@ -30,5 +31,9 @@ void LoadedForm::click(int index) {
 
 bool LoadedForm::waitForEndOfText(int timeoutMs) {
     return QTest::qWaitFor(
-        [this] { return messages.texts().contains(EndOfText::Message) || powerOff.requests > 0; }, timeoutMs);
+        [this] {
+            return messages.texts().contains(EndOfText::Message) || powerOff.requests > 0 ||
+                   form->findChild<QMessageBox*>(QStringLiteral("PowerOffCountdown"));
+        },
+        timeoutMs);
 }

@@ -5,13 +5,15 @@
 #include <QClipboard>
 #include <QGuiApplication>
 
-StartedForm::StartedForm(const QString& programFolder, DialogBackend* dialogs, MessageBox* messageBox) {
+StartedForm::StartedForm(const QString& programFolder, DialogBackend* dialogs, MessageBox* messageBox,
+                         const QString& dataFolder) {
     Form1Platform platform;
     platform.messageBox = messageBox ? messageBox : &messages;
     platform.powerOff = &powerOff;
     platform.registry = &registry;
     platform.dialogBackend = dialogs;
     platform.programFolder = programFolder;
+    platform.dataFolder = dataFolder;
     platform.agentOptions.output = AgentOptions::Output::Null;
     platform.agentOptions.nullPace = 25.0;
     platform.agentOptions.sampleTap = [this](const qint16*, qint64 count) {

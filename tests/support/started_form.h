@@ -16,9 +16,10 @@ class DialogBackend;
 // registry first. Counts the samples the agent hands to its output.
 class StartedForm {
 public:
-    // Messages go to messageBox when one is given, else to messages.
+    // Messages go to messageBox when one is given, else to messages. The data folder (the character
+    // file, the help) is the program folder unless one is given.
     explicit StartedForm(const QString& programFolder, DialogBackend* dialogs = nullptr,
-                         MessageBox* messageBox = nullptr);
+                         MessageBox* messageBox = nullptr, const QString& dataFolder = QString());
 
     // The Load event, and the reading in of the stored file; false when startup ended with a message.
     bool load();

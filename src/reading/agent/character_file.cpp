@@ -1,9 +1,12 @@
 #include "reading/agent/character_file.h"
 
 #include "core/runtime_error.h"
+#include "core/system_error_text.h"
 
 #include <QFile>
 #include <QFileInfo>
+
+#include <cerrno>
 
 namespace {
 
@@ -28,12 +31,18 @@ CharacterProfile LoadCharacterFile(const QString& path) {
     if (!QFileInfo(path).isFile())
         throw RuntimeError(RuntimeError::FileNotFound, QStringLiteral("Файл не найден: %1").arg(path));
     QFile file(path);
+    errno = 0;
     if (!file.open(QIODevice::ReadOnly))
-        Malformed(path, file.errorString());
-    // A character file is a few lines; anything large is not one.
-    const QByteArray bytes = file.read(64 * 1024);
+        Malformed(path, errno != 0 ? SystemErrorText(errno) : FileDeviceErrorText(file.error()));
+    // A character file is a few lines; anything large is not one, and is refused rather than read in
+    // part (a line cut at the limit would read as another value).
+    constexpr qint64 largest = 64 * 1024;
+    errno = 0;
+    const QByteArray bytes = file.read(largest + 1);
     if (file.error() != QFileDevice::NoError)
-        Malformed(path, file.errorString());
+        Malformed(path, errno != 0 ? SystemErrorText(errno) : FileDeviceErrorText(file.error()));
+    if (bytes.size() > largest)
+        Malformed(path, QStringLiteral("файл больше 64 КБ"));
 
     CharacterProfile profile;
     bool formatSeen = false;

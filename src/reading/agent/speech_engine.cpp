@@ -290,6 +290,8 @@ void SpeechEngine::abandon(const QString& reason, const QPointer<AgentCharacter>
             owners.append(request.owner);
     }
     inFlight_.clear();
+    // What comes next starts a new count: its first crash is one crash, not one more in the row.
+    crashesInRow_ = 0;
     updateTimer();
     updateWatchdog();
     for (const QPointer<AgentCharacter>& owner : owners) {

@@ -57,6 +57,10 @@ void TestAgentCharacter::badFileFails_data() {
                                 << int(RuntimeError::PathFileAccess);
     QTest::newRow("number out of range") << QByteArray("format=vocalibrum-character 1\nvolume=900\n") << true
                                          << int(RuntimeError::PathFileAccess);
+    // 64 KB end in "speed=7": not read as speed 7.
+    QTest::newRow("larger than 64 KB")
+        << QByteArray("format=vocalibrum-character 1\n#" + QByteArray(65497, 'x') + "\nspeed=70\n") << true
+        << int(RuntimeError::PathFileAccess);
 }
 
 void TestAgentCharacter::badFileFails() {

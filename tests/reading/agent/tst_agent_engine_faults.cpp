@@ -133,14 +133,16 @@ void TestAgentEngineFaults::crashesInARowDropTheSpeech() {
     QCOMPARE(f.heard, (QList<bool>{false, false}));
     QCOMPARE(f.notices, QStringList{AgentNotices::EngineRestarted});
 
-    // The next request starts the engine again; spoken in full, it counts the crashes anew.
-    f.character->Speak(QStringLiteral("снова слышно.\\mrk=5\\"));
-    QVERIFY(f.waitForBookmarks(3));
-    f.character->Speak(Crashing + QStringLiteral("\\mrk=6\\"));
-    f.character->Speak(QStringLiteral("и дальше.\\mrk=7\\"));
-    QVERIFY(f.waitForBookmarks(5));
-    QCOMPARE(f.bookmarks, (QList<int>{1, 2, 5, 6, 7}));
-    QCOMPARE(f.heard, (QList<bool>{false, false, true, false, true}));
+    // The next request starts the engine again and counts the crashes anew: one crash there is passed
+    // over, as is one after a request spoken in full.
+    f.character->Speak(Crashing + QStringLiteral("\\mrk=5\\"));
+    f.character->Speak(QStringLiteral("снова слышно.\\mrk=6\\"));
+    QVERIFY(f.waitForBookmarks(4));
+    f.character->Speak(Crashing + QStringLiteral("\\mrk=7\\"));
+    f.character->Speak(QStringLiteral("и дальше.\\mrk=8\\"));
+    QVERIFY(f.waitForBookmarks(6));
+    QCOMPARE(f.bookmarks, (QList<int>{1, 2, 5, 6, 7, 8}));
+    QCOMPARE(f.heard, (QList<bool>{false, false, false, true, false, true}));
     QCOMPARE(f.failures.size(), 1);
 }
 

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <functional>
+
+class QAction;
+class QMenuBar;
+class QWidget;
+class TextView;
+
+// The main window's keys beyond the menus' shortcuts:
+// - Tab goes from the text view through the toolbar's buttons and back to it, Shift+Tab the other way;
+//   so the view passes Tab on, and Ctrl+Tab types a tab character into it;
+// - while reading (the view takes no edits then) Space and Escape in the view stop the reading and
+//   leave the caret at the start of the chunk that was being read, without the chunk selected;
+// - F10 opens the menu bar, as on other desktop programs.
+class KeyboardAccess : public QObject {
+    Q_OBJECT
+public:
+    KeyboardAccess(QWidget& window, TextView& view, const QList<QWidget*>& toolbarButtons, QMenuBar& menus,
+                   std::function<void()> stopReading);
+
+    // Space and Escape stop the reading only while it runs.
+    void setReading(bool reading);
+    QAction* StopKeys() const { return stopKeys_; }
+    QAction* MenuKey() const { return menuKey_; }
+
+    // "Клавиши: Ctrl+O" for a command's action, as assistive technology describes its button; empty
+    // without a shortcut.
+    static QString KeysDescription(const QAction& command);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    TextView& view_;
+    QAction* stopKeys_;
+    QAction* menuKey_;
+};

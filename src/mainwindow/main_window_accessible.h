@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QAccessible>
+#include <QString>
+
+class QWidget;
+
+// What assistive technology finds of the main window beyond the controls' own interfaces.
+namespace MainWindowAccessibility {
+
+// Where reading stands. The program speaks nothing of its own about it (the user hears the reading
+// itself); the window carries it: busy while reading, and a description of the state, each change sent
+// as an event to the platform's bridge.
+enum class ReadingState { Idle, Reading, Stopped, Ended };
+
+QString Description(ReadingState state);
+void ExposeReadingState(QWidget& window, ReadingState state);
+ReadingState ExposedReadingState(const QWidget& window);
+
+// A plain widget is a "filler" to assistive technology; these give one the role of what it is (the
+// toolbar's panel, a separator line, the client area). Set before the widget is first asked for.
+void SetRole(QWidget& widget, QAccessible::Role role);
+
+// Makes QAccessible::queryAccessibleInterface answer for the main window (a window that is busy while
+// reading) and for the widgets given a role.
+void Install();
+
+} // namespace MainWindowAccessibility

@@ -1,0 +1,79 @@
+#include "mainwindow/program_folders.h"
+
+#include "core/runtime_error.h"
+#include "core/safe_write.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <sys/stat.h>
+
+// The install layout relative to the installed executable's folder, from the build's GNUInstallDirs.
+#ifndef VOCALIBRUM_DATA_FROM_BIN
+#define VOCALIBRUM_DATA_FROM_BIN "../share/vocalibrum"
+#endif
+#ifndef VOCALIBRUM_HOST_FROM_BIN
+#define VOCALIBRUM_HOST_FROM_BIN "../libexec/vocalibrum"
+#endif
+
+namespace {
+
+const QString CharacterFile = QStringLiteral("invisible.acs");
+const QString Dictionary = QStringLiteral("glukdig.txt");
+const QString EngineHost = QStringLiteral("vocalibrum-speech");
+
+bool Holds(const QString& folder, const QString& name) {
+    return QFileInfo(QDir(folder).filePath(name)).isFile();
+}
+
+} // namespace
+
+InstalledLayout InstalledLayoutFromBin() {
+    return {QStringLiteral(VOCALIBRUM_DATA_FROM_BIN), QStringLiteral(VOCALIBRUM_HOST_FROM_BIN)};
+}
+
+ProgramFolders LocateProgramFolders(const QString& executableFolder, const QString& userFolder) {
+    const QDir executable(executableFolder);
+    const InstalledLayout layout = InstalledLayoutFromBin();
+    const QString data = QDir::cleanPath(executable.filePath(layout.dataFromBin));
+    if (Holds(executableFolder, CharacterFile) || !Holds(data, CharacterFile))
+        return {executableFolder, executableFolder, executable.filePath(EngineHost), false};
+    const QString host = QDir::cleanPath(executable.filePath(layout.hostFromBin));
+    return {userFolder, data, QDir(host).filePath(EngineHost), true};
+}
+
+QString UserProgramFolder() {
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
+        .filePath(QStringLiteral("Vocalibrum"));
+}
+
+void SeedProgramFolder(const QString& programFolder, const QString& dataFolder) {
+    if (QDir(programFolder) == QDir(dataFolder))
+        return;
+    const auto fail = [&](const QString& what, const QString& why) {
+        throw RuntimeError(RuntimeError::PathFileAccess,
+                           QStringLiteral("Не удалось подготовить папку программы %1: %2%3")
+                               .arg(QDir::toNativeSeparators(programFolder), what,
+                                    why.isEmpty() ? QString() : QStringLiteral(" (") + why + u')'));
+    };
+    if (!QFileInfo(programFolder).isDir()) {
+        if (!QDir().mkpath(programFolder))
+            fail(QStringLiteral("папка не создаётся"), QString());
+        // The folder holds pasted texts.
+        ::chmod(QFile::encodeName(programFolder).constData(), 0700);
+    }
+    const QString dictionary = QDir(programFolder).filePath(Dictionary);
+    if (QFileInfo::exists(dictionary))
+        return;
+    QFile source(QDir(dataFolder).filePath(Dictionary));
+    if (!source.open(QIODevice::ReadOnly))
+        fail(QStringLiteral("не читается словарь ") + QDir::toNativeSeparators(source.fileName()),
+             source.errorString());
+    const QByteArray bytes = source.readAll();
+    if (source.error() != QFileDevice::NoError)
+        fail(QStringLiteral("не читается словарь ") + QDir::toNativeSeparators(source.fileName()),
+             source.errorString());
+    WriteFileSafely(dictionary, bytes);
+}

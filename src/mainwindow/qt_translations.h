@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QCoreApplication;
+
+// Qt's own texts (the buttons of message boxes, the open, colour and font dialogs) in the user's language
+// beside the program's Russian captions. Debian keeps Qt's translations in Qt's translations folder.
+namespace QtTranslations {
+
+// The language for Qt's own texts: the first of the system's languages (in the order QLocale's
+// uiLanguages gives, such as "de-DE" or "pt-BR") with a translation among `available` (file name parts
+// such as "de", "pt_BR"). English and the C locale are passed over: the interface is Russian, and so is
+// the answer when nothing else is found.
+QString Language(const QStringList& uiLanguages, const QStringList& available);
+
+// The languages with a translation in `folder` (the parts of its "qtbase_*.qm" and "qt_*.qm" files).
+QStringList Available(const QString& folder);
+
+// Loads Qt's translation for the language chosen from the system's languages into the application and
+// returns that language; an empty result when there was none to load (the texts stay English). When the
+// system's locale is of another language, the chosen one becomes the default locale as well, so that
+// the dialogs' dates and sizes match their words.
+QString Install(QCoreApplication& app);
+QString Install(QCoreApplication& app, const QStringList& uiLanguages, const QString& folder);
+
+} // namespace QtTranslations

@@ -1,0 +1,41 @@
+#include "mainwindow/window_program.h"
+
+#include "mainwindow/command_line_files.h"
+#include "mainwindow/form1.h"
+#include "mainwindow/program_folders.h"
+#include "mainwindow/single_instance.h"
+#include "platform/termination_signals.h"
+
+#include <QApplication>
+#include <QDir>
+
+#include <cstdio>
+
+int RunWindowProgram(QApplication& app) {
+    // Taken before startup moves to the program folder.
+    const CommandLineFiles line = ParseCommandLineFiles(app.arguments().mid(1), QDir::currentPath());
+    if (!line.unknownOptions.isEmpty()) {
+        std::fprintf(stderr, "vocalibrum: неизвестный параметр «%s» (справка: vocalibrum --help)\n",
+                     line.unknownOptions.constFirst().toLocal8Bit().constData());
+        return 2;
+    }
+    SingleInstance instance;
+    if (instance.HandOver(line.files))
+        return 0;
+
+    const ProgramFolders folders =
+        LocateProgramFolders(QCoreApplication::applicationDirPath(), UserProgramFolder());
+    Form1Platform platform;
+    platform.programFolder = folders.programFolder;
+    platform.dataFolder = folders.dataFolder;
+    platform.agentOptions.engineHostPath = folders.engineHost;
+    Form1 form(platform);
+    // Files handed over meanwhile wait until the window is up.
+    QObject::connect(&instance, &SingleInstance::FilesHanded, &form, &Form1::TakeHandedFiles);
+    if (!form.Load())
+        return 1;
+    CloseOnTermination(form);
+    form.show();
+    form.OpenFiles(line.files);
+    return app.exec();
+}

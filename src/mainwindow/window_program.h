@@ -1,0 +1,9 @@
+#pragma once
+
+class QApplication;
+
+// The program with its window: "vocalibrum [FILE ...]". When a window of the program runs already, the
+// files are handed to it and this start ends; else the window starts, with its files where this
+// program finds them (beside it, or installed), and opens the files named. An option it does not know
+// ends it with status 2.
+int RunWindowProgram(QApplication& app);

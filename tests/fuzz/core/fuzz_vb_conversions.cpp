@@ -1,0 +1,79 @@
+// The text-to-number conversions that every stored or typed number goes through, on any text: each
+// gives a value or the run time's overflow or type-mismatch error, never anything else; the integer
+// ones are the double rounded half to even, when it fits; and numbers written back as text read back
+// as the same numbers.
+
+#include "core/runtime_error.h"
+#include "core/vb_conversions.h"
+#include "support/fuzzing.h"
+
+#include <QVariant>
+
+#include <cfloat>
+#include <cmath>
+#include <limits>
+#include <optional>
+
+namespace {
+
+template <class Conversion>
+auto Converted(Conversion conversion, const QString& text) -> std::optional<decltype(conversion(text))> {
+    try {
+        return conversion(text);
+    } catch (const RuntimeError& failure) {
+        FUZZ_CHECK(failure.number() == RuntimeError::Overflow ||
+                       failure.number() == RuntimeError::TypeMismatch,
+                   QString::number(failure.number()));
+        return std::nullopt;
+    }
+}
+
+template <class Int>
+void CheckInteger(std::optional<Int> value, std::optional<double> number, const QString& text) {
+    if (!number) {
+        FUZZ_CHECK(!value, Visible(text));
+        return;
+    }
+    const double rounded = std::nearbyint(*number);
+    const bool fits = rounded >= double(std::numeric_limits<Int>::min()) &&
+                      rounded <= double(std::numeric_limits<Int>::max());
+    FUZZ_CHECK(bool(value) == fits, Visible(text));
+    if (value)
+        FUZZ_CHECK(double(*value) == rounded, Visible(text));
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
+
+    const std::optional<double> number = Converted(CDbl, text);
+    if (number)
+        FUZZ_CHECK(std::isfinite(*number), Visible(text));
+    CheckInteger(Converted(CInt, text), number, text);
+    const std::optional<qint32> whole = Converted(CLng, text);
+    CheckInteger(whole, number, text);
+
+    const std::optional<float> single = Converted(CSng, text);
+    FUZZ_CHECK(bool(single) == (number && std::fabs(*number) <= double(FLT_MAX)), Visible(text));
+    if (single) {
+        FUZZ_CHECK(*single == float(*number), Visible(text));
+        const QString written = SingleToText(*single);
+        const std::optional<float> back = Converted(CSng, written);
+        // Seven significant digits: within a few units of the last place.
+        FUZZ_CHECK(back && std::fabs(*back - *single) <= std::fabs(*single) * 1e-6f, Visible(written));
+    }
+    if (whole)
+        FUZZ_CHECK(Converted(CLng, Str(*whole)) == whole, Str(*whole));
+
+    const std::optional<bool> flag = Converted(static_cast<bool (*)(const QString&)>(CBool), text);
+    const QString trimmed = text.trimmed();
+    if (trimmed.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+        FUZZ_CHECK(flag == true, Visible(text));
+    else if (trimmed.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+        FUZZ_CHECK(flag == false, Visible(text));
+    else if (number)
+        FUZZ_CHECK(flag == (*number != 0.0), Visible(text));
+    FUZZ_CHECK(Converted([](const QString& t) { return CBool(QVariant(t)); }, text) == flag, Visible(text));
+    return 0;
+}

@@ -1,0 +1,157 @@
+// The engine host's side of the framing: ReadRequests on any byte stream, cut into reads of any sizes.
+// The requests it queues are exactly those a plain reading of the whole stream finds (a Speak frame's
+// request, minus those a Cancel frame abandons), up to the first frame that breaks the stream.
+//
+// Input: one byte choosing the cuts, then the stream. The reads are cut deterministically: the stream
+// goes through a packet socket, one packet per read.
+
+#include "reading/agent/engine_protocol.h"
+#include "reading/agent/host/input_reader.h"
+#include "reading/agent/host/request_queue.h"
+#include "support/fuzzing.h"
+
+#include <string>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+using namespace EngineProtocol;
+
+namespace {
+
+// The stream read as a whole, independently of the host's reader.
+struct Expected {
+    std::vector<HostRequest> requests;
+    uint32_t cancelledUpTo = 0;
+};
+
+bool ParseSegments(Reader& reader, HostRequest& request) {
+    uint32_t count = 0;
+    if (!reader.Take(request.id) || !reader.Take(count))
+        return false;
+    while (count-- > 0) {
+        HostSegment segment;
+        if (!reader.Take(segment.kind))
+            return false;
+        if (segment.kind == Mark) {
+            if (!reader.Take(segment.mark))
+                return false;
+        } else if (segment.kind == TextRun) {
+            const char* voice = nullptr;
+            const char* text = nullptr;
+            uint32_t voiceSize = 0;
+            uint32_t textSize = 0;
+            if (!reader.Take(segment.rate) || !reader.Take(segment.pitch) || !reader.Take(segment.volume) ||
+                !reader.TakeBytes(voice, voiceSize) || !reader.TakeBytes(text, textSize))
+                return false;
+            segment.voice.assign(voice, voiceSize);
+            segment.text.assign(text, textSize);
+        } else {
+            return false;
+        }
+        request.segments.push_back(std::move(segment));
+    }
+    return true;
+}
+
+Expected ReadWhole(const std::string& stream) {
+    Expected expected;
+    size_t pos = 0;
+    while (stream.size() - pos >= sizeof(FrameHeader)) {
+        FrameHeader header;
+        std::memcpy(&header, stream.data() + pos, sizeof header);
+        if (header.length > kMaxFrameLength || stream.size() - pos - sizeof header < header.length)
+            break;
+        Reader reader(stream.data() + pos + sizeof header, header.length);
+        if (header.type == Speak) {
+            HostRequest request;
+            if (!ParseSegments(reader, request))
+                break;
+            expected.requests.push_back(std::move(request));
+        } else if (header.type == Cancel) {
+            uint32_t id = 0;
+            if (!reader.Take(id))
+                break;
+            expected.cancelledUpTo = std::max(expected.cancelledUpTo, id);
+        } else {
+            break;
+        }
+        pos += sizeof header + header.length;
+    }
+    return expected;
+}
+
+bool Same(const HostSegment& a, const HostSegment& b) {
+    return a.kind == b.kind && a.rate == b.rate && a.pitch == b.pitch && a.volume == b.volume &&
+           a.voice == b.voice && a.text == b.text && a.mark == b.mark;
+}
+
+bool Same(const HostRequest& a, const HostRequest& b) {
+    if (a.id != b.id || a.segments.size() != b.segments.size())
+        return false;
+    for (size_t i = 0; i < a.segments.size(); ++i) {
+        if (!Same(a.segments[i], b.segments[i]))
+            return false;
+    }
+    return true;
+}
+
+// Sizes of the reads: all at once, or pieces of 1 to 64 bytes from a small generator.
+std::vector<size_t> Cuts(uint8_t choice, size_t total) {
+    std::vector<size_t> cuts;
+    if (choice == 0) {
+        cuts.push_back(total);
+        return cuts;
+    }
+    uint32_t state = choice;
+    for (size_t done = 0; done < total;) {
+        state = state * 1103515245u + 12345u;
+        const size_t piece = std::min<size_t>(total - done, 1 + (state >> 16) % 64);
+        cuts.push_back(piece);
+        done += piece;
+    }
+    return cuts;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 1 || size > 60000)
+        return -1;
+    const std::string stream(reinterpret_cast<const char*>(data) + 1, size - 1);
+    const std::vector<size_t> cuts = Cuts(data[0], stream.size());
+
+    int sockets[2];
+    if (socketpair(AF_UNIX, SOCK_SEQPACKET, 0, sockets) != 0)
+        FuzzFail(__FILE__, __LINE__, "socketpair", QString());
+    std::thread writer([&] {
+        size_t pos = 0;
+        for (const size_t cut : cuts) {
+            // The reader stops at a broken frame and closes its end: the rest is not wanted.
+            if (send(sockets[1], stream.data() + pos, cut, MSG_NOSIGNAL) != ssize_t(cut))
+                break;
+            pos += cut;
+        }
+        close(sockets[1]);
+    });
+    RequestQueue queue;
+    ReadRequests(sockets[0], queue);
+    close(sockets[0]);
+    writer.join();
+
+    std::vector<HostRequest> queued;
+    while (auto request = queue.Pop())
+        queued.push_back(std::move(*request));
+    const Expected expected = ReadWhole(stream);
+    std::vector<const HostRequest*> live;
+    for (const HostRequest& request : expected.requests) {
+        if (request.id > expected.cancelledUpTo)
+            live.push_back(&request);
+    }
+    FUZZ_CHECK(queued.size() == live.size(),
+               QStringLiteral("%1 requests queued, %2 in the stream").arg(queued.size()).arg(live.size()));
+    for (size_t i = 0; i < live.size(); ++i)
+        FUZZ_CHECK(Same(queued[i], *live[i]), QStringLiteral("request %1 differs").arg(i));
+    return 0;
+}

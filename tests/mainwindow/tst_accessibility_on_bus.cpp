@@ -1,0 +1,290 @@
+// The main window as a screen reader meets it: on a real display with the desktop's accessibility bus
+// (started for this test by tests/scripts/on_accessibility_bus), Qt's bridge to it switched on. The
+// events the bridge would send, and the tree another process reads over the bus.
+#include "document/status_bar.h"
+#include "document/text_view.h"
+#include "mainwindow/form1.h"
+#include "platform/message_box.h"
+#include "platform/power_off.h"
+#include "platform/program_starter.h"
+#include "platform/registry_backend.h"
+#include "reading/end_of_text.h"
+#include "reading/reading_chain.h"
+#include "reading/voice_controls.h"
+#include "support/program_folder.h"
+#include "support/temporary_config.h"
+
+#include "controls/brisko_cool_button.h"
+
+#include <QAccessible>
+#include <QAccessibleValueInterface>
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+const QString LongText = QStringLiteral("Первое предложение читается долго, не за миг. Второе. Третье.");
+
+// One event as the bridge would get it.
+struct Seen {
+    QAccessible::Event type;
+    QObject* object;
+    QAccessible::State changed;
+};
+QList<Seen>* g_seen = nullptr;
+
+void Record(QAccessibleEvent* event) {
+    if (!g_seen)
+        return;
+    QAccessible::State changed;
+    if (event->type() == QAccessible::StateChanged)
+        changed = static_cast<QAccessibleStateChangeEvent*>(event)->changedStates();
+    g_seen->append({event->type(), event->object(), changed});
+}
+
+// The real message box (its alert is what is under test), doubles for the rest; no greeting.
+struct BusForm {
+    BusForm() {
+        Form1Platform platform;
+        platform.powerOff = &powerOff;
+        platform.registry = &registry;
+        platform.programStarter = &starter;
+        platform.programFolder = folder.path();
+        platform.agentOptions.output = AgentOptions::Output::Null;
+        platform.agentOptions.nullPace = 25.0;
+        form = std::make_unique<Form1>(platform);
+        loaded = form->Load();
+        if (!loaded)
+            return;
+        form->show();
+        form->activateWindow();
+        active = QTest::qWaitForWindowActive(form.get());
+        form->RTB1->setFocus();
+    }
+    Form1* operator->() { return form.get(); }
+
+    TemporaryConfig config;
+    ProgramFolder folder;
+    RecordingPowerOff powerOff;
+    MemoryRegistryBackend registry;
+    RecordingProgramStarter starter;
+    std::unique_ptr<Form1> form;
+    bool loaded = false;
+    bool active = false;
+};
+
+bool Has(const QList<Seen>& seen, QAccessible::Event type, const QObject* object,
+         bool (*state)(const QAccessible::State&) = nullptr) {
+    for (const Seen& s : seen) {
+        if (s.type == type && s.object == object && (!state || state(s.changed)))
+            return true;
+    }
+    return false;
+}
+
+// A gdbus call on the accessibility bus, answered by this process while the test waits with its event
+// loop running.
+QString Gdbus(const QStringList& arguments) {
+    QProcess gdbus;
+    gdbus.setProcessChannelMode(QProcess::MergedChannels);
+    gdbus.start(QStringLiteral("gdbus"), arguments);
+    if (!gdbus.waitForStarted(30000))
+        return {};
+    if (!QTest::qWaitFor([&] { return gdbus.state() == QProcess::NotRunning; }, 60000))
+        return {};
+    return QString::fromUtf8(gdbus.readAll());
+}
+
+} // namespace
+
+class TestAccessibilityOnBus : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void eventsOfAReading();
+    void eventsOfTheControls();
+    void treeReadOverTheBus();
+
+private:
+    QString busAddress_;
+};
+
+void TestAccessibilityOnBus::initTestCase() {
+    // The bridge switches itself on once it has found the bus.
+    QWidget probe;
+    probe.show();
+    if (!QTest::qWaitFor([] { return QAccessible::isActive(); }, 30000))
+        QSKIP("No accessibility bus here (tests/scripts/on_accessibility_bus starts one)");
+    const QString answer = Gdbus({QStringLiteral("call"), QStringLiteral("--session"),
+                                  QStringLiteral("--dest"), QStringLiteral("org.a11y.Bus"),
+                                  QStringLiteral("--object-path"), QStringLiteral("/org/a11y/bus"),
+                                  QStringLiteral("--method"), QStringLiteral("org.a11y.Bus.GetAddress")});
+    const QRegularExpressionMatch address = QRegularExpression(QStringLiteral("'([^']+)'")).match(answer);
+    QVERIFY2(address.hasMatch(), qPrintable(answer));
+    busAddress_ = address.captured(1);
+}
+
+void TestAccessibilityOnBus::eventsOfAReading() {
+    BusForm form;
+    QVERIFY(form.loaded && form.active);
+    QList<Seen> seen;
+    g_seen = &seen;
+    QAccessible::installUpdateHandler(Record);
+    const auto done = qScopeGuard([] {
+        QAccessible::installUpdateHandler(nullptr);
+        g_seen = nullptr;
+    });
+    QWidget* window = form.form.get();
+    const auto busy = [](const QAccessible::State& s) -> bool {
+        return s.busy;
+    };
+    const auto disabled = [](const QAccessible::State& s) -> bool {
+        return s.disabled;
+    };
+
+    form->RTB1->setText(LongText);
+    QTest::keyClick(form->RTB1, Qt::Key_F5);
+    // Reading: the window is busy, the commands that change the text go.
+    QVERIFY(Has(seen, QAccessible::StateChanged, window, busy));
+    QVERIFY(Has(seen, QAccessible::DescriptionChanged, window));
+    QVERIFY(Has(seen, QAccessible::StateChanged, form->CB1(2), disabled));
+    QVERIFY(!Has(seen, QAccessible::StateChanged, form->CB1(3), disabled));
+
+    seen.clear();
+    QTest::keyClick(form->RTB1, Qt::Key_Escape);
+    QVERIFY(Has(seen, QAccessible::StateChanged, window, busy));
+    QVERIFY(Has(seen, QAccessible::DescriptionChanged, window));
+    QVERIFY(Has(seen, QAccessible::StateChanged, form->CB1(2), disabled));
+
+    // To the end: the box that says so is an alert, then the user answers it.
+    seen.clear();
+    bool alerted = false;
+    QString alertText;
+    QTimer answer;
+    answer.setInterval(10);
+    connect(&answer, &QTimer::timeout, &answer, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible() || !Has(seen, QAccessible::Alert, box))
+            return;
+        alerted = true;
+        alertText = box->text();
+        answer.stop();
+        box->accept();
+    });
+    answer.start();
+    form->RTB1->setSelStart(0);
+    QTest::keyClick(form->RTB1, Qt::Key_F5);
+    QTRY_VERIFY_WITH_TIMEOUT(alerted, 60000);
+    QCOMPARE(alertText, EndOfText::Message);
+    QVERIFY(Has(seen, QAccessible::StateChanged, window, busy));
+    QCOMPARE(window->accessibleDescription(), QStringLiteral("Текст дочитан до конца"));
+}
+
+void TestAccessibilityOnBus::eventsOfTheControls() {
+    BusForm form;
+    QVERIFY(form.loaded && form.active);
+    QList<Seen> seen;
+    g_seen = &seen;
+    QAccessible::installUpdateHandler(Record);
+    const auto done = qScopeGuard([] {
+        QAccessible::installUpdateHandler(nullptr);
+        g_seen = nullptr;
+    });
+
+    // A toolbar button pressed with Space, and let go.
+    BriskoCoolButton* find = form->CB1(4);
+    find->setFocus();
+    QVERIFY(Has(seen, QAccessible::Focus, find));
+    QTest::keyPress(find, Qt::Key_Space);
+    QVERIFY(Has(seen, QAccessible::StateChanged, find,
+                [](const QAccessible::State& s) -> bool { return s.pressed; }));
+    seen.clear();
+    QTest::keyRelease(find, Qt::Key_Space);
+    QVERIFY(Has(seen, QAccessible::StateChanged, find,
+                [](const QAccessible::State& s) -> bool { return s.pressed; }));
+
+    // A slider's value set from outside is announced as changed.
+    seen.clear();
+    VoiceSlider* speed = form->voice().HScroll1;
+    QAccessible::queryAccessibleInterface(speed)->valueInterface()->setCurrentValue(120);
+    QVERIFY(Has(seen, QAccessible::ValueChanged, speed));
+    // The status bar's caret field follows the caret, as a label whose name changes.
+    seen.clear();
+    form->RTB1->setText(LongText);
+    form->RTB1->setSelStart(5);
+    QVERIFY(Has(seen, QAccessible::NameChanged, form->Picture2->Label1(1)));
+}
+
+void TestAccessibilityOnBus::treeReadOverTheBus() {
+    BusForm form;
+    QVERIFY(form.loaded && form.active);
+    const auto call = [this](const QString& name, const QString& path, const QString& method,
+                             const QStringList& arguments = {}) {
+        return Gdbus(QStringList{QStringLiteral("call"), QStringLiteral("--address"), busAddress_,
+                                 QStringLiteral("--dest"), name, QStringLiteral("--object-path"), path,
+                                 QStringLiteral("--method"), method} +
+                     arguments);
+    };
+    const QRegularExpression reference(QStringLiteral("\\('([^']+)', (?:objectpath )?'([^']+)'\\)"));
+    const QRegularExpression quoted(QStringLiteral("'((?:[^'\\\\]|\\\\.)*)'"));
+    const auto children = [&](const QString& name, const QString& path) {
+        QList<QPair<QString, QString>> found;
+        const QString answer = call(name, path, QStringLiteral("org.a11y.atspi.Accessible.GetChildren"));
+        for (const QRegularExpressionMatch& m : reference.globalMatch(answer))
+            found.append({m.captured(1), m.captured(2)});
+        return found;
+    };
+    const auto text = [&](const QString& answer) {
+        return quoted.match(answer).captured(1);
+    };
+
+    // The desktop's registry lists the program among its applications.
+    QString application;
+    for (const auto& [name, path] : children(QStringLiteral("org.a11y.atspi.Registry"),
+                                             QStringLiteral("/org/a11y/atspi/accessible/root"))) {
+        const QString appName =
+            text(call(name, path, QStringLiteral("org.freedesktop.DBus.Properties.Get"),
+                      {QStringLiteral("org.a11y.atspi.Accessible"), QStringLiteral("Name")}));
+        if (appName == QCoreApplication::applicationName())
+            application = name;
+    }
+    QVERIFY2(!application.isEmpty(), "the program is not on the accessibility bus");
+
+    // Everything under the main window, by role name and name, as a screen reader lists it.
+    QStringList seen;
+    std::function<void(const QString&, int)> walk = [&](const QString& path, int depth) {
+        if (depth > 8)
+            return;
+        const QString role =
+            text(call(application, path, QStringLiteral("org.a11y.atspi.Accessible.GetRoleName")));
+        const QString name =
+            text(call(application, path, QStringLiteral("org.freedesktop.DBus.Properties.Get"),
+                      {QStringLiteral("org.a11y.atspi.Accessible"), QStringLiteral("Name")}));
+        seen << role + QStringLiteral(": ") + name;
+        // The text view's own parts and the menus' items are the toolkit's.
+        if (role == QLatin1String("text") || role == QLatin1String("menu bar"))
+            return;
+        for (const auto& child : children(application, path))
+            walk(child.second, depth + 1);
+    };
+    for (const auto& window : children(application, QStringLiteral("/org/a11y/atspi/accessible/root")))
+        walk(window.second, 0);
+
+    for (const QString& expected :
+         {QStringLiteral("frame: Vocalibrum 2.0"), QStringLiteral("tool bar: Панель инструментов"),
+          QStringLiteral("push button: Открыть"), QStringLiteral("push button: Говорить"),
+          QStringLiteral("push button: Остановить"), QStringLiteral("push button: Шрифт"),
+          QStringLiteral("slider: Скорость"), QStringLiteral("slider: Тембр"),
+          QStringLiteral("status bar: Строка состояния"), QStringLiteral("text: Текст")})
+        QVERIFY2(seen.contains(expected),
+                 qPrintable(expected + QStringLiteral(" not in ") + seen.join(", ")));
+    QVERIFY2(!seen.join(QLatin1Char('\n')).contains(QStringLiteral("filler")), qPrintable(seen.join(", ")));
+}
+
+QTEST_MAIN(TestAccessibilityOnBus)
+#include "tst_accessibility_on_bus.moc"
