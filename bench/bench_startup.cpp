@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     QTemporaryDir folder;
-    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/vocalibrum");
+    const QString program = QStringLiteral(VOCALIBRUM_PROGRAM);
     std::map<QString, Start> starts;
     starts["bare"] = {QCoreApplication::applicationFilePath(),
                       {QStringLiteral("bare")},

@@ -68,11 +68,13 @@ qsizetype LineEndAfter(const QString& text, qsizetype index, qsizetype after) {
 } // namespace
 
 BackgroundLoad::BackgroundLoad(const QString& path, Reader reader, const QTextCharFormat& format,
-                               std::optional<CaretPlace> preview, QObject* parent)
+                               const DocumentDefaults& defaults, std::optional<CaretPlace> preview,
+                               QObject* parent)
     : QObject(parent)
     , path_(path)
     , reader_(std::move(reader))
     , format_(format)
+    , defaults_(defaults)
     , previewPlace_(preview) {
     thread_ = QThread::create([this] { run(); });
     thread_->start();
@@ -107,7 +109,7 @@ void BackgroundLoad::makePreview(const QString& text, const QString& tag) {
     const qsizetype index = IndexOfOffset(text, target, &caret);
     const qsizetype from = LineStartBefore(text, index, previewBefore);
     const qsizetype to = LineEndAfter(text, index, previewAfter);
-    preview_.document = BuildViewDocument(text.sliced(from, to - from), format_);
+    preview_.document = BuildViewDocument(text.sliced(from, to - from), format_, defaults_);
     preview_.document->moveToThread(thread());
     if (wholeSelected) {
         preview_.selLength = OffsetLength(text, from, to);
@@ -127,7 +129,7 @@ void BackgroundLoad::run() {
         result_.tag = file.tag;
         if (previewPlace_ && !progress_.cancelled)
             makePreview(file.text, file.tag);
-        result_.document = BuildViewDocument(file.text, format_, &progress_);
+        result_.document = BuildViewDocument(file.text, format_, defaults_, &progress_);
         if (result_.document)
             result_.document->moveToThread(owner);
     } catch (const RuntimeError& error) {

@@ -51,7 +51,8 @@ public:
 
     // Starts at once. With a caret place, a Preview is made first.
     BackgroundLoad(const QString& path, Reader reader, const QTextCharFormat& format,
-                   std::optional<CaretPlace> preview = std::nullopt, QObject* parent = nullptr);
+                   const DocumentDefaults& defaults, std::optional<CaretPlace> preview = std::nullopt,
+                   QObject* parent = nullptr);
     ~BackgroundLoad() override;
 
     QString path() const { return path_; }
@@ -74,6 +75,7 @@ private:
     QString path_;
     Reader reader_;
     QTextCharFormat format_;
+    DocumentDefaults defaults_;
     BuildProgress progress_;
     std::atomic<int> readPermille_{0};
     std::optional<CaretPlace> previewPlace_;

@@ -85,7 +85,8 @@ void TextFileLoading::startLoad(const QString& path, Purpose purpose) {
         preview.emplace();
         Contained([&] { *preview = CLng(wiring_.readSetting(QStringLiteral("Zkl"))); });
     }
-    load_ = std::make_unique<BackgroundLoad>(path, &TextFileLoading::ReadFileText, format, preview);
+    load_ = std::make_unique<BackgroundLoad>(path, &TextFileLoading::ReadFileText, format,
+                                             RTB1.documentDefaults(), preview);
     connect(load_.get(), &BackgroundLoad::PreviewReady, this, &TextFileLoading::onPreview);
     connect(load_.get(), &BackgroundLoad::Done, this, &TextFileLoading::onLoadDone);
     loadClock_.start();
@@ -105,6 +106,7 @@ void TextFileLoading::onPreview() {
     if (!preview.document)
         return;
     Contained([&] { RTB1.adoptDocument(std::move(preview.document), false, load_->format()); });
+    previewShown_ = true;
     // As the whole text will: selected first (which scrolls to its end), then the caret placed.
     Contained([&] {
         RTB1.setSelStart(0);
@@ -121,6 +123,9 @@ void TextFileLoading::onLoadDone() {
     progressTimer_.stop();
     RTB1.setEditable(editableBefore_);
     BackgroundLoad::Result result = load->takeResult();
+    // The text failed after its piece was shown (out of memory while building): the piece goes.
+    if (std::exchange(previewShown_, false) && !result.document)
+        Contained([&] { RTB1.setText(QString()); });
     if (purpose_ == Purpose::Reopen)
         finishReopen(std::move(result), load->format());
     else
@@ -139,6 +144,9 @@ void TextFileLoading::CancelLoading() {
 
 void TextFileLoading::dropLoad() {
     load_.reset();
+    // A piece of the text is no text to keep: it would be read, edited and stored as if it were the file.
+    if (std::exchange(previewShown_, false))
+        Contained([&] { RTB1.setText(QString()); });
     progressTimer_.stop();
     caretPending_ = false;
     RTB1.setEditable(editableBefore_);
@@ -165,6 +173,10 @@ void TextFileLoading::WhenLoaded(int id, std::function<void()> command) {
         if (waiting.first == id)
             return;
     waiting_.emplace_back(id, std::move(command));
+}
+
+void TextFileLoading::DropWaiting(int id) {
+    std::erase_if(waiting_, [id](const auto& waiting) { return waiting.first == id; });
 }
 
 void TextFileLoading::OpenCommand() {

@@ -71,6 +71,8 @@ public:
     // Runs command now, or once the file being read in is in (or has failed); a command that waits
     // already is not queued twice. Commands run in the order they were given.
     void WhenLoaded(int id, std::function<void()> command);
+    // The command given under id no longer waits (a stop given before the text is in: no reading starts).
+    void DropWaiting(int id);
     // Gives up the file being read in: the view keeps what it shows, and the commands that waited for
     // it are dropped.
     void CancelLoading();
@@ -104,6 +106,7 @@ private:
     Purpose purpose_ = Purpose::Reopen;
     bool editableBefore_ = true;
     bool caretPending_ = false;
+    bool previewShown_ = false; // the view shows a piece of the text being read in
     QTimer progressTimer_;
     QElapsedTimer loadClock_;
     std::vector<std::pair<int, std::function<void()>>> waiting_;

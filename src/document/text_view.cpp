@@ -274,7 +274,11 @@ QString TextView::TextBetween(int from, int to) const {
 }
 
 int TextView::IndexOf(QChar c, int from) const {
-    const int length = TextLength();
+    return IndexOf(c, from, TextLength());
+}
+
+int TextView::IndexOf(QChar c, int from, int to) const {
+    const int length = qMin(to, TextLength());
     int start = qMax(0, from);
     int window = firstWindow;
     while (start < length) {
@@ -350,8 +354,11 @@ void TextView::adoptDocument(std::unique_ptr<QTextDocument> document, bool utf8,
         throw RuntimeError(RuntimeError::InvalidCall, QStringLiteral("Invalid procedure call: document"));
     QTextDocument* previous = this->document();
     layout->setViewportWidth(layout_->viewportWidth());
-    document->setDefaultFont(previous->defaultFont());
-    document->setDocumentMargin(previous->documentMargin());
+    // Normally given at the build already; each set here relays out every block.
+    if (document->defaultFont() != previous->defaultFont())
+        document->setDefaultFont(previous->defaultFont());
+    if (document->documentMargin() != previous->documentMargin())
+        document->setDocumentMargin(previous->documentMargin());
     document->setParent(this);
     changeSelection(
         [&] {
@@ -362,6 +369,11 @@ void TextView::adoptDocument(std::unique_ptr<QTextDocument> document, bool utf8,
     layout_ = layout;
     loadedAsUtf8_ = utf8;
     delete previous;
+}
+
+DocumentDefaults TextView::documentDefaults() const {
+    const QTextDocument* doc = document();
+    return DocumentDefaults{doc->defaultFont().toString(), doc->documentMargin(), doc->defaultTextOption()};
 }
 
 QTextCharFormat TextView::lookFor(const std::function<void()>& setLook) {

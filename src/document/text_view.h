@@ -8,6 +8,8 @@
 #include <functional>
 #include <memory>
 
+#include "document/view_document.h"
+
 class TextViewLayout;
 
 // RTB1: the document view. Offsets are 0-based into Text(), in which every line break reads as CR LF
@@ -66,6 +68,8 @@ public:
     // The character format that the Sel… setters called by setLook would give a text put in now, without
     // changing anything but what they change besides (BackColor).
     QTextCharFormat lookFor(const std::function<void()>& setLook);
+    // What a document built for adoptDocument is to be given.
+    DocumentDefaults documentDefaults() const;
 
     // Case-insensitive search for what from offset start to the end; a hit becomes the selection.
     // Returns the hit's offset or -1. The search runs over the text as Text() reads it, so "\r\n" in
@@ -110,6 +114,8 @@ public:
     // Offset of the first c at offset from or later, -1 when there is none. '\r' and '\n' find the two
     // halves of line breaks.
     int IndexOf(QChar c, int from) const;
+    // The same, looking no further than before offset to.
+    int IndexOf(QChar c, int from, int to) const;
     // Text between two offsets, line breaks as CR LF. Offsets are clipped to the text; the result has
     // to - from characters (an offset between CR and LF cuts the break in two).
     QString TextBetween(int from, int to) const;

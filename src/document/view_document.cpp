@@ -2,6 +2,7 @@
 
 #include "document/text_view_layout.h"
 
+#include <QFont>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -36,9 +37,14 @@ void report(BuildProgress* progress, int permille) {
 } // namespace
 
 std::unique_ptr<QTextDocument> BuildViewDocument(const QString& text, const QTextCharFormat& format,
-                                                 BuildProgress* progress) {
+                                                 const DocumentDefaults& defaults, BuildProgress* progress) {
     auto document = std::make_unique<QTextDocument>();
     document->setUndoRedoEnabled(false);
+    QFont font;
+    if (font.fromString(defaults.font))
+        document->setDefaultFont(font);
+    document->setDocumentMargin(defaults.margin);
+    document->setDefaultTextOption(defaults.option);
     {
         QTextCursor cursor(document.get());
         // A block's own character format is what an empty line shows and what the text typed there takes.
@@ -58,7 +64,11 @@ std::unique_ptr<QTextDocument> BuildViewDocument(const QString& text, const QTex
     int blocks = 0;
     const int blockCount = document->blockCount();
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
-        block.layout();
+        // A block the layout laid out at once (a one-line text, a long run) was shaped with this thread's
+        // fonts, which go when the thread ends: it is laid out again where it is shown.
+        QTextLayout* layout = block.layout();
+        if (layout->lineCount() > 0)
+            layout->setText(QString());
         if (++blocks % 65536 == 0) {
             if (cancelled(progress))
                 return nullptr;

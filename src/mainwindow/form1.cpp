@@ -417,6 +417,7 @@ void Form1::CB1_CLICKED(int index) {
         files_->WhenLoaded(index, [this] { RunCommand([this] { chain_->SpeakCommand(); }); });
         break;
     case 3:
+        files_->DropWaiting(2);
         RunCommand([this] { chain_->StopCommand(); });
         break;
     case 4:

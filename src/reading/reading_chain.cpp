@@ -10,7 +10,10 @@
 ReadingChain::ReadingChain(TextView& view, Wiring wiring, QObject* parent)
     : QObject(parent)
     , RTB1(view)
-    , wiring_(std::move(wiring)) {}
+    , wiring_(std::move(wiring)) {
+    searchTimer_.setInterval(0);
+    connect(&searchTimer_, &QTimer::timeout, this, [this] { searchOn(searchedTo_ + SearchSlice); });
+}
 
 void ReadingChain::setCharacter(AgentCharacter* character) {
     if (AgentChar)
@@ -64,25 +67,49 @@ int PieceCut(const TextView& view, int from, int end) {
 
 void ReadingChain::SelectChunk() {
     const int s = RTB1.SelStart();
-    const QChar delimiter = lineMode() ? QChar(u'\n') : QChar(u'.');
-    const int found = RTB1.IndexOf(delimiter, s);
-    n = found >= 0 ? found + 1 : 0;
+    delimiter_ = lineMode() ? QChar(u'\n') : QChar(u'.');
+    chunkStart_ = searchedTo_ = s;
+    endKnown_ = false;
+    searchTimer_.stop();
+    searchOn(s + SearchSlice);
+    piecesLeft_ = false;
+    if (endKnown_ && pieceEnd_ - s <= PieceLength) {
+        ChunkText = n > 0 ? RTB1.SelText() : RTB1.TextBetween(s, pieceEnd_);
+        return;
+    }
+    // Taken piece by piece as it is spoken.
+    pieceFrom_ = s;
+    piecesLeft_ = true;
+    ChunkText.clear();
+    if (!endKnown_ && reading_)
+        searchTimer_.start();
+}
+
+void ReadingChain::searchOn(int until) {
+    const int length = RTB1.TextLength();
+    until = qMin(until, length);
+    while (!endKnown_ && searchedTo_ < until) {
+        const int to = qMin(until, searchedTo_ + SearchSlice);
+        const int found = RTB1.IndexOf(delimiter_, searchedTo_, to);
+        if (found >= 0)
+            return endChunk(found + 1);
+        searchedTo_ = to;
+    }
+    if (!endKnown_ && searchedTo_ >= length)
+        endChunk(0);
+}
+
+void ReadingChain::endChunk(int delimiterEnd) {
+    searchTimer_.stop();
+    endKnown_ = true;
+    n = delimiterEnd;
     chunkDelimited_ = n > 0;
+    pieceEnd_ = n > 0 ? n : RTB1.TextLength();
     if (n == 0)
         Mark = LastChunkMark;
-    const int end = n > 0 ? n : RTB1.TextLength();
-    if (n > 0)
-        RTB1.setSelLength(n - s);
-    piecesLeft_ = false;
-    if (end - s > PieceLength) {
-        // Taken piece by piece as it is spoken.
-        pieceFrom_ = s;
-        pieceEnd_ = end;
-        piecesLeft_ = true;
-        ChunkText.clear();
-    } else {
-        ChunkText = n > 0 ? RTB1.SelText() : RTB1.TextBetween(s, end);
-    }
+    // Found later, the chunk is selected unless the user has put the caret elsewhere meanwhile.
+    else if (RTB1.SelStart() == chunkStart_)
+        RTB1.setSelLength(n - chunkStart_);
 }
 
 void ReadingChain::TransformPiece(QString& text, bool last) {
@@ -115,10 +142,12 @@ void ReadingChain::Transform(Path path) {
 }
 
 QString ReadingChain::takePiece(bool* last) {
-    const int cut = PieceCut(RTB1, pieceFrom_, pieceEnd_);
+    // The piece is cut within what has been searched; one character more tells a piece that ends the chunk.
+    searchOn(pieceFrom_ + PieceLength + 1);
+    const int cut = PieceCut(RTB1, pieceFrom_, endKnown_ ? pieceEnd_ : searchedTo_);
     QString piece = RTB1.TextBetween(pieceFrom_, cut);
     pieceFrom_ = cut;
-    *last = cut >= pieceEnd_;
+    *last = endKnown_ && cut >= pieceEnd_;
     piecesLeft_ = !*last;
     TransformPiece(piece, *last);
     return piece;
@@ -151,6 +180,7 @@ void ReadingChain::SpeakChunk() {
 
 void ReadingChain::ReturnToIdle() {
     reading_ = false;
+    searchTimer_.stop();
     // A bookmark of it that still comes reads no further than one chunk, as after the stop command.
     Mark = StoppedMark;
     wiring_.setCommandsEnabled(true);
@@ -176,6 +206,7 @@ void ReadingChain::StopCommand() {
     Mark = StoppedMark;
     reading_ = false;
     piecesLeft_ = false;
+    searchTimer_.stop();
     if (!AgentChar)
         throw RuntimeError(RuntimeError::InvalidCall, QStringLiteral("Речевой агент не загружен"));
     AgentChar->Stop();

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <functional>
 
 class TextView;
@@ -19,6 +20,11 @@ class AgentCharacter;
 // memory holds a few pieces whatever the chunk's length. Pieces end at a line break where one is near,
 // which changes nothing that is spoken: the dictionary's words and replacements never hold one. (Else
 // at a space; a dictionary word that holds a space is not found across such a cut.)
+//
+// Nor does the window wait for the delimiter to be found in a long text: the chunk selection looks
+// SearchSlice characters on; a chunk that runs further is begun in pieces while its end is looked for
+// in slices of that size, one per turn of the event loop (and as far as the next piece needs). Once
+// found, the chunk is selected (or, with no delimiter, its last piece gets the last chunk's bookmark).
 class ReadingChain : public QObject {
     Q_OBJECT
 public:
@@ -40,6 +46,7 @@ public:
     static constexpr int PieceMarkNumber = 10;
     static inline const QString PieceMark = QStringLiteral("\\mrk=10\\");
     static constexpr int PieceLength = 8192;
+    static constexpr int SearchSlice = 256 * 1024;
     static inline const QString DictionaryCutNotice =
         QStringLiteral("Словарь произношения слишком удлиняет фрагмент (его замены порождают друг друга): "
                        "фрагмент прочитан лишь до предела длины. Проверьте файл glukdig.txt.");
@@ -80,6 +87,9 @@ private:
     void SpeakChunk();
     // The next piece of a long chunk: its transformed text, and whether it is the last.
     QString takePiece(bool* last);
+    // Looks for the chunk's delimiter up to offset until (or the text's end); ends the chunk there.
+    void searchOn(int until);
+    void endChunk(int delimiterEnd);
     void speakNextPiece();
     void ReturnToIdle();
     void tell(const QString& text);
@@ -92,6 +102,12 @@ private:
     int pieceFrom_ = 0;
     int pieceEnd_ = 0;
     bool piecesLeft_ = false;
+    // The chunk's search: where it starts, how far it has looked, its delimiter, whether its end is known.
+    int chunkStart_ = 0;
+    int searchedTo_ = 0;
+    QChar delimiter_;
+    bool endKnown_ = true;
+    QTimer searchTimer_;
     bool reading_ = false;
     bool toldDictionaryCut_ = false;
 };
