@@ -71,7 +71,8 @@ double TimeToWindow(WindowMapWatch& watch, const Start& start) {
 
 // Milliseconds from exec to the first audible sample; negative on failure.
 double TimeToSound(MonitorRecording& monitor, const Start& start) {
-    monitor.drain();
+    if (!monitor.waitForQuiet(500, 20000))
+        return -1;
     StartedProgram program(start.program, start.arguments,
                            {QStringLiteral("XDG_CONFIG_HOME=") + start.configuration});
     if (!program.started())

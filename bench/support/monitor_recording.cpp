@@ -54,3 +54,24 @@ double MonitorRecording::waitForSound(int timeoutMs) {
     }
     return -1;
 }
+
+bool MonitorRecording::waitForQuiet(int quietMs, int timeoutMs) {
+    const double deadline = MonotonicMs() + timeoutMs;
+    double lastSound = MonotonicMs();
+    while (MonotonicMs() < deadline) {
+        if (MonotonicMs() - lastSound >= quietMs)
+            return true;
+        if (!recorder_.waitForReadyRead(10))
+            continue;
+        const QByteArray bytes = std::exchange(oddByte_, QByteArray()) + recorder_.readAll();
+        if (bytes.size() % 2)
+            oddByte_ = bytes.right(1);
+        for (qsizetype i = 0; i + 1 < bytes.size(); i += 2) {
+            if (std::abs(qFromLittleEndian<qint16>(bytes.constData() + i)) > audible) {
+                lastSound = MonotonicMs();
+                break;
+            }
+        }
+    }
+    return false;
+}

@@ -11,6 +11,9 @@ public:
     ~MonitorRecording();
     // Forgets what was recorded so far.
     void drain();
+    // Reads on until nothing audible has come for quietMs (what a program killed a moment ago left in
+    // the server's buffers); false when that did not happen within timeoutMs.
+    bool waitForQuiet(int quietMs, int timeoutMs);
     // Monotonic milliseconds at which a sample louder than near-silence arrived; negative when none
     // came within timeoutMs.
     double waitForSound(int timeoutMs);

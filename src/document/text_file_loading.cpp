@@ -16,6 +16,8 @@
 #include <QLabel>
 #include <QTextDocument>
 
+#include <optional>
+
 namespace {
 
 // A load that ends within this goes without a progress figure.
@@ -250,20 +252,28 @@ void TextFileLoading::DetectAndConvert() {
 
 void TextFileLoading::finishReopen(BackgroundLoad::Result result, const QTextCharFormat& format) {
     const bool shown = result.document != nullptr;
+    // The caret of step 20, when it is a number. It replaces whatever the text came in with, so a text
+    // that will have it is not selected whole first (which on a long text takes a while).
+    std::optional<int> caret;
+    if (std::exchange(caretPending_, false))
+        Contained([&] { caret = CLng(wiring_.readSetting(QStringLiteral("Zkl"))); });
+    // A negative one is refused by the view, as when it is set.
+    if (caret && *caret < 0)
+        caret.reset();
     if (shown) {
         // The text comes in wholly selected, with the look that startup applied to the selection.
         Contained([&] { RTB1.adoptDocument(std::move(result.document), result.utf8, format); });
-        Contained([&] {
-            RTB1.setSelStart(0);
-            RTB1.setSelLength(RTB1.TextLength());
-        });
         CodePageTag = result.tag;
         // A DOS text was replaced by its conversion, which leaves the caret at the start.
-        if (CodePageTag == QStringLiteral("DOS"))
-            Contained([&] { RTB1.setSelStart(0); });
+        if (!caret && CodePageTag != QStringLiteral("DOS")) {
+            Contained([&] {
+                RTB1.setSelStart(0);
+                RTB1.setSelLength(RTB1.TextLength());
+            });
+        }
     }
-    if (std::exchange(caretPending_, false))
-        Contained([&] { RTB1.setSelStart(CLng(wiring_.readSetting(QStringLiteral("Zkl")))); });
+    if (caret)
+        Contained([&] { RTB1.setSelStart(*caret); });
     Contained([&] { status_.RefreshStatus(CurrentFile, CodePageTag); });
     if (shown && wiring_.fileShown)
         wiring_.fileShown(CurrentFile, false);
