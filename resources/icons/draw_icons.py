@@ -3,7 +3,8 @@
 icon at the icon theme's sizes (hicolor/, PNG and SVG) for the installed program.
 
 Plain Python (zlib and struct only): each picture is a list of filled shapes, rasterised with 4 x 4
-samples per pixel. Run it again after changing a picture, then embed.py.
+samples per pixel. Run it again after changing a picture; the program carries the PNG files as Qt
+resources (toolbar_pictures.qrc).
 """
 import math
 import os

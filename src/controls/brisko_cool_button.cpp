@@ -1,9 +1,9 @@
 #include "controls/brisko_cool_button.h"
 
 #include "controls/brisko_cool_button_accessible.h"
-#include "controls/ole_color.h"
 #include "controls/property_bag.h"
 #include "core/containment.h"
+#include "core/ole_color.h"
 #include "core/vb_conversions.h"
 
 #include <QAccessible>
@@ -19,10 +19,6 @@
 namespace {
 
 const QString kDefaultCaption = QStringLiteral("BriskoButton");
-
-// The buttons made while a LoadBatch lives; each holds one batch level until the outermost one ends.
-int g_loadDepth = 0;
-QList<QPointer<BriskoCoolButton>>* g_loading = nullptr;
 
 qint16 buttonMask(Qt::MouseButtons buttons) {
     qint16 mask = 0;
@@ -85,10 +81,6 @@ BriskoCoolButton::BriskoCoolButton(QWidget* parent)
     timer_->setInterval(1);
     connect(timer_, &QTimer::timeout, this, &BriskoCoolButton::onTimer1Timer);
     resize(scale_.toPixelsX(DefaultWidthTwips), scale_.toPixelsY(DefaultHeightTwips));
-    if (g_loading) {
-        ++batchDepth_;
-        g_loading->append(this);
-    }
     InitProperties();
 }
 
@@ -140,11 +132,11 @@ void BriskoCoolButton::setUseBorders(bool useBorders) {
 }
 
 void BriskoCoolButton::DRAWUP() {
-    drawEdge(true);
+    setEdge(Edge::Raised);
 }
 
 void BriskoCoolButton::DRAWDOWN() {
-    drawEdge(false);
+    setEdge(Edge::Sunken);
 }
 
 void BriskoCoolButton::setFONT(const QFont& font) {
@@ -154,7 +146,7 @@ void BriskoCoolButton::setFONT(const QFont& font) {
 
 void BriskoCoolButton::setButtonTextColor(quint32 color) {
     buttonTextColor_ = color;
-    textColor_ = OleColor::toColor(color, palette());
+    textColor_ = colorOf(color);
     propertySet(QStringLiteral("ButtonTextColor"));
 }
 
@@ -162,55 +154,15 @@ QFont BriskoCoolButton::containerFont() const {
     return parentWidget() ? parentWidget()->font() : QApplication::font();
 }
 
-BriskoCoolButton::ResizeBatch::ResizeBatch(BriskoCoolButton& button)
-    : button_(button) {
-    ++button_.batchDepth_;
-}
-
-BriskoCoolButton::ResizeBatch::~ResizeBatch() {
-    if (--button_.batchDepth_ == 0 && button_.resizePending_) {
-        button_.resizePending_ = false;
-        button_.Resize();
-    }
-}
-
-BriskoCoolButton::LoadBatch::LoadBatch() {
-    if (g_loadDepth++ == 0)
-        g_loading = new QList<QPointer<BriskoCoolButton>>;
-}
-
-BriskoCoolButton::LoadBatch::~LoadBatch() {
-    if (--g_loadDepth > 0)
-        return;
-    const QList<QPointer<BriskoCoolButton>> loaded = std::move(*g_loading);
-    delete g_loading;
-    g_loading = nullptr;
-    for (BriskoCoolButton* button : loaded) {
-        if (!button || --button->batchDepth_ > 0 || !button->resizePending_)
-            continue;
-        button->resizePending_ = false;
-        button->Resize();
-    }
-}
-
-void BriskoCoolButton::requestResize() {
-    if (batchDepth_ > 0)
-        resizePending_ = true;
-    else
-        Resize();
-}
-
 void BriskoCoolButton::InitProperties() {
-    const ResizeBatch batch(*this);
     setCaptionTitle(kDefaultCaption);
     useBorders_ = true;
     setFONT(containerFont());
     buttonTextColor_ = OleColor::Black;
-    requestResize();
+    Resize();
 }
 
 void BriskoCoolButton::ReadProperties(const PropertyBag& bag) {
-    const ResizeBatch batch(*this);
     setButtonIcon(pictureFrom(bag.ReadProperty(QStringLiteral("ButtonIcon"))));
     setButtonIcon_MouseMove(pictureFrom(bag.ReadProperty(QStringLiteral("ButtonIcon_MouseMove"))));
     setCaptionTitle(bag.ReadProperty(QStringLiteral("CaptionTitle"), kDefaultCaption).toString());
@@ -228,8 +180,8 @@ void BriskoCoolButton::ReadProperties(const PropertyBag& bag) {
         setFONT(captionFont.value<QFont>());
     setEnabled(boolFrom(bag.ReadProperty(QStringLiteral("Enabled"), true), true));
     buttonTextColor_ = colorFrom(bag.ReadProperty(QStringLiteral("ButtonTextColor"), 0), OleColor::Black);
-    textColor_ = OleColor::toColor(buttonTextColor_, palette());
-    requestResize();
+    textColor_ = colorOf(buttonTextColor_);
+    Resize();
 }
 
 void BriskoCoolButton::WriteProperties(PropertyBag& bag) const {
@@ -248,12 +200,12 @@ void BriskoCoolButton::WriteProperties(PropertyBag& bag) const {
 
 void BriskoCoolButton::setDesignMode(bool designMode) {
     designMode_ = designMode;
-    requestResize();
+    Resize();
 }
 
 void BriskoCoolButton::setScreenScale(const TwipScale& scale) {
     scale_ = scale;
-    requestResize();
+    Resize();
 }
 
 double BriskoCoolButton::widthTwips() const {
@@ -268,33 +220,22 @@ QPointF BriskoCoolButton::twipsAt(const QPointF& pixels) const {
     return QPointF(pixels.x() * scale_.twipsPerPixelX(), pixels.y() * scale_.twipsPerPixelY());
 }
 
-void BriskoCoolButton::LayoutCaption() {
-    // The toolbar's buttons have no caption: nothing to measure, and the height waits for CaptionY.
-    captionYPending_ = captionTitle_.isEmpty();
-    const QFontMetrics metrics(font());
-    const int cx = captionYPending_ ? 0 : metrics.horizontalAdvance(captionTitle_);
+int BriskoCoolButton::CaptionX() const {
     // A picture's width in twips over the screen's twips per pixel is its width in pixels.
     if (!imageRestore_.isNull() && !imageInitial_.isNull())
-        captionX_ = imageInitial_.width() + 5;
-    else
-        captionX_ = (int(widthTwips() / scale_.twipsPerPixelX()) - cx) / 2;
-    if (!captionYPending_)
-        captionY_ = (int(heightTwips() / scale_.twipsPerPixelY()) - metrics.height()) / 2;
+        return imageInitial_.width() + 5;
+    const int cx = captionTitle_.isEmpty() ? 0 : QFontMetrics(font()).horizontalAdvance(captionTitle_);
+    return (int(widthTwips() / scale_.twipsPerPixelX()) - cx) / 2;
 }
 
 int BriskoCoolButton::CaptionY() const {
-    if (captionYPending_) {
-        captionYPending_ = false;
-        captionY_ = (int(heightTwips() / scale_.twipsPerPixelY()) - QFontMetrics(font()).height()) / 2;
-    }
-    return captionY_;
+    return (int(heightTwips() / scale_.twipsPerPixelY()) - QFontMetrics(font()).height()) / 2;
 }
 
 void BriskoCoolButton::Resize() {
-    textColor_ = OleColor::toColor(isEnabled() ? buttonTextColor_ : OleColor::ButtonShadow, palette());
-    clearFace();
-    LayoutCaption();
-    drawCaption(captionX_, captionY_);
+    textColor_ = colorOf(isEnabled() ? buttonTextColor_ : OleColor::ButtonShadow);
+    captionStep_ = 0;
+    edge_ = Edge::None;
     placeIconAtRest();
     SUANKI_IMAGE_POZISYONU();
     if (designMode_)
@@ -303,8 +244,8 @@ void BriskoCoolButton::Resize() {
 }
 
 void BriskoCoolButton::DrawPressedFace() {
-    clearFace();
-    drawCaption(captionX_ + 1, captionY_ + 1);
+    captionStep_ = 1;
+    edge_ = Edge::None;
     iconPos_ = QPointF(savedIconLeft_ + PressedStepTwips, savedIconTop_ + PressedStepTwips);
     update();
 }
@@ -318,40 +259,37 @@ QPoint BriskoCoolButton::iconPositionPixels() const {
     return QPoint(scale_.toPixelsX(iconPos_.x()), scale_.toPixelsY(iconPos_.y()));
 }
 
-void BriskoCoolButton::clearFace() {
-    if (size().isEmpty()) {
-        face_ = QImage();
+QColor BriskoCoolButton::colorOf(quint32 value) const {
+    return OleColor::toColor(value, palette()).value_or(palette().color(QPalette::Active, QPalette::Button));
+}
+
+void BriskoCoolButton::setEdge(Edge edge) {
+    if (!useBorders_)
         return;
-    }
-    if (face_.size() != size())
-        face_ = QImage(size(), QImage::Format_ARGB32_Premultiplied);
-    face_.fill(OleColor::toColor(buttonBackColor_, palette()));
-    if (!picture_.isNull()) {
-        QPainter painter(&face_);
+    edge_ = edge;
+    update();
+}
+
+void BriskoCoolButton::paintFace(QPainter& painter) const {
+    painter.fillRect(rect(), colorOf(buttonBackColor_));
+    if (!picture_.isNull())
         painter.drawPixmap(0, 0, picture_);
+    if (!captionTitle_.isEmpty()) {
+        painter.setFont(font());
+        painter.setPen(textColor_);
+        const QPoint at =
+            LayoutCaption() + QPoint(captionStep_, captionStep_ + QFontMetrics(font()).ascent());
+        painter.drawText(at, captionTitle_);
     }
-}
-
-void BriskoCoolButton::drawCaption(int x, int y) {
-    if (face_.isNull() || captionTitle_.isEmpty())
+    if (edge_ == Edge::None)
         return;
-    QPainter painter(&face_);
-    painter.setFont(font());
-    painter.setPen(textColor_);
-    painter.drawText(QPoint(x, y + QFontMetrics(font()).ascent()), captionTitle_);
-}
-
-void BriskoCoolButton::drawEdge(bool raised) {
-    if (!useBorders_ || face_.isNull())
-        return;
+    const bool raised = edge_ == Edge::Raised;
     const QPalette& colors = palette();
     // Outer and inner ring, upper-left and lower-right sides, as the classic three-dimensional edge.
     const QColor outerUpper = colors.color(raised ? QPalette::Midlight : QPalette::Dark);
     const QColor innerUpper = colors.color(raised ? QPalette::Light : QPalette::Shadow);
     const QColor outerLower = colors.color(raised ? QPalette::Shadow : QPalette::Light);
     const QColor innerLower = colors.color(raised ? QPalette::Dark : QPalette::Midlight);
-
-    QPainter painter(&face_);
     auto ring = [&painter](const QRect& r, const QColor& upper, const QColor& lower) {
         if (r.width() <= 0 || r.height() <= 0)
             return;
@@ -363,7 +301,15 @@ void BriskoCoolButton::drawEdge(bool raised) {
     const QRect outer = rect();
     ring(outer, outerUpper, outerLower);
     ring(outer.adjusted(1, 1, -1, -1), innerUpper, innerLower);
-    update();
+}
+
+QImage BriskoCoolButton::face() const {
+    if (size().isEmpty())
+        return {};
+    QImage image(size(), QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    paintFace(painter);
+    return image;
 }
 
 bool BriskoCoolButton::insideAt(const QPointF& pixels) const {
@@ -452,10 +398,7 @@ void BriskoCoolButton::onTimer1Timer() {
 
 void BriskoCoolButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    if (face_.isNull())
-        painter.fillRect(rect(), OleColor::toColor(buttonBackColor_, palette()));
-    else
-        painter.drawImage(0, 0, face_);
+    paintFace(painter);
     if (!imageInitial_.isNull())
         painter.drawPixmap(iconPositionPixels(), imageInitial_);
     if (hasFocus()) {
@@ -547,7 +490,7 @@ void BriskoCoolButton::focusOutEvent(QFocusEvent* event) {
 }
 
 void BriskoCoolButton::resizeEvent(QResizeEvent*) {
-    requestResize();
+    Resize();
 }
 
 void BriskoCoolButton::changeEvent(QEvent* event) {
@@ -556,11 +499,11 @@ void BriskoCoolButton::changeEvent(QEvent* event) {
         if (!isEnabled())
             cancelSpacePress();
         emit PropertyChanged(QStringLiteral("Enabled"));
-        requestResize();
+        Resize();
         break;
     case QEvent::FontChange:
     case QEvent::PaletteChange:
-        requestResize();
+        Resize();
         break;
     default:
         break;
@@ -570,5 +513,5 @@ void BriskoCoolButton::changeEvent(QEvent* event) {
 
 void BriskoCoolButton::propertySet(const QString& key) {
     emit PropertyChanged(key);
-    requestResize();
+    Resize();
 }

@@ -9,15 +9,17 @@
 #include <QWidget>
 
 class PropertyBag;
+class QPainter;
 class QTimer;
 
 // The program's flat toolbar button: an icon and an optional caption on a face of its own colour. It
 // draws a raised edge while the pointer is over it and a sunken one while it is pressed, can swap its
 // icon for a hover icon, and raises CLICKED when the left button goes down and comes up over it.
 //
-// Drawing goes into a kept face image (background, caption, edge); the icon is painted over it at its
-// own position, as a picture holder lying on the face would be. Positions of the icon are in twips; the
-// screen scale converts them (15 twips a pixel at 96 dpi, the default).
+// The handlers change the state (icon place, edge, pressed step) and ask for a repaint; paintEvent draws
+// the face from that state (background, caption, edge) and the icon over it at its own position, as a
+// picture holder lying on the face would be. Positions of the icon are in twips; the screen scale
+// converts them (15 twips a pixel at 96 dpi, the default).
 //
 // From the keyboard it works as a push button: Tab reaches it (a click with the mouse does not take the
 // focus), a frame shows the focus, Space presses and releases it, Enter clicks it. Assistive technology
@@ -63,30 +65,6 @@ public:
     quint32 ButtonTextColor() const { return buttonTextColor_; }
     void setButtonTextColor(quint32 color);
 
-    // While one of these lives, property changes, font, enabled and size changes redraw nothing: the
-    // Resize handler runs once when the outermost batch ends, with the same end state as running it
-    // after every change. Reading the stored properties and building a toolbar use it.
-    class ResizeBatch {
-    public:
-        explicit ResizeBatch(BriskoCoolButton& button);
-        ~ResizeBatch();
-        ResizeBatch(const ResizeBatch&) = delete;
-        ResizeBatch& operator=(const ResizeBatch&) = delete;
-
-    private:
-        BriskoCoolButton& button_;
-    };
-
-    // While one of these lives, buttons created (on the user-interface thread) hold their redraws until
-    // it ends, as controls do while their form loads: a toolbar built in one go is drawn once.
-    class LoadBatch {
-    public:
-        LoadBatch();
-        ~LoadBatch();
-        LoadBatch(const LoadBatch&) = delete;
-        LoadBatch& operator=(const LoadBatch&) = delete;
-    };
-
     // The host's property-store handlers: a control newly placed, loaded, saved.
     void InitProperties();
     void ReadProperties(const PropertyBag& bag);
@@ -98,9 +76,16 @@ public:
     TwipScale screenScale() const { return scale_; }
     void setScreenScale(const TwipScale& scale);
 
+    // Where the caption is drawn (CaptionX, CaptionY), from the caption, the font, the icon and the size.
+    // Worked out where it is used, in drawing a caption or when asked: a button without a caption never
+    // looks up its font (that would bring up the font database before the window shows).
+    QPoint LayoutCaption() const { return QPoint(CaptionX(), CaptionY()); }
+    int CaptionX() const;
+    int CaptionY() const;
+
     // The drawing steps, run by the handlers; public so that the host and tests can run them.
-    void LayoutCaption();
-    // The Resize handler: face, caption and icon at rest, no edge (apart from design mode).
+    // The Resize handler: face, caption and icon at rest, no edge (apart from design mode). Every
+    // property setter runs it; it places things and asks for a repaint.
     void Resize();
     void DrawPressedFace();
 
@@ -117,8 +102,6 @@ public:
     // State, for the host's tests.
     bool IsHovering() const { return isHovering_; }
     bool IsPressed() const { return isPressed_; }
-    int CaptionX() const { return captionX_; }
-    int CaptionY() const;
     double SavedIconLeft() const { return savedIconLeft_; }
     double SavedIconTop() const { return savedIconTop_; }
     // Where the shown icon lies, in twips and in pixels.
@@ -126,7 +109,8 @@ public:
     QPoint iconPositionPixels() const;
     // The caption's colour of the last redraw: ButtonTextColor, or the button shadow while disabled.
     QColor currentTextColor() const { return textColor_; }
-    const QImage& face() const { return face_; }
+    // The face as it is drawn now, without the icon and the focus frame: background, caption, edge.
+    QImage face() const;
     QTimer* Timer1() const { return timer_; }
 
 signals:
@@ -153,13 +137,15 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    enum class Edge { None, Raised, Sunken };
+
     void propertySet(const QString& key);
-    // Resize now, or at the end of the batch under way.
-    void requestResize();
     bool insideAt(const QPointF& pixels) const;
-    void clearFace();
-    void drawCaption(int x, int y);
-    void drawEdge(bool raised);
+    // A colour value as drawn; one that names no colour draws as the button face (the control reports
+    // nothing).
+    QColor colorOf(quint32 value) const;
+    void setEdge(Edge edge);
+    void paintFace(QPainter& painter) const;
     void placeIconAtRest();
     void onTimer1Timer();
     // Undoes a Space press without a click (focus lost, Escape, disabled).
@@ -174,12 +160,9 @@ private:
     bool isHovering_ = false;
     bool isPressed_ = false;
     bool spacePressed_ = false;
-    int captionX_ = 0;
-    mutable int captionY_ = 0;
-    // An empty caption's row is worked out when asked for: it needs the font's height, a font lookup.
-    mutable bool captionYPending_ = false;
-    int batchDepth_ = 0;
-    bool resizePending_ = false;
+    // The caption's step right and down: 1 in the pressed look.
+    int captionStep_ = 0;
+    Edge edge_ = Edge::None;
     double savedIconLeft_ = 0;
     double savedIconTop_ = 0;
     bool useBorders_ = true;
@@ -196,7 +179,6 @@ private:
     QPixmap picture_;
 
     QColor textColor_;
-    QImage face_;
     QTimer* timer_ = nullptr;
     bool designMode_ = false;
     TwipScale scale_;

@@ -2,9 +2,9 @@
 
 #include "controls/brisko_cool_button.h"
 #include "controls/button_array.h"
-#include "controls/ole_color.h"
 #include "controls/property_bag.h"
 #include "controls/toolbar_pictures.h"
+#include "core/ole_color.h"
 
 #include <QFont>
 #include <QWidget>
@@ -75,8 +75,6 @@ PropertyBag properties(int index) {
 ButtonArray* create(QWidget* panel, const TwipScale& scale) {
     auto* array = new ButtonArray(panel);
     array->setObjectName(QStringLiteral("CB1"));
-    // Each button is drawn once, when all its properties are in, not at every step of its creation.
-    const BriskoCoolButton::LoadBatch loading;
     for (int index = 0; index < Count; ++index) {
         BriskoCoolButton* control = array->Load(index, panel);
         control->setScreenScale(scale);

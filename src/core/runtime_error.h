@@ -12,6 +12,7 @@ public:
         Overflow = 6,
         FileNotFound = 53,
         PathFileAccess = 75,
+        InvalidFileFormat = 321,
         InvalidPropertyValue = 380,
         UnsupportedValueType = 1001,
     };

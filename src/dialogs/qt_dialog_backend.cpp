@@ -1,6 +1,6 @@
 #include "dialogs/qt_dialog_backend.h"
 
-#include "dialogs/colour_ref.h"
+#include "core/ole_color.h"
 #include "dialogs/text_colour_box.h"
 
 #include <QCheckBox>
@@ -127,7 +127,7 @@ TextColourBox* addColourList(QFontDialog& dialog, quint32 colour) {
     if (auto* sample = dialog.findChild<QLineEdit*>(QStringLiteral("qt_fontDialog_sampleEdit"))) {
         const auto showColour = [sample, colours] {
             QPalette palette = sample->palette();
-            palette.setColor(QPalette::Text, colourFromRef(colours->colour()));
+            palette.setColor(QPalette::Text, OleColor::rgb(colours->colour()));
             sample->setPalette(palette);
         };
         QObject::connect(colours, &QComboBox::currentIndexChanged, sample, showColour);
@@ -168,17 +168,17 @@ int QtDialogBackend::chooseColor(ColorRecord& record) {
     // Qt keeps one set of custom colours for the whole program; the record's block replaces it.
     const int customCount = qMin(QColorDialog::customCount(), int(record.customColors.size()));
     for (int i = 0; i < customCount; ++i)
-        QColorDialog::setCustomColor(i, colourFromRef(record.customColors[i]));
+        QColorDialog::setCustomColor(i, OleColor::rgb(record.customColors[i]));
     QColorDialog dialog(record.owner);
     makeModal(dialog, record.owner);
     // The colour dialog always shows its full form and has no help button.
     if (record.flags & ColorRecord::RgbInit)
-        dialog.setCurrentColor(colourFromRef(record.rgbResult));
+        dialog.setCurrentColor(OleColor::rgb(record.rgbResult));
     if (dialog.exec() != QDialog::Accepted)
         return 0;
-    record.rgbResult = refFromColour(dialog.selectedColor());
+    record.rgbResult = OleColor::fromColor(dialog.selectedColor());
     for (int i = 0; i < customCount; ++i)
-        record.customColors[i] = refFromColour(QColorDialog::customColor(i));
+        record.customColors[i] = OleColor::fromColor(QColorDialog::customColor(i));
     return 1;
 }
 

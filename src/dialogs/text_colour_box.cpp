@@ -1,6 +1,6 @@
 #include "dialogs/text_colour_box.h"
 
-#include "dialogs/colour_ref.h"
+#include "core/ole_color.h"
 
 #include <QPixmap>
 
@@ -22,7 +22,7 @@ constexpr BasicColour basicColours[] = {
 
 QIcon swatch(quint32 ref) {
     QPixmap pixmap(16, 12);
-    pixmap.fill(colourFromRef(ref));
+    pixmap.fill(OleColor::rgb(ref));
     return QIcon(pixmap);
 }
 

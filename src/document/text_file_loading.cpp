@@ -54,8 +54,18 @@ TextFileLoading::~TextFileLoading() = default;
 
 // The code page is told from the sample before the text is decoded, and a DOS text is read as CP866 at
 // once, which is what OemToWin makes of its Windows-1251 reading: a long text is decoded once.
-BackgroundLoad::FileText TextFileLoading::ReadFileText(const QString& path) {
+BackgroundLoad::FileText
+TextFileLoading::ReadFileText(const QString& path,
+                              const std::function<std::optional<BookText>(const QString&)>& readBook) {
     BackgroundLoad::FileText result;
+    // A book is plain text already, in no code page.
+    if (readBook) {
+        if (std::optional<BookText> book = readBook(path)) {
+            result.text = std::move(book->text);
+            result.tag = book->format;
+            return result;
+        }
+    }
     const auto decode = [&result](const QByteArray& bytes) {
         const QByteArray sample = bytes.first(qMin<qsizetype>(bytes.size(), CodePageSampleLength + 1));
         result.tag = DetectCodePage(AsTheViewReadsIt(Cp1251Decode(sample)));
@@ -87,8 +97,10 @@ void TextFileLoading::startLoad(const QString& path, Purpose purpose) {
         preview.emplace();
         Contained([&] { *preview = CLng(wiring_.readSetting(QStringLiteral("Zkl"))); });
     }
-    load_ = std::make_unique<BackgroundLoad>(path, &TextFileLoading::ReadFileText, format,
-                                             RTB1.documentDefaults(), preview);
+    const auto reader = [readBook = wiring_.readBook](const QString& file) {
+        return ReadFileText(file, readBook);
+    };
+    load_ = std::make_unique<BackgroundLoad>(path, reader, format, RTB1.documentDefaults(), preview);
     connect(load_.get(), &BackgroundLoad::PreviewReady, this, &TextFileLoading::onPreview);
     connect(load_.get(), &BackgroundLoad::Done, this, &TextFileLoading::onLoadDone);
     loadClock_.start();

@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class CdlgEx;
@@ -28,6 +29,11 @@ class TextView;
 class TextFileLoading : public QObject {
     Q_OBJECT
 public:
+    struct BookText {
+        QString text;
+        QString format;
+    };
+
     struct Wiring {
         std::function<QString(const QString& key)> readSetting;
         std::function<void(const QString& key, const QString& value)> writeSetting;
@@ -35,6 +41,10 @@ public:
         std::function<CdlgEx&()> dialog; // the window's one dialog object, made on first use
         // CB1(1) to CB1(4), then Mnuopen, mnuPaste and mnuFind; each call enables one of them.
         std::vector<std::function<void()>> enableCommands;
+        // The book in a file as the view's plain text with its format's tag, nothing for a plain text;
+        // raises a RuntimeError for a book that cannot be read. Unset: every file is a plain text. Touches
+        // nothing of the window's, so that a file may be read off the window's thread.
+        std::function<std::optional<BookText>(const QString& path)> readBook;
         // The view's text is about to give way to a file that has been read. May be empty.
         std::function<void()> leavingText;
         // A file is in the view, the whole of it: opened (by the open command or OpenFile, once all its
@@ -48,11 +58,12 @@ public:
 
     // Full path of the text shown; empty until a file was opened or reopened.
     QString CurrentFile;
-    // "WIN", "DOS", or "UTF-8" for a file read as UTF-8.
+    // "WIN", "DOS", "UTF-8" for a file read as UTF-8, or a book's format ("FB2", "EPUB", ...).
     QString CodePageTag;
 
     // Every step is contained. A chosen file that cannot be read (missing, not a regular file, unreadable,
-    // too large), or a path the dialog cannot hand back, is reported and changes nothing.
+    // too large), a book that is refused, or a path the dialog cannot hand back, is reported and changes
+    // nothing.
     void OpenCommand();
     // The open command's steps after the dialog, for a file chosen elsewhere (the command line, a drop,
     // the recent files); the keyboard stays as it is, since nothing is typed.
@@ -79,7 +90,10 @@ public:
 
     // How a file's bytes become the view's text: UTF-8 when they are (see DecodeUtf8Text), else
     // Windows-1251 or, when the first 200 characters say so, CP866, decoded once. Safe on any thread.
-    static BackgroundLoad::FileText ReadFileText(const QString& path);
+    // A book goes through readBook (see Wiring), and its tag is its format.
+    static BackgroundLoad::FileText
+    ReadFileText(const QString& path,
+                 const std::function<std::optional<BookText>(const QString&)>& readBook = {});
 
 signals:
     // The file being read in is in, or could not be read, or was given up.

@@ -1,5 +1,6 @@
 #include "document/text_view.h"
 
+#include "core/ole_color.h"
 #include "core/runtime_error.h"
 #include "core/safe_write.h"
 #include "core/vb_conversions.h"
@@ -46,49 +47,13 @@ void requirePlainText(int fileType) {
                            QStringLiteral("Недопустимый вызов процедуры: тип файла %1").arg(fileType));
 }
 
-// Colours are 0x00BBGGRR; 0x80000000 plus an index names a system colour, here a role of the
-// application's palette (not the view's own, whose colours the program changes).
+// System colours are the application palette's, not the view's own, whose colours the program changes.
+// A value that names no colour is refused.
 QColor toColor(quint32 value) {
-    if (value & 0x80000000u) {
-        static const QPalette::ColorRole roles[] = {
-            QPalette::Button,
-            QPalette::Window,
-            QPalette::Highlight,
-            QPalette::Window,
-            QPalette::Window,
-            QPalette::Base,
-            QPalette::Shadow,
-            QPalette::WindowText,
-            QPalette::Text,
-            QPalette::HighlightedText,
-            QPalette::Window,
-            QPalette::Window,
-            QPalette::Dark,
-            QPalette::Highlight,
-            QPalette::HighlightedText,
-            QPalette::Button,
-            QPalette::Dark,
-            QPalette::PlaceholderText,
-            QPalette::ButtonText,
-            QPalette::WindowText,
-            QPalette::Light,
-            QPalette::Shadow,
-            QPalette::Midlight,
-            QPalette::ToolTipText,
-            QPalette::ToolTipBase,
-        };
-        const quint32 index = value & 0x7FFFFFFFu;
-        if (index >= std::size(roles))
-            invalidPropertyValue(QString::number(value, 16));
-        return QApplication::palette().color(roles[index]);
-    }
-    if (value > 0x00FFFFFFu)
+    const std::optional<QColor> colour = OleColor::toColor(value, QApplication::palette());
+    if (!colour)
         invalidPropertyValue(QString::number(value, 16));
-    return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
-}
-
-quint32 fromColor(const QColor& colour) {
-    return quint32(colour.red()) | quint32(colour.green()) << 8 | quint32(colour.blue()) << 16;
+    return *colour;
 }
 
 // UTF-8 when the bytes read as a UTF-8 text (see DecodeUtf8Text); else Windows-1251, the code page of the
@@ -210,6 +175,7 @@ QString TextView::Text() const {
 void TextView::setText(const QString& text) {
     // setPlainText turns CR LF, lone LF and lone CR each into one paragraph break, drops the undo history
     // and gives the new text the character format at the caret.
+    wordMark_ = QTextCursor();
     changeSelection([&] { setPlainText(text); }, true);
 }
 
@@ -292,6 +258,20 @@ int TextView::IndexOf(QChar c, int from, int to) const {
     return -1;
 }
 
+int TextView::LastIndexOf(QChar c, int from) const {
+    int end = qMin(from, TextLength() - 1) + 1;
+    int window = firstWindow;
+    while (end > 0) {
+        const int start = qMax(0, end - window);
+        const qsizetype hit = TextBetween(start, end).lastIndexOf(c);
+        if (hit >= 0)
+            return start + int(hit);
+        end = start;
+        window = qMin(window * 2, largestWindow);
+    }
+    return -1;
+}
+
 // The search runs over the text as Text() reads it, so "\r\n" in what matches a line break. Windows
 // overlap by what.size() - 1 characters, so a hit across a window's edge is found.
 int TextView::Find(const QString& what, int start) {
@@ -331,6 +311,7 @@ TextView::FileText TextView::ReadTextFile(const QString& path, int fileType,
 }
 
 void TextView::setLoadedText(const QString& text, bool utf8, const std::function<void()>& setLook) {
+    wordMark_ = QTextCursor();
     changeSelection(
         [&] {
             if (setLook) {
@@ -496,7 +477,8 @@ void TextView::setSelFontSize(int points) {
 
 quint32 TextView::SelColor() const {
     const QBrush brush = formatAtSelection().foreground();
-    return fromColor(brush.style() == Qt::NoBrush ? palette().color(QPalette::Text) : brush.color());
+    return OleColor::fromColor(brush.style() == Qt::NoBrush ? palette().color(QPalette::Text)
+                                                            : brush.color());
 }
 
 void TextView::setSelColor(quint32 colour) {
@@ -506,7 +488,7 @@ void TextView::setSelColor(quint32 colour) {
 }
 
 quint32 TextView::BackColor() const {
-    return fromColor(palette().color(QPalette::Base));
+    return OleColor::fromColor(palette().color(QPalette::Base));
 }
 
 void TextView::setBackColor(quint32 colour) {

@@ -3,12 +3,14 @@
 #include <QPlainTextEdit>
 #include <QString>
 #include <QTextCharFormat>
+#include <QTextCursor>
 #include <QVariant>
 
 #include <functional>
 #include <memory>
 
 #include "document/view_document.h"
+#include <utility>
 
 class TextViewLayout;
 
@@ -109,6 +111,14 @@ public:
     void setEditable(bool editable);
     bool isEditable() const { return !isReadOnly(); }
 
+    // A second mark, on the word being spoken, from offset from to offset to: drawn over the selection,
+    // which it leaves as it is. The view scrolls to keep it in sight. from < 0 removes it.
+    void setWordMark(int from, int to);
+    // The marked offsets; (-1, -1) when there is no mark.
+    std::pair<int, int> WordMark() const;
+    // Where the mark is drawn in the viewport, one rectangle a line; empty without a mark.
+    QList<QRect> wordMarkRects() const;
+
     // Block-walking operations for the hot paths.
     int TextLength() const;
     // Offset of the first c at offset from or later, -1 when there is none. '\r' and '\n' find the two
@@ -116,6 +126,8 @@ public:
     int IndexOf(QChar c, int from) const;
     // The same, looking no further than before offset to.
     int IndexOf(QChar c, int from, int to) const;
+    // Offset of the last c at offset from or before, -1 when there is none.
+    int LastIndexOf(QChar c, int from) const;
     // Text between two offsets, line breaks as CR LF. Offsets are clipped to the text; the result has
     // to - from characters (an offset between CR and LF cuts the break in two).
     QString TextBetween(int from, int to) const;
@@ -148,6 +160,7 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     // A place in the document for an offset; an offset on the LF of a break is the end of its block.
@@ -165,7 +178,11 @@ private:
     void mergeFormat(const QTextCharFormat& format);
     void noteSelection(bool force = false);
 
+    void scrollToWordMark();
+
     TextViewLayout* layout_ = nullptr;
+    // Document positions of the word mark; its cursors follow edits of the text.
+    QTextCursor wordMark_;
     int batchDepth_ = 0;
     int lastSelStart_ = 0;
     int lastSelLength_ = 0;

@@ -1,5 +1,6 @@
 #include "mainwindow/form1.h"
 
+#include "books/book_loading.h"
 #include "core/containment.h"
 #include "dialogs/cdlg_ex.h"
 #include "document/clipboard_paste.h"
@@ -13,6 +14,7 @@
 #include "mainwindow/handed_files.h"
 #include "mainwindow/help_and_about.h"
 #include "mainwindow/keyboard_access.h"
+#include "mainwindow/listening_commands.h"
 #include "mainwindow/main_window_accessible.h"
 #include "mainwindow/reading_place.h"
 #include "mainwindow/recent_files.h"
@@ -160,8 +162,8 @@ void Form1::createReading() {
     chainWiring.lineMode = [this] {
         return mnuline->isChecked();
     };
-    chainWiring.applyDictionary = [this](const QString& text, bool& cut) {
-        return dictionary_->Apply(text, &cut);
+    chainWiring.applyDictionary = [this](const QString& text, bool& cut, SpokenTextMap& map) {
+        return dictionary_->Apply(text, &cut, &map);
     };
     chainWiring.speedTag = [this] {
         return voice_->Speed;
@@ -179,6 +181,12 @@ void Form1::createReading() {
         noticeOnce(text);
     };
     chain_ = std::make_unique<ReadingChain>(*RTB1, chainWiring);
+    connect(chain_.get(), &ReadingChain::PausedChanged, this, [this](bool paused) {
+        if (chain_->Reading())
+            MainWindowAccessibility::ExposeReadingState(
+                *this, paused ? MainWindowAccessibility::ReadingState::Paused
+                              : MainWindowAccessibility::ReadingState::Reading);
+    });
 
     EndOfText::Wiring endWiring;
     endWiring.setCommandsEnabled = [this](bool enabled) {
@@ -202,6 +210,13 @@ void Form1::createReading() {
     }
     endOfText_ = std::make_unique<EndOfText>(*RTB1, *messageBox_, *endPowerOff, endWiring);
     connect(chain_.get(), &ReadingChain::EndOfText, this, [this](bool heard) { endOfText_->Run(heard); });
+
+    // Pause and skip go with speak and stop; marking the word with the other choices of the reading.
+    QMenu& menu = *menuBar()->findChild<QMenu*>(QStringLiteral("mnumoderead"));
+    const QList<QAction*> items = menu.actions();
+    listening_ = std::make_unique<ListeningCommands>(
+        menu, items.value(items.indexOf(mnuStop) + 1), mnuEnd, *chain_, *RTB1,
+        [this](const std::function<void()>& command) { RunCommand(command); });
 }
 
 void Form1::createFileLoading() {
@@ -228,6 +243,12 @@ void Form1::createFileLoading() {
         files.enableCommands.push_back([this, index] { CB1(index)->setEnabled(true); });
     for (QAction* item : {Mnuopen, mnuPaste, mnuFind})
         files.enableCommands.push_back([item] { item->setEnabled(true); });
+    files.readBook = [](const QString& path) -> std::optional<TextFileLoading::BookText> {
+        auto book = ReadBook(path);
+        if (!book)
+            return std::nullopt;
+        return TextFileLoading::BookText{std::move(book->text), book->format};
+    };
     files.leavingText = [this] {
         keepPlaceOfShownText();
     };
@@ -366,7 +387,9 @@ void Form1::createKeyboardAccess() {
     QList<QWidget*> buttons;
     for (int index = 0; index < ToolbarButtons::Count; ++index)
         buttons << CB1(index);
-    keyboardAccess_ = new KeyboardAccess(*this, *RTB1, buttons, *menuBar(), [this] { CB1_CLICKED(3); });
+    keyboardAccess_ = new KeyboardAccess(
+        *this, *RTB1, buttons, *menuBar(), [this] { CB1_CLICKED(3); },
+        [this] { listening_->mnuPause->trigger(); });
     // Each button is described with the keys of its command.
     const QAction* commands[ToolbarButtons::Count] = {Mnuopen, mnuPaste,     mnuSpeak, mnuStop,
                                                       mnuFind, mnuBackColor, mnuFont};
@@ -449,6 +472,8 @@ void Form1::setReadingCommandsEnabled(bool enabled) {
         keyboardAccess_->setReading(!enabled);
     // The chunk being spoken is the selection: a key typed over it would replace it.
     RTB1->setEditable(enabled);
+    if (listening_)
+        listening_->setReading(!enabled);
 }
 
 void Form1::RunCommand(const std::function<void()>& command) {

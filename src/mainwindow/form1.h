@@ -32,6 +32,7 @@ class StatusBar;
 class FindDialogHost;
 class PronunciationDictionary;
 class ReadingPlace;
+class ListeningCommands;
 class CountdownPowerOff;
 class KeyboardAccess;
 class RecentFiles;
@@ -122,6 +123,8 @@ public:
     // The reading position the unload stores.
     ReadingPlace& readingPlace() { return *readingPlace_; }
     WindowLayout& layout() { return *layout_; }
+    // Pause, next and previous chunk, and the mark on the word being spoken.
+    ListeningCommands& listening() { return *listening_; }
     // The texts opened lately with their places, and which file the view shows.
     RecentFiles& recentFiles() { return *recentFiles_; }
 
@@ -188,6 +191,7 @@ private:
     std::unique_ptr<EndOfText> endOfText_;
     std::unique_ptr<FindDialogHost> findDialogs_;
     std::unique_ptr<ReadingPlace> readingPlace_;
+    std::unique_ptr<ListeningCommands> listening_;
     std::unique_ptr<CountdownPowerOff> countdownPowerOff_;
     KeyboardAccess* keyboardAccess_ = nullptr;
     std::unique_ptr<RecentFiles> recentFiles_;

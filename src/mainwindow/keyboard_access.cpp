@@ -6,11 +6,15 @@
 #include <QKeyEvent>
 #include <QMenuBar>
 
+#include <utility>
+
 KeyboardAccess::KeyboardAccess(QWidget& window, TextView& view, const QList<QWidget*>& toolbarButtons,
-                               QMenuBar& menus, std::function<void()> stopReading)
+                               QMenuBar& menus, std::function<void()> stopReading,
+                               std::function<void()> pauseReading)
     : QObject(&window)
     , view_(view)
     , stopKeys_(new QAction(this))
+    , pauseKeys_(new QAction(this))
     , menuKey_(new QAction(this)) {
     view.setTabChangesFocus(true);
     view.installEventFilter(this);
@@ -21,15 +25,20 @@ KeyboardAccess::KeyboardAccess(QWidget& window, TextView& view, const QList<QWid
     }
 
     stopKeys_->setObjectName(QStringLiteral("stopKeys"));
-    stopKeys_->setShortcuts({QKeySequence(Qt::Key_Space), QKeySequence(Qt::Key_Escape)});
+    stopKeys_->setShortcut(QKeySequence(Qt::Key_Escape));
+    pauseKeys_->setObjectName(QStringLiteral("pauseKeys"));
+    pauseKeys_->setShortcut(QKeySequence(Qt::Key_Space));
     // Only where the user reads: a focused toolbar button keeps its own Space.
-    stopKeys_->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    stopKeys_->setEnabled(false);
-    view.addAction(stopKeys_);
+    for (QAction* keys : {stopKeys_, pauseKeys_}) {
+        keys->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        keys->setEnabled(false);
+        view.addAction(keys);
+    }
+    connect(pauseKeys_, &QAction::triggered, this, std::move(pauseReading));
     connect(stopKeys_, &QAction::triggered, this, [this, stopReading] {
         stopReading();
-        // The stop leaves the chunk selected, and once reading has stopped a second Space would type
-        // over the whole sentence: only the caret stays, at the chunk's start, where speak reads again.
+        // The stop leaves the chunk selected, and once reading has stopped a key typed would replace
+        // the whole sentence: only the caret stays, at the chunk's start, where speak reads again.
         if (view_.isEditable() && view_.SelLength() > 0)
             view_.setSelLength(0);
     });
@@ -45,6 +54,7 @@ KeyboardAccess::KeyboardAccess(QWidget& window, TextView& view, const QList<QWid
 
 void KeyboardAccess::setReading(bool reading) {
     stopKeys_->setEnabled(reading);
+    pauseKeys_->setEnabled(reading);
 }
 
 QString KeyboardAccess::KeysDescription(const QAction& command) {

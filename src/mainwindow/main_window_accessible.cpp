@@ -49,6 +49,8 @@ QString Description(ReadingState state) {
         return QStringLiteral("Чтение остановлено");
     case ReadingState::Ended:
         return QStringLiteral("Текст дочитан до конца");
+    case ReadingState::Paused:
+        return QStringLiteral("Чтение на паузе");
     }
     return {};
 }

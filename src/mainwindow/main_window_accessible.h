@@ -10,8 +10,8 @@ namespace MainWindowAccessibility {
 
 // Where reading stands. The program speaks nothing of its own about it (the user hears the reading
 // itself); the window carries it: busy while reading, and a description of the state, each change sent
-// as an event to the platform's bridge.
-enum class ReadingState { Idle, Reading, Stopped, Ended };
+// as an event to the platform's bridge. A paused reading is not busy.
+enum class ReadingState { Idle, Reading, Stopped, Ended, Paused };
 
 QString Description(ReadingState state);
 void ExposeReadingState(QWidget& window, ReadingState state);

@@ -2,6 +2,7 @@
 
 #include "core/runtime_error.h"
 #include "document/cp1251.h"
+#include "reading/spoken_text_map.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -123,6 +124,38 @@ bool ReplaceWithin(QString& text, const QString& word, const QString& replacemen
     return true;
 }
 
+// ReplaceWithin that also tells the map what it did: builds the text from the places it finds.
+bool ReplaceWithinMapped(QString& text, const QString& word, const QString& replacement, qsizetype limit,
+                         SpokenTextMap& map) {
+    std::vector<SpokenTextMap::Edit> edits;
+    QString result;
+    qsizetype from = 0;
+    qsizetype at = text.indexOf(word);
+    for (; at >= 0 && result.size() < limit; at = text.indexOf(word, from)) {
+        result += QStringView(text).mid(from, at - from);
+        result += replacement;
+        edits.push_back({at, word.size(), replacement.size()});
+        from = at + word.size();
+    }
+    // Stopped at the limit with a place still ahead: the whole would be longer than what was built.
+    const bool complete = at < 0;
+    if (complete)
+        result += QStringView(text).mid(from);
+    map.apply(edits);
+    if (complete && result.size() <= limit) {
+        text = std::move(result);
+        return false;
+    }
+    qsizetype cutAt = std::min(limit, result.size());
+    // Half a surrogate pair would reach the engine as a broken character.
+    if (cutAt > 0 && result.at(cutAt - 1).isHighSurrogate())
+        --cutAt;
+    map.apply({cutAt, map.length() - cutAt, 0});
+    result.truncate(cutAt);
+    text = std::move(result);
+    return true;
+}
+
 } // namespace
 
 void PronunciationDictionary::Load(const QString& path) {
@@ -159,7 +192,7 @@ void PronunciationDictionary::Load(const QString& path) {
     DictReplacements = replacements;
 }
 
-QString PronunciationDictionary::Apply(QString chunkText, bool* cutAtLimit) const {
+QString PronunciationDictionary::Apply(QString chunkText, bool* cutAtLimit, SpokenTextMap* map) const {
     if (cutAtLimit)
         *cutAtLimit = false;
     const qsizetype count = qMin(DictWords.size(), DictReplacements.size());
@@ -175,7 +208,9 @@ QString PronunciationDictionary::Apply(QString chunkText, bool* cutAtLimit) cons
             continue;
         if (!chunkText.contains(word))
             continue;
-        if (ReplaceWithin(chunkText, word, DictReplacements.at(i), limit) && cutAtLimit)
+        const bool cut = map ? ReplaceWithinMapped(chunkText, word, DictReplacements.at(i), limit, *map)
+                             : ReplaceWithin(chunkText, word, DictReplacements.at(i), limit);
+        if (cut && cutAtLimit)
             *cutAtLimit = true;
         filter->rebuild(chunkText);
     }

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+class SpokenTextMap;
+
 // The pronunciation dictionary: which written forms the voice receives in place of others. Loaded once
 // at startup from "glukdig.txt", applied to every chunk as its last transformation.
 class PronunciationDictionary {
@@ -31,6 +33,7 @@ public:
     // Each entry in order replaces every occurrence of its word, left to right without overlap and
     // without looking into the text it inserted; a later entry sees what earlier ones produced. Plain
     // substrings, no word boundaries; an empty word changes nothing. The text never grows beyond
-    // LengthLimit of the chunk's length: it is cut there, and cutAtLimit (when given) tells so.
-    QString Apply(QString chunkText, bool* cutAtLimit = nullptr) const;
+    // LengthLimit of the chunk's length: it is cut there, and cutAtLimit (when given) tells so. map, when
+    // given, follows every replacement (it describes chunkText as it comes in).
+    QString Apply(QString chunkText, bool* cutAtLimit = nullptr, SpokenTextMap* map = nullptr) const;
 };

@@ -4,35 +4,41 @@
 #include "document/text_view.h"
 #include "reading/agent/agent.h"
 #include "reading/agent/inline_tags.h"
+#include "reading/word_bounds.h"
 
+#include <algorithm>
 #include <utility>
 
-ReadingChain::ReadingChain(TextView& view, Wiring wiring, QObject* parent)
-    : QObject(parent)
-    , RTB1(view)
-    , wiring_(std::move(wiring)) {
-    searchTimer_.setInterval(0);
-    connect(&searchTimer_, &QTimer::timeout, this, [this] { searchOn(searchedTo_ + SearchSlice); });
-}
-
-void ReadingChain::setCharacter(AgentCharacter* character) {
-    if (AgentChar)
-        disconnect(AgentChar, &AgentCharacter::SpeechFailed, this, &ReadingChain::OnSpeechFailed);
-    AgentChar = character;
-    if (AgentChar)
-        connect(AgentChar, &AgentCharacter::SpeechFailed, this, &ReadingChain::OnSpeechFailed);
-}
-
-bool ReadingChain::lineMode() const {
-    return wiring_.lineMode && wiring_.lineMode();
-}
-
-void ReadingChain::tell(const QString& text) {
-    if (wiring_.tell)
-        wiring_.tell(text);
-}
-
 namespace {
+
+// View text beyond a spoken word looked at to find where the word begins and ends.
+constexpr int kWordContext = 64;
+
+// Joins a word hyphenated across a line break.
+void RemoveHyphenatedBreaks(QString& text, SpokenTextMap& map) {
+    static const QString joint = QStringLiteral("-\r\n");
+    std::vector<SpokenTextMap::Edit> edits;
+    for (qsizetype at = text.indexOf(joint); at >= 0; at = text.indexOf(joint, at + joint.size()))
+        edits.push_back({at, joint.size(), 0});
+    if (edits.empty())
+        return;
+    text.remove(joint);
+    map.apply(edits);
+}
+
+void LowerCase(QString& text, SpokenTextMap& map) {
+    // The one character whose lower case is longer: capital I with a dot, which becomes i and a dot.
+    constexpr QChar longer(0x0130);
+    std::vector<SpokenTextMap::Edit> edits;
+    for (qsizetype at = text.indexOf(longer); at >= 0; at = text.indexOf(longer, at + 1))
+        edits.push_back({at, 1, 2});
+    const qsizetype expected = text.size() + qsizetype(edits.size());
+    // In place: a last chunk can be the whole rest of a long text.
+    text = std::move(text).toLower();
+    if (text.size() != expected)
+        edits = {{0, map.length(), text.size()}};
+    map.apply(edits);
+}
 
 // Where a piece from `from` may end, at most PieceLength on and never beyond end: after the last line
 // break in reach that does not join a hyphenated word, else after the last space, else anywhere but
@@ -63,18 +69,56 @@ int PieceCut(const TextView& view, int from, int end) {
     return from + cut;
 }
 
+// Pieces kept for OnWord: those with the agent, at most two queued and one playing.
+constexpr std::size_t keptPieces = 4;
+
 } // namespace
+
+ReadingChain::ReadingChain(TextView& view, Wiring wiring, QObject* parent)
+    : QObject(parent)
+    , RTB1(view)
+    , wiring_(std::move(wiring)) {
+    searchTimer_.setInterval(0);
+    connect(&searchTimer_, &QTimer::timeout, this, [this] { searchOn(searchedTo_ + SearchSlice); });
+}
+
+void ReadingChain::setCharacter(AgentCharacter* character) {
+    if (AgentChar) {
+        disconnect(AgentChar, &AgentCharacter::SpeechFailed, this, &ReadingChain::OnSpeechFailed);
+        disconnect(AgentChar, &AgentCharacter::Word, this, &ReadingChain::OnWord);
+    }
+    AgentChar = character;
+    if (AgentChar) {
+        connect(AgentChar, &AgentCharacter::SpeechFailed, this, &ReadingChain::OnSpeechFailed);
+        connect(AgentChar, &AgentCharacter::Word, this, &ReadingChain::OnWord);
+    }
+}
+
+bool ReadingChain::lineMode() const {
+    return wiring_.lineMode && wiring_.lineMode();
+}
+
+QChar ReadingChain::delimiter() const {
+    return lineMode() ? QChar(u'\n') : QChar(u'.');
+}
+
+void ReadingChain::tell(const QString& text) {
+    if (wiring_.tell)
+        wiring_.tell(text);
+}
 
 void ReadingChain::SelectChunk() {
     const int s = RTB1.SelStart();
-    delimiter_ = lineMode() ? QChar(u'\n') : QChar(u'.');
+    delimiter_ = delimiter();
     chunkStart_ = searchedTo_ = s;
     endKnown_ = false;
+    n = 0;
+    chunkDelimited_ = false;
     searchTimer_.stop();
     searchOn(s + SearchSlice);
     piecesLeft_ = false;
-    if (endKnown_ && pieceEnd_ - s <= PieceLength) {
-        ChunkText = n > 0 ? RTB1.SelText() : RTB1.TextBetween(s, pieceEnd_);
+    if (endKnown_ && chunkEnd_ - s <= PieceLength) {
+        ChunkText = n > 0 ? RTB1.SelText() : RTB1.TextBetween(s, chunkEnd_);
         return;
     }
     // Taken piece by piece as it is spoken.
@@ -91,8 +135,10 @@ void ReadingChain::searchOn(int until) {
     while (!endKnown_ && searchedTo_ < until) {
         const int to = qMin(until, searchedTo_ + SearchSlice);
         const int found = RTB1.IndexOf(delimiter_, searchedTo_, to);
-        if (found >= 0)
-            return endChunk(found + 1);
+        if (found >= 0) {
+            endChunk(found + 1);
+            return;
+        }
         searchedTo_ = to;
     }
     if (!endKnown_ && searchedTo_ >= length)
@@ -104,7 +150,7 @@ void ReadingChain::endChunk(int delimiterEnd) {
     endKnown_ = true;
     n = delimiterEnd;
     chunkDelimited_ = n > 0;
-    pieceEnd_ = n > 0 ? n : RTB1.TextLength();
+    chunkEnd_ = n > 0 ? n : RTB1.TextLength();
     if (n == 0)
         Mark = LastChunkMark;
     // Found later, the chunk is selected unless the user has put the caret elsewhere meanwhile.
@@ -112,16 +158,17 @@ void ReadingChain::endChunk(int delimiterEnd) {
         RTB1.setSelLength(n - chunkStart_);
 }
 
-void ReadingChain::TransformPiece(QString& text, bool last) {
-    // Joins a word hyphenated across a line break.
-    text.remove(QStringLiteral("-\r\n"));
-    // In place: a last chunk can be the whole rest of a long text.
-    text = std::move(text).toLower();
-    if (last && lineMode())
+void ReadingChain::TransformPiece(QString& text, SpokenTextMap& map, bool last) {
+    const bool byLines = lineMode();
+    RemoveHyphenatedBreaks(text, map);
+    LowerCase(text, map);
+    if (byLines && last) {
+        map.apply({text.size(), 0, 1});
         text += u'.';
+    }
     if (wiring_.applyDictionary) {
         bool cut = false;
-        text = wiring_.applyDictionary(text, cut);
+        text = wiring_.applyDictionary(text, cut, map);
         // Once a reading: every chunk of it may hit the limit.
         if (cut && !toldDictionaryCut_) {
             toldDictionaryCut_ = true;
@@ -136,34 +183,50 @@ void ReadingChain::TransformPiece(QString& text, bool last) {
 void ReadingChain::Transform(Path path) {
     if (piecesLeft_)
         return; // each piece is transformed as it is taken
+    chunkMap_ = SpokenTextMap(ChunkText.size());
     if (path == Path::Bookmark && !lineMode() && chunkDelimited_ && ChunkText == QStringLiteral("."))
         ChunkText = QStringLiteral(" ");
-    TransformPiece(ChunkText, true);
+    TransformPiece(ChunkText, chunkMap_, true);
 }
 
-QString ReadingChain::takePiece(bool* last) {
-    // The piece is cut within what has been searched; one character more tells a piece that ends the chunk.
+QString ReadingChain::takePiece(bool* last, SpokenTextMap* map, int* start) {
+    // Cut within what has been searched; one character more tells a piece that ends the chunk.
     searchOn(pieceFrom_ + PieceLength + 1);
-    const int cut = PieceCut(RTB1, pieceFrom_, endKnown_ ? pieceEnd_ : searchedTo_);
+    const int cut = PieceCut(RTB1, pieceFrom_, endKnown_ ? chunkEnd_ : searchedTo_);
     QString piece = RTB1.TextBetween(pieceFrom_, cut);
+    *start = pieceFrom_;
     pieceFrom_ = cut;
-    *last = endKnown_ && cut >= pieceEnd_;
+    *last = endKnown_ && cut >= chunkEnd_;
     piecesLeft_ = !*last;
-    TransformPiece(piece, *last);
+    *map = SpokenTextMap(piece.size());
+    TransformPiece(piece, *map, *last);
     return piece;
 }
 
-void ReadingChain::speakNextPiece() {
-    bool last = false;
-    ChunkText = takePiece(&last);
+void ReadingChain::speak(const QString& text, const QString& mark, int viewStart, int viewEnd,
+                         SpokenTextMap map) {
     const QString speed = wiring_.speedTag ? wiring_.speedTag() : QStringLiteral("\\Spd=70\\");
     const QString pitch = wiring_.pitchTag ? wiring_.pitchTag() : QStringLiteral("\\Pit=80\\");
     if (!AgentChar)
         throw RuntimeError(RuntimeError::InvalidCall, QStringLiteral("Речевой агент не загружен"));
-    AgentChar->Speak(speed + pitch + ChunkText + (last ? Mark : PieceMark));
+    request_ = AgentChar->Speak(speed + pitch + text + mark);
+    spoken_.push_back(
+        Spoken{request_, viewStart, viewEnd, speed.size() + pitch.size(), text, std::move(map)});
+    while (spoken_.size() > keptPieces)
+        spoken_.pop_front();
+}
+
+void ReadingChain::speakNextPiece() {
+    bool last = false;
+    SpokenTextMap map;
+    int start = 0;
+    ChunkText = takePiece(&last, &map, &start);
+    speak(ChunkText, last ? Mark : PieceMark, start, pieceFrom_, std::move(map));
 }
 
 void ReadingChain::SpeakChunk() {
+    emit SpokenWord(-1, -1);
+    spoken_.clear();
     if (piecesLeft_) {
         // Two pieces at once, so that the second is ready when the first has been heard.
         speakNextPiece();
@@ -171,19 +234,29 @@ void ReadingChain::SpeakChunk() {
             speakNextPiece();
         return;
     }
-    const QString speed = wiring_.speedTag ? wiring_.speedTag() : QStringLiteral("\\Spd=70\\");
-    const QString pitch = wiring_.pitchTag ? wiring_.pitchTag() : QStringLiteral("\\Pit=80\\");
-    if (!AgentChar)
-        throw RuntimeError(RuntimeError::InvalidCall, QStringLiteral("Речевой агент не загружен"));
-    AgentChar->Speak(speed + pitch + ChunkText + Mark);
+    speak(ChunkText, Mark, chunkStart_, chunkEnd_, chunkMap_);
 }
 
 void ReadingChain::ReturnToIdle() {
     reading_ = false;
+    piecesLeft_ = false;
     searchTimer_.stop();
     // A bookmark of it that still comes reads no further than one chunk, as after the stop command.
     Mark = StoppedMark;
+    if (paused_ && AgentChar) {
+        // Nothing more of this reading is to be heard; a paused agent would hold the next one.
+        Contained([&] { AgentChar->Stop(); });
+    }
+    setPaused(false);
+    emit SpokenWord(-1, -1);
     wiring_.setCommandsEnabled(true);
+}
+
+void ReadingChain::setPaused(bool paused) {
+    if (paused_ == paused)
+        return;
+    paused_ = paused;
+    emit PausedChanged(paused_);
 }
 
 void ReadingChain::SpeakCommand() {
@@ -207,11 +280,101 @@ void ReadingChain::StopCommand() {
     reading_ = false;
     piecesLeft_ = false;
     searchTimer_.stop();
+    setPaused(false);
+    emit SpokenWord(-1, -1);
     if (!AgentChar)
         throw RuntimeError(RuntimeError::InvalidCall, QStringLiteral("Речевой агент не загружен"));
     AgentChar->Stop();
     wiring_.setCommandsEnabled(true);
     RTB1.SetFocus();
+}
+
+void ReadingChain::PauseCommand() {
+    if (!reading_ || !AgentChar)
+        return;
+    if (paused_)
+        AgentChar->Resume();
+    else
+        AgentChar->Pause();
+    setPaused(!paused_);
+}
+
+void ReadingChain::NextChunkCommand() {
+    if (!reading_ || !AgentChar)
+        return;
+    // Where the chunk ends is wanted now.
+    searchOn(RTB1.TextLength());
+    if (!chunkDelimited_) {
+        // The last chunk: the reading ends here, as when its bookmark comes.
+        AgentChar->Stop();
+        reading_ = false;
+        piecesLeft_ = false;
+        setPaused(false);
+        emit SpokenWord(-1, -1);
+        emit EndOfText(true);
+        return;
+    }
+    SkipTo(n);
+}
+
+void ReadingChain::PreviousChunkCommand() {
+    if (!reading_ || !AgentChar)
+        return;
+    SkipTo(PreviousChunkStart(chunkStart_));
+}
+
+int ReadingChain::PreviousChunkStart(int s) const {
+    if (s <= 0)
+        return 0;
+    // The delimiter just before s ends the chunk before; the one before that ends the chunk before it.
+    // When reading began inside a chunk, that is the start of the chunk it began in.
+    return RTB1.LastIndexOf(delimiter(), s - 2) + 1;
+}
+
+void ReadingChain::SkipTo(int start) {
+    AgentChar->Stop();
+    piecesLeft_ = false;
+    setPaused(false);
+    Mark = MoreTextMark;
+    Contained([&] { RTB1.setSelStart(start); });
+    Contained([&] { SelectChunk(); });
+    Contained([&] { Transform(Path::Bookmark); });
+    try {
+        SpeakChunk();
+    } catch (const RuntimeError& error) {
+        ReturnToIdle();
+        tell(error.message());
+    }
+}
+
+void ReadingChain::OnWord(int request, int start, int /*length*/) {
+    if (!reading_)
+        return;
+    const auto piece = std::find_if(spoken_.cbegin(), spoken_.cend(),
+                                    [request](const Spoken& spoken) { return spoken.request == request; });
+    if (piece == spoken_.cend() || piece->map.length() != piece->text.size())
+        return;
+    const QString& text = piece->text;
+    const qsizetype at = start - piece->textStart;
+    if (at < 0 || at >= text.size())
+        return;
+    // The engine's start is sure, its length is not: the word is the one of the spoken text there.
+    const auto spokenWord = WholeWords(text, at, at + 1);
+    if (!spokenWord)
+        return;
+    const auto [from, to] = piece->map.sourceOf(spokenWord->first, spokenWord->second - spokenWord->first);
+    if (to <= from)
+        return;
+    // Whole words of the view, seen through a window around them, and never beyond the piece.
+    const int viewStart = piece->viewStart;
+    const int windowStart = qMax(viewStart, viewStart + int(from) - kWordContext);
+    const int windowEnd = qMin(piece->viewEnd, viewStart + int(to) + kWordContext);
+    const QString window = RTB1.TextBetween(windowStart, windowEnd);
+    const qsizetype base = viewStart - windowStart;
+    const auto words = WholeWords(window, base + from, base + to);
+    if (!words)
+        return;
+    emit SpokenWord(windowStart + int(words->first), windowStart + int(words->second));
 }
 
 void ReadingChain::OnBookmark(int number) {
@@ -230,6 +393,8 @@ void ReadingChain::OnBookmark(int number) {
     const bool heard = AgentChar ? AgentChar->BookmarkHeard() : true;
     if (number != 1) {
         reading_ = false;
+        setPaused(false);
+        emit SpokenWord(-1, -1);
         emit EndOfText(heard);
         return;
     }

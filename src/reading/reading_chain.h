@@ -1,8 +1,11 @@
 #pragma once
 
+#include "reading/spoken_text_map.h"
+
 #include <QObject>
 #include <QString>
 #include <QTimer>
+#include <deque>
 #include <functional>
 
 class TextView;
@@ -11,7 +14,8 @@ class AgentCharacter;
 // Reads the view aloud from the caret, one chunk (a sentence, or a line) at a time: each chunk is
 // selected, transformed and handed to the speech character with a bookmark tag; the bookmark's arrival
 // selects and speaks the next one. When the chain cannot go on (a request that fails, speech that the
-// agent drops), the window returns to idle and the user is told what failed.
+// agent drops), the window returns to idle and the user is told what failed. While a chunk is spoken,
+// the words the engine says are followed back to the view's text, through the chunk's transformations.
 //
 // A chunk longer than PieceLength (a text without a "." is one chunk to its end) is never copied whole:
 // it is taken from the view, transformed and handed over in pieces, each request but the last ending in
@@ -31,8 +35,9 @@ public:
     struct Wiring {
         std::function<bool()> lineMode;               // the check mark of mnuline
         std::function<void(bool)> setCommandsEnabled; // CB1 0,1,2,4,5,6, Mnuopen, mnuPaste, mnuFind
-        // The pronunciation dictionary; sets cut when it made more of the chunk than it may.
-        std::function<QString(const QString&, bool& cut)> applyDictionary;
+        // The pronunciation dictionary; sets cut when it made more of the chunk than it may. Tells map
+        // what it replaced.
+        std::function<QString(const QString&, bool& cut, SpokenTextMap& map)> applyDictionary;
         std::function<QString()> speedTag;
         std::function<QString()> pitchTag;
         // Shows the user a message once the current handler has returned.
@@ -67,6 +72,22 @@ public:
     void OnSpeechFailed(const QString& reason);
     bool Reading() const { return reading_; }
 
+    // Halts the reading at once, mid-word, or goes on with a halted one from the very sample. The
+    // selection stays on the chunk, so its start is the reading position meanwhile. Nothing while idle.
+    void PauseCommand();
+    bool Paused() const { return paused_; }
+    // The chunk being spoken stops at once, and reading goes on from the start of the next chunk, or of
+    // the previous one, by the current mode's delimiter. "Previous" at the text's first chunk reads it
+    // again; "next" at the last ends the text as its bookmark would. Nothing while idle; failures as in
+    // OnBookmark.
+    void NextChunkCommand();
+    void PreviousChunkCommand();
+    // A word of the agent's: one of the chain's request is followed back to the view, as the whole
+    // words there that the spoken word at start came from.
+    void OnWord(int request, int start, int length);
+    // The agent's number of the last request the chain made.
+    int Request() const { return request_; }
+
     // 1-based position of the delimiter ending the current chunk; 0 when it runs to the end.
     int n = 0;
     QString Mark = MoreTextMark;
@@ -77,37 +98,66 @@ signals:
     // The last chunk's bookmark came; heard is false when that chunk was not heard (engine crash, sound
     // device gone).
     void EndOfText(bool heard);
+    void PausedChanged(bool paused);
+    // The view's text [from, to) is being spoken: whole words, inside the chunk. -1, -1 when no word of
+    // the chunk is (a new chunk begins, or reading is over).
+    void SpokenWord(int from, int to);
 
 private:
     enum class Path { SpeakCommand, Bookmark };
     void SelectChunk();
     void Transform(Path path);
-    // Transformations 2 to 5 and the removal of tags, on one piece; the last piece gets line mode's ".".
-    void TransformPiece(QString& text, bool last);
     void SpeakChunk();
+    // Transformations 2 to 5 and the removal of tags, on one piece (or chunk) starting at view offset
+    // start; the last piece gets line mode's ".". Returns the text and remembers it for OnWord.
+    void TransformPiece(QString& text, SpokenTextMap& map, bool last);
     // The next piece of a long chunk: its transformed text, and whether it is the last.
-    QString takePiece(bool* last);
+    QString takePiece(bool* last, SpokenTextMap* map, int* start);
+    void speakNextPiece();
     // Looks for the chunk's delimiter up to offset until (or the text's end); ends the chunk there.
     void searchOn(int until);
     void endChunk(int delimiterEnd);
-    void speakNextPiece();
+    // Hands a request to the agent, remembering its text for OnWord.
+    void speak(const QString& text, const QString& mark, int viewStart, int viewEnd, SpokenTextMap map);
     void ReturnToIdle();
     void tell(const QString& text);
     bool lineMode() const;
+    QChar delimiter() const;
+    // Reads on from offset start, the current chunk stopped.
+    void SkipTo(int start);
+    int PreviousChunkStart(int s) const;
+    void setPaused(bool paused);
 
     TextView& RTB1;
     Wiring wiring_;
     bool chunkDelimited_ = false;
-    // Of a long chunk: where its next piece starts, and where it ends (offsets into the view).
-    int pieceFrom_ = 0;
-    int pieceEnd_ = 0;
-    bool piecesLeft_ = false;
-    // The chunk's search: where it starts, how far it has looked, its delimiter, whether its end is known.
+    bool reading_ = false;
+    bool toldDictionaryCut_ = false;
+    bool paused_ = false;
+    // The chunk spoken: its offsets in the view, where its text starts in the request, the request's
+    // number and where each character of its text came from.
     int chunkStart_ = 0;
+    int chunkEnd_ = 0;
+    int request_ = 0;
+    SpokenTextMap chunkMap_;
+    // The requests with the agent: their numbers, the view's text they were made of, where their text
+    // starts in the request, their text and where each character of it came from (a few pieces of a
+    // long chunk, else the one chunk).
+    struct Spoken {
+        int request = 0;
+        int viewStart = 0;
+        int viewEnd = 0;
+        qsizetype textStart = 0;
+        QString text;
+        SpokenTextMap map;
+    };
+    std::deque<Spoken> spoken_;
+    // Of a long chunk: where its next piece starts.
+    int pieceFrom_ = 0;
+    bool piecesLeft_ = false;
+    // The chunk's search: how far it has looked, its delimiter, whether the chunk's end is known.
     int searchedTo_ = 0;
     QChar delimiter_;
     bool endKnown_ = true;
     QTimer searchTimer_;
-    bool reading_ = false;
-    bool toldDictionaryCut_ = false;
 };

@@ -1,14 +1,13 @@
 #include "controls/pointer_driver.h"
 
 #include "controls/brisko_cool_button.h"
-#include "controls/ole_color.h"
 #include "controls/property_bag.h"
+#include "core/ole_color.h"
 
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <memory>
-#include <optional>
 
 namespace {
 
@@ -135,8 +134,8 @@ private slots:
     void persistenceRoundTrip();
     void defaultsWriteOnlyTheFont();
     void unusableStoredValuesKeepDefaults();
-    void drawnOnceAsIfSetOneByOne_data();
-    void drawnOnceAsIfSetOneByOne();
+    void readAsIfSetOneByOne_data();
+    void readAsIfSetOneByOne();
 };
 
 void TestBriskoCoolButton::states_data() {
@@ -520,25 +519,23 @@ void TestBriskoCoolButton::unusableStoredValuesKeepDefaults() {
     QVERIFY(loaded.ButtonIcon().isNull());
 }
 
-void TestBriskoCoolButton::drawnOnceAsIfSetOneByOne_data() {
+void TestBriskoCoolButton::readAsIfSetOneByOne_data() {
     QTest::addColumn<QString>("caption");
     QTest::addColumn<bool>("withIcon");
     QTest::addColumn<bool>("enabled");
-    QTest::addColumn<bool>("createdInLoad");
 
-    QTest::newRow("toolbar button: icon, no caption") << "" << true << true << true;
-    QTest::newRow("caption and icon") << "Шрифт" << true << true << false;
-    QTest::newRow("caption, no icon, disabled") << "Стоп" << false << false << true;
-    QTest::newRow("empty caption, no icon") << "" << false << true << false;
+    QTest::newRow("toolbar button: icon, no caption") << "" << true << true;
+    QTest::newRow("caption and icon") << "Шрифт" << true << true;
+    QTest::newRow("caption, no icon, disabled") << "Стоп" << false << false;
+    QTest::newRow("empty caption, no icon") << "" << false << true;
 }
 
-// Reading stored properties, and building a toolbar, redraw once at the end: the face, the caption's
-// place and colour and the icon's place must be those of a button whose properties were set one by one.
-void TestBriskoCoolButton::drawnOnceAsIfSetOneByOne() {
+// A button that reads stored properties, as the toolbar's do, must show the face, the caption's place
+// and colour and the icon's place of a button whose properties were set one by one.
+void TestBriskoCoolButton::readAsIfSetOneByOne() {
     QFETCH(QString, caption);
     QFETCH(bool, withIcon);
     QFETCH(bool, enabled);
-    QFETCH(bool, createdInLoad);
 
     QWidget container;
     const TwipScale scale(120, 120);
@@ -557,16 +554,10 @@ void TestBriskoCoolButton::drawnOnceAsIfSetOneByOne() {
     PropertyBag bag;
     stepwise.WriteProperties(bag);
 
-    std::unique_ptr<BriskoCoolButton> loaded;
-    {
-        std::optional<BriskoCoolButton::LoadBatch> loading;
-        if (createdInLoad)
-            loading.emplace();
-        loaded = std::make_unique<BriskoCoolButton>(&container);
-        loaded->setScreenScale(scale);
-        loaded->setGeometry(10, 5, 29, 29);
-        loaded->ReadProperties(bag);
-    }
+    auto loaded = std::make_unique<BriskoCoolButton>(&container);
+    loaded->setScreenScale(scale);
+    loaded->setGeometry(10, 5, 29, 29);
+    loaded->ReadProperties(bag);
 
     QCOMPARE(loaded->face(), stepwise.face());
     QCOMPARE(loaded->CaptionX(), stepwise.CaptionX());

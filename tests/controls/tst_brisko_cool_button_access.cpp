@@ -1,7 +1,7 @@
 #include "controls/pointer_driver.h"
 
 #include "controls/brisko_cool_button.h"
-#include "controls/ole_color.h"
+#include "core/ole_color.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -2,9 +2,9 @@
 
 #include "controls/brisko_cool_button.h"
 #include "controls/button_array.h"
-#include "controls/ole_color.h"
 #include "controls/toolbar_buttons.h"
 #include "controls/toolbar_pictures.h"
+#include "core/ole_color.h"
 
 #include <QAccessible>
 #include <QFile>
@@ -89,7 +89,7 @@ void TestToolbarButtons::buttons() {
 
     // The face shows the picture where it lies, on the face colour.
     const QImage face = button->grab().toImage();
-    const QColor faceColour = OleColor::toColor(backColor, button->palette());
+    const QColor faceColour = OleColor::toColor(backColor, button->palette()).value();
     QCOMPARE(face.pixelColor(iconAt.x() - 1, iconAt.y()), faceColour);
     const QImage icon = button->ButtonIcon().toImage();
     bool drawn = false;
@@ -134,7 +134,7 @@ void TestToolbarButtons::picturesAreTheFilesInResources() {
                              QString::fromLatin1(ToolbarPictures::fileName(index));
         QFile file(path);
         QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(path));
-        // A picture redrawn without running embed.py shows here.
+        // The program carries the file itself.
         const QByteArray png = file.readAll();
         QVERIFY2(png == ToolbarPictures::data(index), qPrintable(path));
         // What the program shows is the file decoded, pixel for pixel, with its transparency.

@@ -233,8 +233,8 @@ void TestInstall::debianPackage() {
     const Run depends =
         run(QStringLiteral("dpkg-deb"), {QStringLiteral("-f"), deb, QStringLiteral("Depends")});
     QCOMPARE(depends.exitCode, 0);
-    for (const char* package :
-         {"libqt6widgets6", "libqt6multimedia6", "libespeak-ng1", "espeak-ng-data", "libc6"})
+    for (const char* package : {"libqt6widgets6", "libqt6multimedia6", "libespeak-ng1", "espeak-ng-data",
+                                "libquazip1-qt6", "libpoppler-qt6", "libc6"})
         QVERIFY2(depends.output.contains(package), depends.output.constData());
 
     // Unpacked anywhere, the program runs from there.

@@ -29,10 +29,10 @@ private slots:
 void TestEditingWhileReading::keysWhileReading_data() {
     QTest::addColumn<int>("key");
     QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
-    // Space and Escape stop the reading, as the stop command does; the text stays as it was.
+    // Escape stops the reading, as the stop command does; Space pauses it. The text stays as it was.
     QTest::addColumn<bool>("stops");
 
-    QTest::newRow("space") << int(Qt::Key_Space) << Qt::KeyboardModifiers() << true;
+    QTest::newRow("space") << int(Qt::Key_Space) << Qt::KeyboardModifiers() << false;
     QTest::newRow("escape") << int(Qt::Key_Escape) << Qt::KeyboardModifiers() << true;
     QTest::newRow("letter") << int(Qt::Key_K) << Qt::KeyboardModifiers() << false;
     QTest::newRow("enter") << int(Qt::Key_Return) << Qt::KeyboardModifiers() << false;
@@ -61,13 +61,14 @@ void TestEditingWhileReading::keysWhileReading() {
     QCOMPARE(view.Text(), Text);
     QCOMPARE(form->CB1(2)->isEnabled(), stops);
     QCOMPARE(form->chain().Reading(), !stops);
+    QCOMPARE(form->chain().Paused(), key == Qt::Key_Space);
     if (stops) {
-        // Stopped by a key: the caret at the chunk's start, nothing selected, so the same key pressed
-        // again types a space there instead of replacing the sentence.
+        // Stopped by a key: the caret at the chunk's start, nothing selected, so a space typed then is
+        // put there instead of replacing the sentence.
         QCOMPARE(view.SelStart(), 0);
         QCOMPARE(view.SelLength(), 0);
-        QTest::keyClick(&view, Qt::Key(key), modifiers);
-        QCOMPARE(view.Text(), key == Qt::Key_Space ? QStringLiteral(" ") + Text : Text);
+        QTest::keyClick(&view, Qt::Key_Space);
+        QCOMPARE(view.Text(), QStringLiteral(" ") + Text);
         return;
     }
     QCOMPARE(view.SelText(), FirstChunk);

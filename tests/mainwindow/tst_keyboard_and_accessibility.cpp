@@ -347,6 +347,12 @@ void TestKeyboardAndAccessibility::readingStateOnTheWindow() {
     form.press(Qt::Key_F5);
     QVERIFY(window->state().busy);
     QCOMPARE(window->text(QAccessible::Description), QStringLiteral("Идёт чтение"));
+    form.press(Qt::Key_Space);
+    QVERIFY(!window->state().busy);
+    QCOMPARE(window->text(QAccessible::Description), QStringLiteral("Чтение на паузе"));
+    form.press(Qt::Key_Space);
+    QVERIFY(window->state().busy);
+    QCOMPARE(window->text(QAccessible::Description), QStringLiteral("Идёт чтение"));
     form.press(Qt::Key_Escape);
     QVERIFY(!window->state().busy);
     QCOMPARE(window->text(QAccessible::Description), QStringLiteral("Чтение остановлено"));
@@ -388,6 +394,7 @@ void TestKeyboardAndAccessibility::helpListsEveryKey() {
     QVERIFY(items > 0);
     // And the keys that belong to no menu item.
     for (const QAction* keys : {form->findChild<QAction*>(QStringLiteral("stopKeys")),
+                                form->findChild<QAction*>(QStringLiteral("pauseKeys")),
                                 form->findChild<QAction*>(QStringLiteral("menuKey"))}) {
         QVERIFY(keys);
         for (const QKeySequence& sequence : keys->shortcuts()) {

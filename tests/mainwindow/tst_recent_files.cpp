@@ -9,6 +9,7 @@
 #include "mainwindow/recent_files.h"
 #include "mainwindow/recent_files_menu.h"
 #include "mainwindow/settings_store.h"
+#include "support/book_fixtures.h"
 #include "support/program_folder.h"
 #include "support/started_form.h"
 #include "support/temporary_config.h"
@@ -49,6 +50,26 @@ QByteArray book(int seed, int sentences = 40) {
     return text.toUtf8();
 }
 
+// The same sentences as a book, each a paragraph: an FB2, or an EPUB of one chapter.
+QByteArray bookFile(int seed, const QString& format) {
+    QByteArray paragraphs;
+    for (int i = 0; i < 40; ++i)
+        paragraphs += QStringLiteral("<p>Книга %1, предложение %2.</p>").arg(seed).arg(i).toUtf8();
+    if (format == u"EPUB")
+        return MakeEpub({{QStringLiteral("chapter.xhtml"), XhtmlPage(paragraphs)}});
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?><FictionBook "
+           "xmlns=\"http://www.gribuser.ru/xml/fictionbook/2.0\"><body><section>" +
+           paragraphs + "</section></body></FictionBook>";
+}
+
+// What the view shows of it.
+QString bookText(int seed) {
+    QStringList lines;
+    for (int i = 0; i < 40; ++i)
+        lines << QStringLiteral("Книга %1, предложение %2.").arg(seed).arg(i);
+    return lines.join(QStringLiteral("\r\n"));
+}
+
 void setModified(const QString& path, const QDateTime& time) {
     QFile file(path);
     if (!file.open(QIODevice::ReadWrite) || !file.setFileTime(time, QFileDevice::FileModificationTime))
@@ -86,7 +107,7 @@ QAction* recentItem(Form1& form, const QString& path) {
 }
 
 // The ways a file comes back into the window.
-enum class Way { OpenCommand, RecentFiles, CommandLine, Drop };
+enum class Way { OpenCommand, RecentFiles, CommandLine, Drop, HandedOver };
 
 struct Window {
     ScriptedDialogBackend dialogs;
@@ -120,6 +141,11 @@ struct Window {
         case Way::Drop:
             return dragAndDrop(view().viewport(), filesData({path})) &&
                    QTest::qWaitFor([&] { return form->files().CurrentFile == path; }, 30000);
+        case Way::HandedOver:
+            // By a later start of the program; taken once the window is shown.
+            form->show();
+            form->TakeHandedFiles({path});
+            return QTest::qWaitFor([&] { return form->files().CurrentFile == path; }, 30000);
         }
         return false;
     }
@@ -153,20 +179,38 @@ private:
 
 void TestRecentFiles::placeComesBack_data() {
     QTest::addColumn<Way>("way");
-    QTest::newRow("open command") << Way::OpenCommand;
-    QTest::newRow("recent files") << Way::RecentFiles;
-    QTest::newRow("command line") << Way::CommandLine;
-    QTest::newRow("drop") << Way::Drop;
+    // Of the first file and the second; empty for a plain text.
+    QTest::addColumn<QString>("firstFormat");
+    QTest::addColumn<QString>("secondFormat");
+    const std::pair<const char*, Way> ways[] = {{"open command", Way::OpenCommand},
+                                                {"recent files", Way::RecentFiles},
+                                                {"command line", Way::CommandLine},
+                                                {"drop", Way::Drop},
+                                                {"handed over", Way::HandedOver}};
+    for (const auto& [name, way] : ways) {
+        QTest::addRow("%s, texts", name) << way << QString() << QString();
+        QTest::addRow("%s, books", name) << way << "FB2"
+                                         << "EPUB";
+    }
 }
 
 void TestRecentFiles::placeComesBack() {
     QFETCH(Way, way);
+    QFETCH(QString, firstFormat);
+    QFETCH(QString, secondFormat);
     ProgramFolder folder;
     QTemporaryDir texts;
-    const QString first = texts.filePath(QStringLiteral("первая.txt"));
-    const QString second = texts.filePath(QStringLiteral("вторая.txt"));
-    writeFile(first, book(1));
-    writeFile(second, book(2));
+    const auto write = [&](const QString& name, int seed, const QString& format) {
+        const QString path =
+            texts.filePath(name + u'.' + (format.isEmpty() ? QStringLiteral("txt") : format.toLower()));
+        writeFile(path, format.isEmpty() ? book(seed) : bookFile(seed, format));
+        return path;
+    };
+    const QString first = write(QStringLiteral("первая"), 1, firstFormat);
+    const QString second = write(QStringLiteral("вторая"), 2, secondFormat);
+    const QString firstText = firstFormat.isEmpty() ? QString::fromUtf8(book(1)) : bookText(1);
+    const QString firstTag = firstFormat.isEmpty() ? QStringLiteral("UTF-8") : firstFormat;
+    const QString secondTag = secondFormat.isEmpty() ? QStringLiteral("UTF-8") : secondFormat;
     Window window(folder);
     QVERIFY(window.form.load());
     // Listed but never opened (named after another file on the command line).
@@ -178,6 +222,7 @@ void TestRecentFiles::placeComesBack() {
     // A file never opened starts at its beginning.
     QVERIFY(window.open(second, way));
     QCOMPARE(window->files().CurrentFile, second);
+    QCOMPARE(window->Picture2->Label1(3)->text(), secondTag);
     QCOMPARE(window.view().SelStart(), 0);
     window.view().setSelStart(7);
     // A paste in between keeps the place too.
@@ -185,7 +230,8 @@ void TestRecentFiles::placeComesBack() {
 
     QVERIFY(window.open(first, way));
     QCOMPARE(window->files().CurrentFile, first);
-    QCOMPARE(window.view().Text(), QString::fromUtf8(book(1)));
+    QCOMPARE(window.view().Text(), firstText);
+    QCOMPARE(window->Picture2->Label1(3)->text(), firstTag);
     QCOMPARE(window.view().SelStart(), 40);
     QCOMPARE(window.view().SelLength(), 0);
     QCOMPARE(window->Picture2->Label1(1)->text(), QStringLiteral(" Sel 40"));

@@ -23,6 +23,8 @@ struct AgentOptions {
     QString settingsFile;
     // Sees every run of samples as it is handed to the output (measurements and tests); may be empty.
     std::function<void(const qint16* samples, qint64 count)> sampleTap;
+    // Sees the samples that the null output plays, in order, as it plays them (tests); may be empty.
+    std::function<void(const qint16* samples, qint64 count)> playedTap;
     // Opens the system's audio output at a sample rate, or gives null when no device opens; empty means
     // the real device through QAudioSink. After a failure it is tried again with each request that
     // starts while none is under way.
@@ -75,10 +77,16 @@ class AgentCharacter : public QObject {
 public:
     using QObject::QObject;
     virtual void Show() = 0;
-    // Queues one request; inline tags \Spd=N\, \Pit=N\, \mrk=N\. Returns at once.
-    virtual void Speak(const QString& text) = 0;
-    // Ends current and queued speech; no bookmark of a stopped request follows.
+    // Queues one request; inline tags \Spd=N\, \Pit=N\, \mrk=N\. Returns at once, with the request's
+    // number (the one its Word signals carry).
+    virtual int Speak(const QString& text) = 0;
+    // Ends current and queued speech, a paused one too; no bookmark or word of a stopped request follows.
     virtual void Stop() = 0;
+    // Halts the sound at once, mid-word; Resume goes on from the very sample where it stopped, however
+    // long the pause. No bookmark or word is raised meanwhile. All speech of the agent pauses together.
+    virtual void Pause() = 0;
+    virtual void Resume() = 0;
+    virtual bool Paused() const = 0;
     // An unknown mode id raises a RuntimeError.
     virtual void setTTSModeID(const QString& modeId) = 0;
     virtual QString TTSModeID() const = 0;
@@ -89,10 +97,15 @@ public:
     bool BookmarkHeard() const { return bookmarkHeard_; }
     // Raises Bookmark(number) with what BookmarkHeard() tells meanwhile.
     void RaiseBookmark(int number, bool heard);
+    void RaiseWord(int request, int start, int length) { emit Word(request, start, length); }
 
 signals:
     // Playback reached a \mrk=N\ tag.
     void Bookmark(int number);
+    // Playback reached the start of a word: where the engine took it to be in the text handed to Speak
+    // for that request (UTF-16 offsets). The start is the engine's; its length is rough (0 at times, or
+    // running into the next word).
+    void Word(int request, int start, int length);
     // Every request handed to Speak, as given.
     void RequestAccepted(const QString& text);
     // Requests of this character were dropped unspoken, and no bookmark of them will come: the engine

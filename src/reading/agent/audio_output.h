@@ -15,4 +15,8 @@ public:
     virtual qint64 playedSamples() = 0;
     // The output broke (device gone); the agent falls back to the null output.
     virtual bool failed() const = 0;
+    // Holds playback at once, keeping what it has been given, until resume(): meanwhile playedSamples()
+    // stands still. An output without a listener (a file) has nothing to hold.
+    virtual void suspend() {}
+    virtual void resume() {}
 };

@@ -39,6 +39,10 @@ enum Record : uint32_t {
     Done = 103,
     // u32 request id: synthesis of the request begins.
     Started = 104,
+    // u32 request id, u32 index of the text run among the request's segments, u32 start and u32 length
+    // of the word in UTF-16 code units of the run's text, u64 sample (within the request) where the word
+    // begins to sound.
+    WordReached = 105,
 };
 
 struct FrameHeader {

@@ -45,16 +45,22 @@ std::optional<Tag> TagAt(const QString& text, qsizetype at) {
 
 } // namespace
 
-QList<SpeechSegment> ParseInlineTags(const QString& request) {
+QList<SpeechSegment> ParseInlineTags(const QString& request, QList<qsizetype>* offsets) {
     QList<SpeechSegment> segments;
     QString run;
+    qsizetype runStart = 0;
     auto flush = [&] {
-        if (!run.isEmpty())
+        if (!run.isEmpty()) {
             segments.append({SpeechSegment::Kind::Text, 0, run});
+            if (offsets)
+                offsets->append(runStart);
+        }
         run.clear();
     };
     qsizetype pos = 0;
     while (pos < request.size()) {
+        if (run.isEmpty())
+            runStart = pos;
         const qsizetype slash = request.indexOf(u'\\', pos);
         if (slash < 0) {
             run += QStringView(request).mid(pos);
@@ -64,6 +70,8 @@ QList<SpeechSegment> ParseInlineTags(const QString& request) {
         if (const auto tag = TagAt(request, slash)) {
             flush();
             segments.append({tag->kind, tag->value, {}});
+            if (offsets)
+                offsets->append(slash);
             pos = slash + tag->length;
         } else {
             run += u'\\';

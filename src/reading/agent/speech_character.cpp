@@ -22,12 +22,15 @@ void SpeechCharacter::Show() {
     engine_.ensureStarted();
 }
 
-void SpeechCharacter::Speak(const QString& text) {
+int SpeechCharacter::Speak(const QString& text) {
     emit RequestAccepted(text);
     const QString voiceName = voice();
     const int volume = profile_.volume * settings_.volume() / 100;
     QList<EngineSegment> segments;
-    for (const SpeechSegment& segment : ParseInlineTags(text)) {
+    QList<qsizetype> offsets;
+    const QList<SpeechSegment> parsed = ParseInlineTags(text, &offsets);
+    for (qsizetype i = 0; i < parsed.size(); ++i) {
+        const SpeechSegment& segment = parsed.at(i);
         switch (segment.kind) {
         case SpeechSegment::Kind::Speed:
             speed_ = segment.value;
@@ -49,16 +52,29 @@ void SpeechCharacter::Speak(const QString& text) {
             run.volume = volume;
             run.voice = voiceName;
             run.text = segment.text;
+            run.textOffset = offsets.at(i);
             segments.append(run);
             break;
         }
         }
     }
-    engine_.speak(this, segments);
+    return engine_.speak(this, segments);
 }
 
 void SpeechCharacter::Stop() {
     engine_.stop();
+}
+
+void SpeechCharacter::Pause() {
+    engine_.pause();
+}
+
+void SpeechCharacter::Resume() {
+    engine_.resume();
+}
+
+bool SpeechCharacter::Paused() const {
+    return engine_.paused();
 }
 
 void SpeechCharacter::setTTSModeID(const QString& modeId) {

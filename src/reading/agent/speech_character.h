@@ -15,8 +15,11 @@ public:
                     QObject* parent = nullptr);
 
     void Show() override;
-    void Speak(const QString& text) override;
+    int Speak(const QString& text) override;
     void Stop() override;
+    void Pause() override;
+    void Resume() override;
+    bool Paused() const override;
     void setTTSModeID(const QString& modeId) override;
     QString TTSModeID() const override { return modeId_; }
 

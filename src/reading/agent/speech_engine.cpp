@@ -28,6 +28,8 @@ constexpr int kMaxCrashesInRow = 3;
 constexpr int kStartGraceFactor = 4;
 // Listing the voices takes the host some tens of milliseconds; this is for a machine under load.
 constexpr int kVoiceListingTimeoutMs = 10000;
+// What a device may hold unplayed, and more: given again to a new device when one failed in a pause.
+constexpr double kReplaySeconds = 1.0;
 
 QByteArray SpeakFrame(uint32_t id, const QList<EngineSegment>& segments) {
     QByteArray frame;
@@ -105,7 +107,7 @@ void SpeechEngine::ensureStarted() {
                            QStringLiteral("Файл не найден: %1 (речевой движок)").arg(hostPath()));
 }
 
-void SpeechEngine::speak(AgentCharacter* owner, const QList<EngineSegment>& segments) {
+int SpeechEngine::speak(AgentCharacter* owner, const QList<EngineSegment>& segments) {
     ensureStarted();
     Request request;
     request.id = nextId_++;
@@ -121,14 +123,17 @@ void SpeechEngine::speak(AgentCharacter* owner, const QList<EngineSegment>& segm
     for (const EngineSegment& segment : segments) {
         if (segment.isMark)
             request.marks.append(segment.mark);
+        request.textOffsets.append(segment.isMark ? -1 : segment.textOffset);
     }
     // A new reading, or the next chunk of one: the moment to see whether a failed device is back.
-    if (betweenRequests())
+    if (betweenRequests() && !paused_)
         retrySystemOutput();
     process_->send(request.frame);
+    const int number = int(request.id);
     inFlight_.push_back(std::move(request));
     updateTimer();
     updateWatchdog();
+    return number;
 }
 
 void SpeechEngine::stop() {
@@ -139,9 +144,15 @@ void SpeechEngine::stop() {
     }
     inFlight_.clear();
     bookmarks_.clear();
+    words_.clear();
     chunks_.clear();
     headOffset_ = 0;
     queued_ = 0;
+    if (paused_) {
+        paused_ = false;
+        // What the paused device holds belongs to the stopped speech: it must not sound on resuming.
+        replaceOutput();
+    }
     // Whatever the host still has in the socket is stale; read it away so it can go on.
     updateReading();
     updateTimer();
@@ -193,6 +204,18 @@ void SpeechEngine::onFrame(uint32_t type, const char* payload, size_t size) {
         // Straight to the device rather than at the next tick: the first samples are not kept waiting.
         feed();
         break;
+    case WordReached: {
+        uint32_t index = 0, start = 0, length = 0;
+        uint64_t sample = 0;
+        if (!reader.Take(index) || !reader.Take(start) || !reader.Take(length) || !reader.Take(sample))
+            return;
+        if (index >= uint32_t(request->textOffsets.size()) || request->textOffsets.at(index) < 0)
+            break;
+        words_.push_back({requestBase(*request) + qint64(sample), int(request->id),
+                          request->textOffsets.at(index) + qsizetype(start), qsizetype(length),
+                          request->generation, request->owner});
+        break;
+    }
     case MarkReached: {
         int32_t number = 0;
         uint64_t sample = 0;
@@ -306,7 +329,7 @@ void SpeechEngine::openOutput(int sampleRate) {
     sampleRate_ = sampleRate;
     outputBase_ = written_;
     if (options_.output == AgentOptions::Output::Null) {
-        output_ = std::make_unique<NullAudioOutput>(sampleRate, options_.nullPace);
+        output_ = std::make_unique<NullAudioOutput>(sampleRate, options_.nullPace, options_.playedTap);
         onFallback_ = false;
         return;
     }
@@ -335,14 +358,14 @@ bool SpeechEngine::openSystemOutput() {
 void SpeechEngine::fallBackToNull() {
     // What the broken device held counts as played.
     outputBase_ = written_;
-    output_ = std::make_unique<NullAudioOutput>(sampleRate_, 1.0);
+    output_ = std::make_unique<NullAudioOutput>(sampleRate_, 1.0, options_.playedTap);
     onFallback_ = true;
     noticed_.remove(AgentNotices::SoundRestored);
     noticeOnce(AgentNotices::NoAudioDevice);
 }
 
 void SpeechEngine::retrySystemOutput() {
-    if (!onFallback_ || !openSystemOutput())
+    if (!onFallback_ || paused_ || !openSystemOutput())
         return;
     noticed_.remove(AgentNotices::NoAudioDevice);
     noticeOnce(AgentNotices::SoundRestored);
@@ -353,7 +376,7 @@ qint64 SpeechEngine::playedPosition() {
 }
 
 void SpeechEngine::feed() {
-    if (!output_)
+    if (!output_ || paused_)
         return;
     if (output_->failed())
         fallBackToNull();
@@ -366,6 +389,7 @@ void SpeechEngine::feed() {
             output_->write(reinterpret_cast<const qint16*>(chunk.constData() + headOffset_), count);
         if (taken <= 0)
             break;
+        keepForReplay(reinterpret_cast<const qint16*>(chunk.constData() + headOffset_), taken);
         if (options_.sampleTap)
             options_.sampleTap(reinterpret_cast<const qint16*>(chunk.constData() + headOffset_), taken);
         written_ += taken;
@@ -380,16 +404,97 @@ void SpeechEngine::feed() {
     updateReading();
 }
 
+void SpeechEngine::keepForReplay(const qint16* samples, qint64 count) {
+    replay_.append(reinterpret_cast<const char*>(samples), qsizetype(count) * qsizetype(sizeof(qint16)));
+    const qsizetype keep = qsizetype(kReplaySeconds * sampleRate_) * qsizetype(sizeof(qint16));
+    // Trimmed in steps, so that the copying stays in proportion to what is kept.
+    if (replay_.size() > 2 * keep)
+        replay_.remove(0, replay_.size() - keep);
+}
+
 void SpeechEngine::raiseDueBookmarks() {
+    if (paused_)
+        return;
     const qint64 played = playedPosition();
-    while (!bookmarks_.empty() && bookmarks_.front().position <= played) {
+    // Words and bookmarks in the order they sound; a word before the mark at its sample. A handler
+    // may speak, stop or pause; each of them is safe here.
+    while (!paused_) {
+        const bool wordDue = !words_.empty() && words_.front().position <= played;
+        const bool markDue = !bookmarks_.empty() && bookmarks_.front().position <= played;
+        if (wordDue && (!markDue || words_.front().position <= bookmarks_.front().position)) {
+            const PendingWord word = words_.front();
+            words_.pop_front();
+            if (word.generation == generation_ && word.owner)
+                word.owner->RaiseWord(word.request, int(word.start), int(word.length));
+            continue;
+        }
+        if (!markDue)
+            break;
         const PendingBookmark bookmark = bookmarks_.front();
         bookmarks_.pop_front();
         if (bookmark.generation != generation_ || !bookmark.owner)
             continue;
-        // The handler may speak (the next chunk) or stop; both are safe here.
         bookmark.owner->RaiseBookmark(bookmark.number, bookmark.spoken && !onFallback_);
     }
+}
+
+void SpeechEngine::pause() {
+    if (paused_)
+        return;
+    paused_ = true;
+    if (output_)
+        output_->suspend();
+    pausedAt_ = playedPosition();
+    updateTimer();
+}
+
+void SpeechEngine::resume() {
+    if (!paused_)
+        return;
+    paused_ = false;
+    if (output_) {
+        output_->resume();
+        if (output_->failed())
+            reopenAfterPause();
+    }
+    feed();
+    raiseDueBookmarks();
+    updateTimer();
+}
+
+void SpeechEngine::replaceOutput() {
+    replay_.clear();
+    if (!output_)
+        return;
+    outputBase_ = written_;
+    if (options_.output == AgentOptions::Output::Null || onFallback_) {
+        output_ = std::make_unique<NullAudioOutput>(sampleRate_, onFallback_ ? 1.0 : options_.nullPace,
+                                                    options_.playedTap);
+        return;
+    }
+    output_.reset();
+    if (!openSystemOutput())
+        fallBackToNull();
+}
+
+void SpeechEngine::reopenAfterPause() {
+    // The samples the failed device had not played yet go first to the new one.
+    const qint64 unplayed =
+        qBound<qint64>(0, written_ - pausedAt_, replay_.size() / qsizetype(sizeof(qint16)));
+    if (unplayed > 0) {
+        if (headOffset_ > 0) {
+            chunks_.front().remove(0, headOffset_);
+            headOffset_ = 0;
+        }
+        const qsizetype bytes = qsizetype(unplayed) * qsizetype(sizeof(qint16));
+        chunks_.push_front(replay_.right(bytes));
+        replay_.chop(bytes);
+        queued_ += unplayed;
+        written_ -= unplayed;
+    }
+    output_.reset();
+    if (!openSystemOutput())
+        fallBackToNull();
 }
 
 void SpeechEngine::tick() {
@@ -411,7 +516,8 @@ void SpeechEngine::updateReading() {
 }
 
 void SpeechEngine::updateTimer() {
-    const bool busy = queued_ > 0 || !bookmarks_.empty() || !inFlight_.empty();
+    const bool busy =
+        !paused_ && (queued_ > 0 || !bookmarks_.empty() || !words_.empty() || !inFlight_.empty());
     if (busy && !timer_.isActive())
         timer_.start();
     else if (!busy && timer_.isActive())

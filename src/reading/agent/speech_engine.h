@@ -26,10 +26,12 @@ struct EngineSegment {
     int volume = 100;
     QString voice;
     QString text;
+    // Where the run's text starts in the request's text, for the places of its words.
+    qsizetype textOffset = 0;
 };
 
 // Owns the engine host and the audio output; queues requests, plays their samples and raises each
-// bookmark on the character that asked for it when playback reaches the mark's sample. A host that
+// bookmark and each word on the character that asked for it when playback reaches its sample. A host that
 // crashes or hangs is restarted; one that cannot start, or crashes on request after request, makes the
 // requests fail (AgentCharacter::SpeechFailed). A sound device that failed is tried again when a
 // request comes with none under way: the next speak command, or the next chunk of a reading.
@@ -41,10 +43,15 @@ public:
 
     // Starts the engine host when it is not running; a RuntimeError when it cannot start.
     void ensureStarted();
-    // Queues a request; requests are spoken in call order.
-    void speak(AgentCharacter* owner, const QList<EngineSegment>& segments);
-    // Ends current and queued speech; no bookmark of it follows.
+    // Queues a request; requests are spoken in call order. Returns the request's number.
+    int speak(AgentCharacter* owner, const QList<EngineSegment>& segments);
+    // Ends current and queued speech; no bookmark or word of it follows. Ends a pause too.
     void stop();
+    // Halts playback at once, with what is queued and in the device kept; nothing is raised meanwhile.
+    // resume() goes on from the very sample, however long the pause.
+    void pause();
+    void resume();
+    bool paused() const { return paused_; }
     QString hostPath() const;
     // The engine's voices, asked of the host the first time; null when it could not tell.
     const QList<EngineVoice>* voices();
@@ -62,7 +69,8 @@ private:
         QByteArray frame;
         QList<int> marks;
         qsizetype marksReported = 0;
-        qint64 base = -1; // stream position of the request's first sample
+        QList<qsizetype> textOffsets; // of each segment
+        qint64 base = -1;             // stream position of the request's first sample
         bool started = false;
     };
     struct PendingBookmark {
@@ -71,6 +79,14 @@ private:
         quint64 generation;
         QPointer<AgentCharacter> owner;
         bool spoken = true; // false for the marks of a request that the engine crashed on
+    };
+    struct PendingWord {
+        qint64 position;
+        int request;
+        qsizetype start;
+        qsizetype length;
+        quint64 generation;
+        QPointer<AgentCharacter> owner;
     };
 
     void onFrame(uint32_t type, const char* payload, size_t size);
@@ -91,6 +107,11 @@ private:
     void tick();
     void feed();
     void raiseDueBookmarks();
+    // Gives the output a fresh start: what it holds is dropped.
+    void replaceOutput();
+    // After a device failed in a pause: a new one, fed again from the sample where the pause began.
+    void reopenAfterPause();
+    void keepForReplay(const qint16* samples, qint64 count);
     qint64 playedPosition();
     qint64 streamEnd() const { return written_ + queued_; }
     void updateReading();
@@ -114,6 +135,12 @@ private:
     quint64 generation_ = 0;
     std::deque<Request> inFlight_;
     std::deque<PendingBookmark> bookmarks_;
+    std::deque<PendingWord> words_;
+    bool paused_ = false;
+    qint64 pausedAt_ = 0; // stream position where the pause began
+    // The last samples handed to the output, so that a device that failed during a pause can be given
+    // again what it had not played. Its end is the stream position written_.
+    QByteArray replay_;
 
     std::deque<QByteArray> chunks_;
     qsizetype headOffset_ = 0; // bytes of chunks_.front() already written

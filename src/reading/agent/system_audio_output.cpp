@@ -64,6 +64,23 @@ bool SystemAudioOutput::failed() const {
            (sink_->state() == QAudio::StoppedState && error != QAudio::NoError);
 }
 
+void SystemAudioOutput::suspend() {
+    if (!sink_ || suspendedAt_)
+        return;
+    // Taken before: a suspended sink need not tell how much room it has.
+    suspendedAt_ = playedSamples();
+    // The sound server holds the stream with what it has; nothing of it is lost or played meanwhile.
+    sink_->suspend();
+}
+
+void SystemAudioOutput::resume() {
+    if (!suspendedAt_)
+        return;
+    suspendedAt_.reset();
+    if (sink_ && sink_->state() == QAudio::SuspendedState)
+        sink_->resume();
+}
+
 qint64 SystemAudioOutput::freeSamples() {
     return sink_ ? sink_->bytesFree() / qint64(sizeof(qint16)) : 0;
 }
@@ -92,6 +109,8 @@ qint64 SystemAudioOutput::write(const qint16* samples, qint64 count) {
 }
 
 qint64 SystemAudioOutput::playedSamples() {
+    if (suspendedAt_)
+        return *suspendedAt_;
     if (!sink_)
         return writtenBytes_ / qint64(sizeof(qint16));
     // Written minus what still waits in the device buffer.

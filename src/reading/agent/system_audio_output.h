@@ -3,6 +3,7 @@
 #include "reading/agent/audio_output.h"
 
 #include <memory>
+#include <optional>
 
 class QAudioSink;
 class QIODevice;
@@ -18,6 +19,8 @@ public:
     qint64 write(const qint16* samples, qint64 count) override;
     qint64 playedSamples() override;
     bool failed() const override;
+    void suspend() override;
+    void resume() override;
 
 private:
     int sampleRate_;
@@ -26,4 +29,5 @@ private:
     qint64 writtenBytes_ = 0;
     char owedByte_ = 0;
     bool hasOwedByte_ = false;
+    std::optional<qint64> suspendedAt_; // played samples when suspended
 };

@@ -10,6 +10,7 @@ class TestAgentPulseOutput : public QObject {
 private slots:
     void initTestCase();
     void bookmarkArrivesAfterTheAudioIsPlayed();
+    void pausedStreamGoesOn();
 };
 
 void TestAgentPulseOutput::initTestCase() {
@@ -41,6 +42,36 @@ void TestAgentPulseOutput::bookmarkArrivesAfterTheAudioIsPlayed() {
     f.character->Speak(QStringLiteral("ещё раз.\\mrk=2\\"));
     QVERIFY(f.waitForBookmarks(2, 20000));
     QCOMPARE(f.bookmarks, (QList<int>{1, 2}));
+}
+
+void TestAgentPulseOutput::pausedStreamGoesOn() {
+    const QString text = QStringLiteral(
+        "\\Spd=70\\\\Pit=80\\первое предложение звучит достаточно долго, чтобы его прервать на "
+        "середине.\\mrk=1\\");
+    AgentFixture reference;
+    reference.character->Speak(text);
+    QVERIFY(reference.waitForBookmarks(1));
+
+    AgentFixture f(1.0, AgentOptions::Output::System);
+    f.character->Show();
+    f.character->Speak(text);
+    QVERIFY(QTest::qWaitFor([&] { return f.samples > 22050; }, 20000));
+    f.character->Pause();
+    const qint64 handedAtPause = f.samples;
+    // The stream is held by the sound server; nothing more is handed to it, no mark comes.
+    QTest::qWait(2000);
+    QCOMPARE(f.samples, handedAtPause);
+    QVERIFY(f.bookmarks.isEmpty());
+    QElapsedTimer clock;
+    clock.start();
+    f.character->Resume();
+    QVERIFY(f.waitForBookmarks(1, 20000));
+    QVERIFY2(f.notices.isEmpty(), qPrintable(f.notices.value(0)));
+    // What had not been handed at the pause took its time to play after it (the device buffer aside),
+    // and every sample was handed once.
+    const double rest = (f.samplesAtBookmark[0] - handedAtPause) / 22050.0 - 0.25;
+    QVERIFY2(clock.elapsed() / 1000.0 > 0.7 * rest, qPrintable(QString::number(clock.elapsed())));
+    QTRY_COMPARE_WITH_TIMEOUT(f.samples, reference.samples, 20000);
 }
 
 QTEST_MAIN(TestAgentPulseOutput)

@@ -5,6 +5,7 @@
 
 #include <espeak-ng/speak_lib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <unistd.h>
@@ -15,8 +16,8 @@ namespace {
 
 Synthesizer* current = nullptr;
 
-int EngineCallback(short* samples, int count, espeak_EVENT*) {
-    return current->OnSamples(samples, count) ? 0 : 1;
+int EngineCallback(short* samples, int count, espeak_EVENT* events) {
+    return current->OnSamples(samples, count, events) ? 0 : 1;
 }
 
 // Samples quieter than this count as the pause around speech, not as speech.
@@ -48,6 +49,40 @@ std::string WithoutControlCharacters(std::string text) {
     return text;
 }
 
+size_t Utf16Counter::walk(size_t byte, uint32_t count, uint32_t& codePoints, uint32_t& units) const {
+    const std::string& text = *text_;
+    for (uint32_t walked = 0; walked < count && byte < text.size(); ++walked) {
+        const auto lead = static_cast<unsigned char>(text[byte]);
+        // A code point beyond the basic plane takes a surrogate pair.
+        units += lead >= 0xF0 ? 2 : 1;
+        ++codePoints;
+        ++byte;
+        while (byte < text.size() && (static_cast<unsigned char>(text[byte]) & 0xC0) == 0x80)
+            ++byte;
+    }
+    return byte;
+}
+
+uint32_t Utf16Counter::OffsetOf(uint32_t codePoint) {
+    if (!text_)
+        return 0;
+    if (codePoint < codePoint_) {
+        byte_ = 0;
+        codePoint_ = 0;
+        offset_ = 0;
+    }
+    byte_ = walk(byte_, codePoint - codePoint_, codePoint_, offset_);
+    return offset_;
+}
+
+uint32_t Utf16Counter::UnitsOf(uint32_t count) const {
+    if (!text_)
+        return 0;
+    uint32_t codePoints = 0, units = 0;
+    walk(byte_, count, codePoints, units);
+    return units;
+}
+
 Synthesizer::Synthesizer(int outputFd, const RequestQueue& queue)
     : outputFd_(outputFd)
     , queue_(queue) {}
@@ -62,12 +97,38 @@ int Synthesizer::Initialize() {
     return rate;
 }
 
-bool Synthesizer::OnSamples(const short* samples, int count) {
+bool Synthesizer::OnSamples(const short* samples, int count, const void* events) {
     if (outputLost_ || queue_.Cancelled(requestId_))
         return false;
+    if (events && !WriteWords(events)) {
+        outputLost_ = true;
+        return false;
+    }
     if (samples && count > 0 && !WriteSamples(samples, count)) {
         outputLost_ = true;
         return false;
+    }
+    return true;
+}
+
+bool Synthesizer::WriteWords(const void* list) {
+    for (auto* event = static_cast<const espeak_EVENT*>(list); event->type != espeakEVENT_LIST_TERMINATED;
+         ++event) {
+        if (event->type != espeakEVENT_WORD || event->text_position < 1)
+            continue;
+        // The engine counts code points from 1; its lengths are rough (0 for some words, or running
+        // into the next), so the agent takes the start for sure and the length as a hint.
+        const uint32_t first = uint32_t(event->text_position - 1);
+        const uint32_t start = runOffsets_.OffsetOf(first);
+        const uint32_t length = runOffsets_.UnitsOf(uint32_t(std::max(event->length, 0)));
+        std::string payload;
+        Put(payload, requestId_);
+        Put(payload, runIndex_);
+        Put(payload, start);
+        Put(payload, length);
+        Put(payload, runBase_ + uint64_t(std::max(event->sample, 0)));
+        if (!WriteFrame(WordReached, payload))
+            return false;
     }
     return true;
 }
@@ -103,7 +164,8 @@ bool Synthesizer::Run(const HostRequest& request) {
         if (!WriteFrame(Started, payload))
             return false;
     }
-    for (const HostSegment& segment : request.segments) {
+    for (size_t index = 0; index < request.segments.size(); ++index) {
+        const HostSegment& segment = request.segments[index];
         if (queue_.Cancelled(requestId_))
             return true;
         if (segment.kind == TextRun) {
@@ -113,8 +175,11 @@ bool Synthesizer::Run(const HostRequest& request) {
             espeak_SetParameter(espeakRATE, segment.rate, 0);
             espeak_SetParameter(espeakPITCH, segment.pitch, 0);
             espeak_SetParameter(espeakVOLUME, segment.volume, 0);
-            const std::string text = WithoutControlCharacters(segment.text);
-            espeak_Synth(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0,
+            runText_ = WithoutControlCharacters(segment.text);
+            runIndex_ = uint32_t(index);
+            runBase_ = sampleCount_;
+            runOffsets_ = Utf16Counter(&runText_);
+            espeak_Synth(runText_.c_str(), runText_.size() + 1, 0, POS_CHARACTER, 0,
                          espeakCHARS_UTF8 | espeakENDPAUSE, nullptr, nullptr);
             if (outputLost_)
                 return false;
