@@ -1,14 +1,41 @@
 #include "mainwindow/command_line_usage.h"
 
+#include "export/command_line.h"
+#include "mainwindow/command_line_files.h"
+
+#include <QDir>
+#include <QStringList>
 #include <cstdio>
 
 #ifndef VOCALIBRUM_VERSION
 #define VOCALIBRUM_VERSION "2.0"
 #endif
 
+const char* CommandLineUsageText() {
+    static const QByteArray text =
+        (QStringLiteral("Использование:\n"
+                        "  vocalibrum [ФАЙЛ ...]\n") +
+         ExportCommandLine::SynopsisText() +
+         QStringLiteral("  vocalibrum --help | --version\n"
+                        "\n"
+                        "Без --export программа открывает окно и в нём ФАЙЛ, с места, где остановилось его\n"
+                        "чтение. Если окно программы уже открыто, файлы открываются в нём.\n"
+                        "\n") +
+         ExportCommandLine::OptionsText() +
+         QStringLiteral("\n"
+                        "  -h, --help                эта справка\n"
+                        "      --version             версия программы\n"
+                        "\n") +
+         ExportCommandLine::NotesText())
+            .toLocal8Bit();
+    return text.constData();
+}
+
 std::optional<int> RunCommandLineUsage(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        const QString argument = QString::fromLocal8Bit(argv[i]);
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    for (const QString& argument : arguments) {
         if (argument == QStringLiteral("--"))
             break;
         if (argument == QStringLiteral("--version")) {
@@ -16,19 +43,18 @@ std::optional<int> RunCommandLineUsage(int argc, char** argv) {
             return 0;
         }
         if (argument == QStringLiteral("--help") || argument == QStringLiteral("-h")) {
-            std::fputs(
-                QStringLiteral("Использование:\n"
-                               "  vocalibrum [ФАЙЛ ...]   окно программы; ФАЙЛ открывается с места, где "
-                               "остановилось чтение\n"
-                               "  vocalibrum --help       эта справка\n"
-                               "  vocalibrum --version    версия\n"
-                               "\n"
-                               "Если окно программы уже открыто, файлы открываются в нём.\n")
-                    .toLocal8Bit()
-                    .constData(),
-                stdout);
+            std::fputs(CommandLineUsageText(), stdout);
             return 0;
         }
+    }
+    // The export judges its own options.
+    if (ExportCommandLine::Requested(argc, argv))
+        return std::nullopt;
+    const CommandLineFiles line = ParseCommandLineFiles(arguments, QDir::currentPath());
+    if (!line.unknownOptions.isEmpty()) {
+        std::fprintf(stderr, "vocalibrum: Неизвестный параметр «%s» (см. vocalibrum --help).\n",
+                     line.unknownOptions.constFirst().toLocal8Bit().constData());
+        return ExportCommandLine::BadArguments;
     }
     return std::nullopt;
 }

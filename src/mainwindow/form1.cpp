@@ -8,6 +8,7 @@
 #include "document/status_bar.h"
 #include "document/text_file_loading.h"
 #include "document/text_view.h"
+#include "export/export_command.h"
 #include "mainwindow/appearance.h"
 #include "mainwindow/appearance_commands.h"
 #include "mainwindow/file_drop.h"
@@ -85,6 +86,7 @@ Form1::Form1(Form1Platform platform, QWidget* parent)
     placeControls();
     createReading();
     createFileLoading();
+    createExport();
     connectCommands();
     createKeyboardAccess();
 }
@@ -264,6 +266,40 @@ void Form1::createFileLoading() {
     files_ = std::make_unique<TextFileLoading>(*RTB1, *Picture2, *keyboard_, *messageBox_, files);
 }
 
+void Form1::createExport() {
+    ExportCommandWiring wiring;
+    wiring.view = RTB1;
+    wiring.lineMode = [this] {
+        return mnuline->isChecked();
+    };
+    wiring.dictionary = [this]() -> const PronunciationDictionary& {
+        return *dictionary_;
+    };
+    wiring.speedTag = [this] {
+        return voice_->Speed;
+    };
+    wiring.pitchTag = [this] {
+        return voice_->Pitch;
+    };
+    wiring.voice = [this] {
+        return AgentChar ? AgentChar->CurrentVoice() : SpeakingVoice{};
+    };
+    wiring.currentFile = [this] {
+        return files_->CurrentFile;
+    };
+    wiring.readSetting = [](const QString& key) {
+        return GetSetting("Vocalibrum", "Export", key);
+    };
+    wiring.writeSetting = [](const QString& key, const QString& value) {
+        SaveSetting("Vocalibrum", "Export", key, value);
+    };
+    wiring.window = this;
+    wiring.questions = platform_.exportQuestions;
+    wiring.engineHostPath = platform_.agentOptions.engineHostPath;
+    export_ = std::make_unique<ExportCommand>(wiring);
+    connect(mnuExport, &QAction::triggered, this, [this] { RunCommand([this] { export_->Run(); }); });
+}
+
 BriskoCoolButton* Form1::CB1(int index) const {
     return CB1_->at(index);
 }
@@ -310,6 +346,8 @@ void Form1::createMenus() {
     connect(Mnuopen, &QAction::enabledChanged, mnuRecent->menuAction(), &QAction::setEnabled);
     mnuPaste = Mnufile->addAction(QStringLiteral("Вставить из Clipboard"));
     mnuFind = Mnufile->addAction(QStringLiteral("Поиск"));
+    mnuExport = Mnufile->addAction(QStringLiteral("Сохранить в аудиофайл…"));
+    mnuExport->setObjectName(QStringLiteral("mnuExport"));
     Mnufile->addSeparator();
     mnuBackColor = Mnufile->addAction(QStringLiteral("Цвет фона"));
     mnuFont = Mnufile->addAction(QStringLiteral("Шрифт"));
@@ -370,6 +408,7 @@ void Form1::assignCommandKeys() {
     Mnuopen->setShortcut(QKeySequence::Open);
     mnuPaste->setShortcut(Qt::CTRL | Qt::SHIFT | Qt::Key_V);
     mnuFind->setShortcut(QKeySequence::Find);
+    mnuExport->setShortcut(Qt::CTRL | Qt::SHIFT | Qt::Key_S);
     mnuBackColor->setShortcut(Qt::CTRL | Qt::SHIFT | Qt::Key_B);
     mnuFont->setShortcut(Qt::CTRL | Qt::SHIFT | Qt::Key_F);
     Mnuexit->setShortcut(Qt::CTRL | Qt::Key_Q);

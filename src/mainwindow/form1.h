@@ -30,6 +30,8 @@ class TextFileLoading;
 class VoiceControls;
 class StatusBar;
 class FindDialogHost;
+class ExportCommand;
+class ExportQuestions;
 class PronunciationDictionary;
 class ReadingPlace;
 class ListeningCommands;
@@ -50,6 +52,8 @@ struct Form1Platform {
     // The common dialogs' user choices; null shows the real dialogs.
     DialogBackend* dialogBackend = nullptr;
     AgentOptions agentOptions;
+    // The answers to "Сохранить в аудиофайл…"; null shows the real dialogs.
+    ExportQuestions* exportQuestions = nullptr;
     // Where glukdig.txt and Clipboard.txt live, the current folder; empty means the executable's folder.
     QString programFolder;
     // The seconds the user has to cancel a power-off at the end of a reading; 0 switches off at once.
@@ -79,6 +83,7 @@ public:
     QAction* mnuPaste = nullptr;
     QAction* mnuFind = nullptr;
     QAction* Mnuexit = nullptr;
+    QAction* mnuExport = nullptr; // "Сохранить в аудиофайл…"
     QAction* mnuline = nullptr;
     QAction* mnusen = nullptr;
     QAction* mnuEnd = nullptr;
@@ -123,6 +128,7 @@ public:
     // The reading position the unload stores.
     ReadingPlace& readingPlace() { return *readingPlace_; }
     WindowLayout& layout() { return *layout_; }
+    ExportCommand& exportCommand() { return *export_; }
     // Pause, next and previous chunk, and the mark on the word being spoken.
     ListeningCommands& listening() { return *listening_; }
     // The texts opened lately with their places, and which file the view shows.
@@ -156,6 +162,7 @@ private:
     void placeControls();
     void createReading();
     void createFileLoading();
+    void createExport();
     void connectCommands();
     void OnSelChange();
     void createToolbar();
@@ -190,6 +197,7 @@ private:
     std::unique_ptr<ReadingChain> chain_;
     std::unique_ptr<EndOfText> endOfText_;
     std::unique_ptr<FindDialogHost> findDialogs_;
+    std::unique_ptr<ExportCommand> export_;
     std::unique_ptr<ReadingPlace> readingPlace_;
     std::unique_ptr<ListeningCommands> listening_;
     std::unique_ptr<CountdownPowerOff> countdownPowerOff_;

@@ -9,16 +9,10 @@
 #include <QApplication>
 #include <QDir>
 
-#include <cstdio>
-
 int RunWindowProgram(QApplication& app) {
     // Taken before startup moves to the program folder.
     const CommandLineFiles line = ParseCommandLineFiles(app.arguments().mid(1), QDir::currentPath());
-    if (!line.unknownOptions.isEmpty()) {
-        std::fprintf(stderr, "vocalibrum: неизвестный параметр «%s» (справка: vocalibrum --help)\n",
-                     line.unknownOptions.constFirst().toLocal8Bit().constData());
-        return 2;
-    }
+    // RunCommandLineUsage has refused the options the program does not know.
     SingleInstance instance;
     if (instance.HandOver(line.files))
         return 0;

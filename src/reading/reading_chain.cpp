@@ -3,7 +3,6 @@
 #include "core/containment.h"
 #include "document/text_view.h"
 #include "reading/agent/agent.h"
-#include "reading/agent/inline_tags.h"
 #include "reading/word_bounds.h"
 
 #include <algorithm>
@@ -13,32 +12,6 @@ namespace {
 
 // View text beyond a spoken word looked at to find where the word begins and ends.
 constexpr int kWordContext = 64;
-
-// Joins a word hyphenated across a line break.
-void RemoveHyphenatedBreaks(QString& text, SpokenTextMap& map) {
-    static const QString joint = QStringLiteral("-\r\n");
-    std::vector<SpokenTextMap::Edit> edits;
-    for (qsizetype at = text.indexOf(joint); at >= 0; at = text.indexOf(joint, at + joint.size()))
-        edits.push_back({at, joint.size(), 0});
-    if (edits.empty())
-        return;
-    text.remove(joint);
-    map.apply(edits);
-}
-
-void LowerCase(QString& text, SpokenTextMap& map) {
-    // The one character whose lower case is longer: capital I with a dot, which becomes i and a dot.
-    constexpr QChar longer(0x0130);
-    std::vector<SpokenTextMap::Edit> edits;
-    for (qsizetype at = text.indexOf(longer); at >= 0; at = text.indexOf(longer, at + 1))
-        edits.push_back({at, 1, 2});
-    const qsizetype expected = text.size() + qsizetype(edits.size());
-    // In place: a last chunk can be the whole rest of a long text.
-    text = std::move(text).toLower();
-    if (text.size() != expected)
-        edits = {{0, map.length(), text.size()}};
-    map.apply(edits);
-}
 
 // Where a piece from `from` may end, at most PieceLength on and never beyond end: after the last line
 // break in reach that does not join a hyphenated word, else after the last space, else anywhere but
@@ -96,6 +69,10 @@ void ReadingChain::setCharacter(AgentCharacter* character) {
 
 bool ReadingChain::lineMode() const {
     return wiring_.lineMode && wiring_.lineMode();
+}
+
+ReadingMode ReadingChain::mode() const {
+    return lineMode() ? ReadingMode::Lines : ReadingMode::Sentences;
 }
 
 QChar ReadingChain::delimiter() const {
@@ -159,34 +136,26 @@ void ReadingChain::endChunk(int delimiterEnd) {
 }
 
 void ReadingChain::TransformPiece(QString& text, SpokenTextMap& map, bool last) {
-    const bool byLines = lineMode();
-    RemoveHyphenatedBreaks(text, map);
-    LowerCase(text, map);
-    if (byLines && last) {
-        map.apply({text.size(), 0, 1});
-        text += u'.';
+    // A piece is never the lone "." that a bookmark speaks as a space.
+    const ReadingMode pieceMode = last ? mode() : ReadingMode::Sentences;
+    // Once a reading: every chunk of it may hit the dictionary's limit.
+    if (TransformChunk(text, ChunkPath::SpeakCommand, pieceMode, false, wiring_.applyDictionary, map) &&
+        !toldDictionaryCut_) {
+        toldDictionaryCut_ = true;
+        tell(DictionaryCutNotice);
     }
-    if (wiring_.applyDictionary) {
-        bool cut = false;
-        text = wiring_.applyDictionary(text, cut, map);
-        // Once a reading: every chunk of it may hit the limit.
-        if (cut && !toldDictionaryCut_) {
-            toldDictionaryCut_ = true;
-            tell(DictionaryCutNotice);
-        }
-    }
-    // Last, so that neither the document nor the dictionary can make a speech tag: a "\mrk=2\" would end
-    // the reading, a "\mrk=1\" start a second chain.
-    text = WithoutSpeechTags(std::move(text));
 }
 
-void ReadingChain::Transform(Path path) {
+void ReadingChain::Transform(ChunkPath path) {
     if (piecesLeft_)
         return; // each piece is transformed as it is taken
     chunkMap_ = SpokenTextMap(ChunkText.size());
-    if (path == Path::Bookmark && !lineMode() && chunkDelimited_ && ChunkText == QStringLiteral("."))
-        ChunkText = QStringLiteral(" ");
-    TransformPiece(ChunkText, chunkMap_, true);
+    // Once a reading: every chunk of it may hit the dictionary's limit.
+    if (TransformChunk(ChunkText, path, mode(), chunkDelimited_, wiring_.applyDictionary, chunkMap_) &&
+        !toldDictionaryCut_) {
+        toldDictionaryCut_ = true;
+        tell(DictionaryCutNotice);
+    }
 }
 
 QString ReadingChain::takePiece(bool* last, SpokenTextMap* map, int* start) {
@@ -267,7 +236,7 @@ void ReadingChain::SpeakCommand() {
     try {
         RTB1.SetFocus();
         SelectChunk();
-        Transform(Path::SpeakCommand);
+        Transform(ChunkPath::SpeakCommand);
         SpeakChunk();
     } catch (const RuntimeError&) {
         ReturnToIdle();
@@ -338,7 +307,7 @@ void ReadingChain::SkipTo(int start) {
     Mark = MoreTextMark;
     Contained([&] { RTB1.setSelStart(start); });
     Contained([&] { SelectChunk(); });
-    Contained([&] { Transform(Path::Bookmark); });
+    Contained([&] { Transform(ChunkPath::Bookmark); });
     try {
         SpeakChunk();
     } catch (const RuntimeError& error) {
@@ -400,7 +369,7 @@ void ReadingChain::OnBookmark(int number) {
     }
     Contained([&] { RTB1.setSelStart(n); });
     Contained([&] { SelectChunk(); });
-    Contained([&] { Transform(Path::Bookmark); });
+    Contained([&] { Transform(ChunkPath::Bookmark); });
     try {
         SpeakChunk();
     } catch (const RuntimeError& error) {

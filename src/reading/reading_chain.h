@@ -1,5 +1,6 @@
 #pragma once
 
+#include "reading/chunk_selection.h"
 #include "reading/spoken_text_map.h"
 
 #include <QObject>
@@ -104,12 +105,10 @@ signals:
     void SpokenWord(int from, int to);
 
 private:
-    enum class Path { SpeakCommand, Bookmark };
     void SelectChunk();
-    void Transform(Path path);
+    void Transform(ChunkPath path);
     void SpeakChunk();
-    // Transformations 2 to 5 and the removal of tags, on one piece (or chunk) starting at view offset
-    // start; the last piece gets line mode's ".". Returns the text and remembers it for OnWord.
+    // The transformations of a chunk, on one piece; only the last piece gets line mode's ".".
     void TransformPiece(QString& text, SpokenTextMap& map, bool last);
     // The next piece of a long chunk: its transformed text, and whether it is the last.
     QString takePiece(bool* last, SpokenTextMap* map, int* start);
@@ -122,6 +121,7 @@ private:
     void ReturnToIdle();
     void tell(const QString& text);
     bool lineMode() const;
+    ReadingMode mode() const;
     QChar delimiter() const;
     // Reads on from offset start, the current chunk stopped.
     void SkipTo(int start);

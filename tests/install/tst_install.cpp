@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
@@ -216,6 +217,19 @@ void TestInstall::installedProgramRuns() {
     QCOMPARE(window.exitStatus(), QProcess::NormalExit);
     QCOMPARE(window.exitCode(), 0);
     QVERIFY(readFile(home.filePath(QStringLiteral(".config/Vocalibrum/Vocalibrum.ini"))).contains("Top="));
+
+    // Saving speech from a terminal finds the same files and engine host, without a display.
+    QProcessEnvironment bare = environment;
+    bare.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    QFile book(home.filePath(QStringLiteral("book.txt")));
+    QVERIFY(book.open(QIODevice::WriteOnly));
+    book.write(QStringLiteral("Короткая книга. Из двух предложений.").toUtf8());
+    book.close();
+    const QString sound = home.filePath(QStringLiteral("book.wav"));
+    const Run saved = run(program, {QStringLiteral("--export"), book.fileName(), QStringLiteral("-o"), sound},
+                          QString(), bare);
+    QVERIFY2(saved.exitCode == 0, saved.output.constData());
+    QVERIFY(QFileInfo(sound).size() > 10000);
 }
 
 void TestInstall::debianPackage() {
@@ -234,7 +248,7 @@ void TestInstall::debianPackage() {
         run(QStringLiteral("dpkg-deb"), {QStringLiteral("-f"), deb, QStringLiteral("Depends")});
     QCOMPARE(depends.exitCode, 0);
     for (const char* package : {"libqt6widgets6", "libqt6multimedia6", "libespeak-ng1", "espeak-ng-data",
-                                "libquazip1-qt6", "libpoppler-qt6", "libc6"})
+                                "libquazip1-qt6", "libpoppler-qt6", "libsndfile1", "libsoxr0", "libc6"})
         QVERIFY2(depends.output.contains(package), depends.output.constData());
 
     // Unpacked anywhere, the program runs from there.

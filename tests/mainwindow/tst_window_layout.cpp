@@ -134,6 +134,7 @@ void TestWindowLayout::menuBar() {
                                  "Список пуст",
                                  "Вставить из Clipboard\tCtrl+Shift+V",
                                  "Поиск\tCtrl+F",
+                                 "Сохранить в аудиофайл…\tCtrl+Shift+S",
                                  "-",
                                  "Цвет фона\tCtrl+Shift+B",
                                  "Шрифт\tCtrl+Shift+F",

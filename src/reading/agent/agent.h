@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reading/agent/engine_segment.h"
+
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -90,6 +92,9 @@ public:
     // An unknown mode id raises a RuntimeError.
     virtual void setTTSModeID(const QString& modeId) = 0;
     virtual QString TTSModeID() const = 0;
+    // The voice and volume that the next request would be spoken with, and the speed and pitch as the
+    // last tags left them.
+    virtual SpeakingVoice CurrentVoice() = 0;
 
     // Inside a Bookmark handler: whether what came before the mark was heard. False when the engine
     // crashed on it (the bookmark still comes, so reading goes on) or when the sound went to the silent

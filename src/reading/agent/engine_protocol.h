@@ -16,6 +16,17 @@ enum Request : uint32_t {
     Speak = 1,
     // u32 request id: every request with this id or a lower one is abandoned.
     Cancel = 2,
+    // A group of requests spoken in order by a copy of the engine made for them, from the state the
+    // engine had when it had started: what they sound like depends on them alone, not on what the host
+    // spoke before (the engine's state carries over from text to text), and an engine that dies on one
+    // of them takes only the copy (Failed follows). u32 request count, then each request: u32 request id,
+    // u32 flags (IsolatedFlags), u32 segment count, segments as in Speak.
+    SpeakIsolated = 3,
+};
+
+enum IsolatedFlags : uint32_t {
+    // Spoken only to bring the engine's state where it would be after it; nothing of it is sent.
+    Silent = 1,
 };
 
 enum SegmentKind : uint32_t {
@@ -43,6 +54,9 @@ enum Record : uint32_t {
     // of the word in UTF-16 code units of the run's text, u64 sample (within the request) where the word
     // begins to sound.
     WordReached = 105,
+    // u32 id of an isolated group's first request: its copy of the engine died. Its requests without
+    // Done were not spoken (the first of them is the one it died on).
+    Failed = 106,
 };
 
 struct FrameHeader {

@@ -3,8 +3,7 @@
 #include "reading/agent/agent_notices.h"
 #include "reading/agent/agent_settings.h"
 #include "reading/agent/engine_voices.h"
-#include "reading/agent/inline_tags.h"
-#include "reading/agent/prosody.h"
+#include "reading/agent/request_segments.h"
 #include "reading/agent/speech_engine.h"
 #include "reading/agent/tts_modes.h"
 
@@ -22,42 +21,16 @@ void SpeechCharacter::Show() {
     engine_.ensureStarted();
 }
 
+SpeakingVoice SpeechCharacter::CurrentVoice() {
+    return {voice(), profile_.volume * settings_.volume() / 100, speed_, pitch_};
+}
+
 int SpeechCharacter::Speak(const QString& text) {
     emit RequestAccepted(text);
-    const QString voiceName = voice();
-    const int volume = profile_.volume * settings_.volume() / 100;
-    QList<EngineSegment> segments;
-    QList<qsizetype> offsets;
-    const QList<SpeechSegment> parsed = ParseInlineTags(text, &offsets);
-    for (qsizetype i = 0; i < parsed.size(); ++i) {
-        const SpeechSegment& segment = parsed.at(i);
-        switch (segment.kind) {
-        case SpeechSegment::Kind::Speed:
-            speed_ = segment.value;
-            break;
-        case SpeechSegment::Kind::Pitch:
-            pitch_ = segment.value;
-            break;
-        case SpeechSegment::Kind::Mark: {
-            EngineSegment mark;
-            mark.isMark = true;
-            mark.mark = segment.value;
-            segments.append(mark);
-            break;
-        }
-        case SpeechSegment::Kind::Text: {
-            EngineSegment run;
-            run.rate = EspeakRateForSpeed(speed_);
-            run.pitch = EspeakPitchForPitch(pitch_);
-            run.volume = volume;
-            run.voice = voiceName;
-            run.text = segment.text;
-            run.textOffset = offsets.at(i);
-            segments.append(run);
-            break;
-        }
-        }
-    }
+    SpeakingVoice current = CurrentVoice();
+    const QList<EngineSegment> segments = RequestSegments(text, current);
+    speed_ = current.speed;
+    pitch_ = current.pitch;
     return engine_.speak(this, segments);
 }
 

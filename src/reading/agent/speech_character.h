@@ -22,6 +22,7 @@ public:
     bool Paused() const override;
     void setTTSModeID(const QString& modeId) override;
     QString TTSModeID() const override { return modeId_; }
+    SpeakingVoice CurrentVoice() override;
 
 private:
     // The voice stored in the agent's options when the engine knows it, else the TTS mode's or the

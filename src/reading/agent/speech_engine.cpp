@@ -5,6 +5,7 @@
 #include "reading/agent/engine_process.h"
 #include "reading/agent/engine_protocol.h"
 #include "reading/agent/null_audio_output.h"
+#include "reading/agent/request_segments.h"
 #include "reading/agent/system_audio_output.h"
 
 #include <QCoreApplication>
@@ -30,31 +31,6 @@ constexpr int kStartGraceFactor = 4;
 constexpr int kVoiceListingTimeoutMs = 10000;
 // What a device may hold unplayed, and more: given again to a new device when one failed in a pause.
 constexpr double kReplaySeconds = 1.0;
-
-QByteArray SpeakFrame(uint32_t id, const QList<EngineSegment>& segments) {
-    QByteArray frame;
-    Put(frame, FrameHeader{Speak, 0});
-    Put(frame, id);
-    Put(frame, uint32_t(segments.size()));
-    for (const EngineSegment& segment : segments) {
-        if (segment.isMark) {
-            Put(frame, uint32_t(Mark));
-            Put(frame, int32_t(segment.mark));
-            continue;
-        }
-        Put(frame, uint32_t(TextRun));
-        Put(frame, int32_t(segment.rate));
-        Put(frame, int32_t(segment.pitch));
-        Put(frame, int32_t(segment.volume));
-        const QByteArray voice = segment.voice.toUtf8();
-        PutBytes(frame, voice.constData(), uint32_t(voice.size()));
-        const QByteArray text = segment.text.toUtf8();
-        PutBytes(frame, text.constData(), uint32_t(text.size()));
-    }
-    const uint32_t length = uint32_t(frame.size() - qsizetype(sizeof(FrameHeader)));
-    std::memcpy(frame.data() + offsetof(FrameHeader, length), &length, sizeof length);
-    return frame;
-}
 
 QByteArray CancelFrame(uint32_t upTo) {
     QByteArray frame;

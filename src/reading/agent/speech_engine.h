@@ -1,6 +1,7 @@
 #pragma once
 
 #include "reading/agent/agent.h"
+#include "reading/agent/engine_segment.h"
 #include "reading/agent/engine_voices.h"
 
 #include <QByteArray>
@@ -16,19 +17,6 @@
 
 class AudioOutput;
 class EngineProcess;
-
-// One piece of a request as the engine takes it: a text run with its voice, or a bookmark.
-struct EngineSegment {
-    bool isMark = false;
-    int mark = 0;
-    int rate = 175;
-    int pitch = 50;
-    int volume = 100;
-    QString voice;
-    QString text;
-    // Where the run's text starts in the request's text, for the places of its words.
-    qsizetype textOffset = 0;
-};
 
 // Owns the engine host and the audio output; queues requests, plays their samples and raises each
 // bookmark and each word on the character that asked for it when playback reaches its sample. A host that

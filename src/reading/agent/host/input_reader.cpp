@@ -11,9 +11,9 @@ using namespace EngineProtocol;
 
 namespace {
 
-bool ParseSpeak(Reader& reader, HostRequest& request) {
+bool ParseSegments(Reader& reader, HostRequest& request) {
     uint32_t count = 0;
-    if (!reader.Take(request.id) || !reader.Take(count))
+    if (!reader.Take(count))
         return false;
     for (uint32_t i = 0; i < count; ++i) {
         HostSegment segment;
@@ -41,12 +41,34 @@ bool ParseSpeak(Reader& reader, HostRequest& request) {
     return true;
 }
 
+bool ParseSpeak(Reader& reader, HostRequest& request) {
+    return reader.Take(request.id) && ParseSegments(reader, request);
+}
+
+bool ParseIsolated(Reader& reader, HostRequest& request) {
+    uint32_t count = 0;
+    if (!reader.Take(count) || count == 0)
+        return false;
+    request.isolated = true;
+    for (uint32_t i = 0; i < count; ++i) {
+        HostRequest member;
+        uint32_t flags = 0;
+        if (!reader.Take(member.id) || !reader.Take(flags) || !ParseSegments(reader, member))
+            return false;
+        member.silent = (flags & Silent) != 0;
+        request.group.push_back(std::move(member));
+    }
+    // The group goes by its first request's id, in the queue and in Failed.
+    request.id = request.group.front().id;
+    return true;
+}
+
 // False when the stream is broken.
 bool Dispatch(uint32_t type, const char* payload, size_t size, RequestQueue& queue) {
     Reader reader(payload, size);
-    if (type == Speak) {
+    if (type == Speak || type == SpeakIsolated) {
         HostRequest request;
-        if (!ParseSpeak(reader, request))
+        if (!(type == Speak ? ParseSpeak(reader, request) : ParseIsolated(reader, request)))
             return false;
         queue.Push(std::move(request));
         return true;

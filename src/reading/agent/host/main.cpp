@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
     std::thread reader([&queue] { ReadRequests(STDIN_FILENO, queue); });
     reader.detach();
     while (auto request = queue.Pop()) {
-        if (!synthesizer.Run(*request))
+        if (!(request->isolated ? synthesizer.RunIsolated(*request) : synthesizer.Run(*request)))
             break;
     }
     // The reader may still block in read(); leaving main ends it with the process.

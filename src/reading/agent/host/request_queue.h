@@ -21,6 +21,11 @@ struct HostSegment {
 
 struct HostRequest {
     uint32_t id = 0;
+    // A group of requests for one copy of the engine (SpeakIsolated); segments are then empty.
+    bool isolated = false;
+    std::vector<HostRequest> group;
+    // Spoken for the engine's state only; nothing is written.
+    bool silent = false;
     std::vector<HostSegment> segments;
 };
 

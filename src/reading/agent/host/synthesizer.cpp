@@ -7,7 +7,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace EngineProtocol;
@@ -25,6 +29,8 @@ constexpr int kVoicedThreshold = 64;
 
 // Length of the engine's callback buffers; short buffers bring the first samples sooner.
 constexpr int kBufferMs = 40;
+// What an isolated request's copy of the engine gathers before it writes.
+constexpr size_t kBatchBytes = 64 * 1024;
 
 bool WriteAll(int fd, const char* data, size_t size) {
     while (size > 0) {
@@ -100,7 +106,8 @@ int Synthesizer::Initialize() {
 bool Synthesizer::OnSamples(const short* samples, int count, const void* events) {
     if (outputLost_ || queue_.Cancelled(requestId_))
         return false;
-    if (events && !WriteWords(events)) {
+    // An isolated copy's speech goes to a file: nobody follows its words.
+    if (events && !batching_ && !WriteWords(events)) {
         outputLost_ = true;
         return false;
     }
@@ -147,11 +154,24 @@ bool Synthesizer::WriteSamples(const short* samples, int count) {
 }
 
 bool Synthesizer::WriteFrame(uint32_t type, const std::string& payload) {
+    if (silent_)
+        return true;
+    if (batching_) {
+        Put(batch_, FrameHeader{type, uint32_t(payload.size())});
+        batch_ += payload;
+        return batch_.size() < kBatchBytes || Flush();
+    }
     std::string frame;
     frame.reserve(sizeof(FrameHeader) + payload.size());
     Put(frame, FrameHeader{type, uint32_t(payload.size())});
     frame += payload;
     return WriteAll(outputFd_, frame.data(), frame.size());
+}
+
+bool Synthesizer::Flush() {
+    const bool written = WriteAll(outputFd_, batch_.data(), batch_.size());
+    batch_.clear();
+    return written;
 }
 
 bool Synthesizer::Run(const HostRequest& request) {
@@ -198,4 +218,56 @@ bool Synthesizer::Run(const HostRequest& request) {
     Put(payload, requestId_);
     Put(payload, sampleCount_);
     return WriteFrame(Done, payload);
+}
+
+bool Synthesizer::RunGroup(const HostRequest& request) {
+    for (const HostRequest& member : request.group) {
+        silent_ = member.silent;
+        const bool spoken = Run(member);
+        silent_ = false;
+        // Each request's end goes out with it: should the copy die on the next one, this one counts.
+        if (!spoken || (batching_ && !Flush()))
+            return false;
+    }
+    return true;
+}
+
+bool Synthesizer::RunIsolated(const HostRequest& request) {
+    // Loading a voice reads its files, and the dictionary's: done once here rather than in every copy.
+    // It leaves nothing of what was spoken, so each copy still starts as fresh as the first.
+    const HostSegment* first = nullptr;
+    for (const HostRequest& member : request.group) {
+        for (const HostSegment& segment : member.segments) {
+            if (!first && segment.kind == TextRun)
+                first = &segment;
+        }
+    }
+    if (first && !first->voice.empty() && first->voice != voice_ &&
+        espeak_SetVoiceByName(first->voice.c_str()) == EE_OK)
+        voice_ = first->voice;
+    const pid_t child = fork();
+    if (child < 0)
+        return RunGroup(request);
+    if (child == 0) {
+        // Only this thread lives on in the child, and it touches nothing but the engine and the output.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        // A copy that dies says so through Failed; the C library's last words would only clutter the
+        // terminal of a command line that reports the chunk itself.
+        const int quiet = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (quiet >= 0)
+            dup2(quiet, STDERR_FILENO);
+        // Nobody listens to this speech as it comes: whole blocks rather than a write per callback.
+        batching_ = true;
+        _exit(RunGroup(request) ? 0 : 1);
+    }
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR)
+            return false;
+    }
+    if (WIFEXITED(status))
+        return WEXITSTATUS(status) == 0;
+    std::string payload;
+    Put(payload, request.id);
+    return WriteFrame(Failed, payload);
 }

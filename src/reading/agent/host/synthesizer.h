@@ -40,6 +40,9 @@ public:
     int Initialize();
     // Speaks one request, writing its samples, marks and end record; false when the output is gone.
     bool Run(const HostRequest& request);
+    // Speaks an isolated group in a child process that starts from the engine's state as it was before
+    // anything was spoken, and writes Failed when the child dies.
+    bool RunIsolated(const HostRequest& request);
 
     // The engine's callback: false aborts the synthesis. events is the engine's list for this buffer,
     // ended by its terminator; may be null.
@@ -49,6 +52,8 @@ private:
     bool WriteWords(const void* events);
     bool WriteSamples(const short* samples, int count);
     bool WriteFrame(uint32_t type, const std::string& payload);
+    bool Flush();
+    bool RunGroup(const HostRequest& request);
 
     int outputFd_;
     const RequestQueue& queue_;
@@ -57,6 +62,9 @@ private:
     uint64_t lastVoiced_ = 0;
     bool outputLost_ = false;
     std::string voice_;
+    bool batching_ = false;
+    bool silent_ = false;
+    std::string batch_;
     // The text run being spoken: its index among the request's segments, its text as the engine has it,
     // and the request's sample count when it began.
     uint32_t runIndex_ = 0;

@@ -1,6 +1,7 @@
 // The engine host's side of the framing: ReadRequests on any byte stream, cut into reads of any sizes.
 // The requests it queues are exactly those a plain reading of the whole stream finds (a Speak frame's
-// request, minus those a Cancel frame abandons), up to the first frame that breaks the stream.
+// request, a SpeakIsolated frame's group, minus those a Cancel frame abandons), up to the first frame
+// that breaks the stream.
 //
 // Input: one byte choosing the cuts, then the stream. The reads are cut deterministically: the stream
 // goes through a packet socket, one packet per read.
@@ -28,7 +29,7 @@ struct Expected {
 
 bool ParseSegments(Reader& reader, HostRequest& request) {
     uint32_t count = 0;
-    if (!reader.Take(request.id) || !reader.Take(count))
+    if (!reader.Take(count))
         return false;
     while (count-- > 0) {
         HostSegment segment;
@@ -66,9 +67,28 @@ Expected ReadWhole(const std::string& stream) {
         Reader reader(stream.data() + pos + sizeof header, header.length);
         if (header.type == Speak) {
             HostRequest request;
-            if (!ParseSegments(reader, request))
+            if (!reader.Take(request.id) || !ParseSegments(reader, request))
                 break;
             expected.requests.push_back(std::move(request));
+        } else if (header.type == SpeakIsolated) {
+            // A group of at least one request, known by its first request's id.
+            HostRequest group;
+            group.isolated = true;
+            uint32_t count = 0;
+            if (!reader.Take(count) || count == 0)
+                break;
+            bool whole = true;
+            for (uint32_t i = 0; i < count && whole; ++i) {
+                HostRequest member;
+                uint32_t flags = 0;
+                whole = reader.Take(member.id) && reader.Take(flags) && ParseSegments(reader, member);
+                member.silent = (flags & Silent) != 0;
+                group.group.push_back(std::move(member));
+            }
+            if (!whole)
+                break;
+            group.id = group.group.front().id;
+            expected.requests.push_back(std::move(group));
         } else if (header.type == Cancel) {
             uint32_t id = 0;
             if (!reader.Take(id))
@@ -88,10 +108,15 @@ bool Same(const HostSegment& a, const HostSegment& b) {
 }
 
 bool Same(const HostRequest& a, const HostRequest& b) {
-    if (a.id != b.id || a.segments.size() != b.segments.size())
+    if (a.id != b.id || a.isolated != b.isolated || a.silent != b.silent ||
+        a.segments.size() != b.segments.size() || a.group.size() != b.group.size())
         return false;
     for (size_t i = 0; i < a.segments.size(); ++i) {
         if (!Same(a.segments[i], b.segments[i]))
+            return false;
+    }
+    for (size_t i = 0; i < a.group.size(); ++i) {
+        if (!Same(a.group[i], b.group[i]))
             return false;
     }
     return true;

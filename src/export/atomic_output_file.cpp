@@ -1,0 +1,245 @@
+#include "export/atomic_output_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr qsizetype kBufferSize = 1 << 20;
+
+QByteArray Encoded(const QString& path) {
+    return QFile::encodeName(path);
+}
+
+// ".name.1a2b3c4d.part": hidden, and recognisably ours.
+QString HiddenName(const QString& folder, const QString& name) {
+    const QString random =
+        QStringLiteral("%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+    return folder + QStringLiteral("/.") + name + u'.' + random + QStringLiteral(".part");
+}
+
+} // namespace
+
+AtomicOutputFile::AtomicOutputFile(const QString& target)
+    : target_(QFileInfo(target).absoluteFilePath()) {}
+
+AtomicOutputFile::~AtomicOutputFile() {
+    Discard();
+}
+
+QString AtomicOutputFile::ErrorText(const QString& path, int errorNumber) {
+    const QString name = QDir::toNativeSeparators(path);
+    const QString folder = QDir::toNativeSeparators(QFileInfo(path).absolutePath());
+    switch (errorNumber) {
+    case ENOSPC:
+    case EDQUOT:
+        return QStringLiteral("Недостаточно места на диске для файла «%1».").arg(name);
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("Нет права записи в папку «%1».").arg(folder);
+    case EROFS:
+        return QStringLiteral("Папка «%1» доступна только для чтения.").arg(folder);
+    case ENOENT:
+    case ENOTDIR:
+        return QStringLiteral("Папка «%1» не существует.").arg(folder);
+    case EISDIR:
+        return QStringLiteral("«%1» — это папка, а не файл.").arg(name);
+    default:
+        return QStringLiteral("Не удалось записать файл «%1»: %2.")
+            .arg(name, QString::fromLocal8Bit(std::strerror(errorNumber)));
+    }
+}
+
+void AtomicOutputFile::Fail(int errorNumber) {
+    if (error_.isEmpty())
+        error_ = ErrorText(target_, errorNumber);
+}
+
+bool AtomicOutputFile::Open() {
+    Discard();
+    error_.clear();
+    const QString folder = QFileInfo(target_).absolutePath();
+    if (QFileInfo(target_).isDir()) {
+        Fail(EISDIR);
+        return false;
+    }
+    fd_ = ::open(Encoded(folder).constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0644);
+    if (fd_ < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+        // The file system cannot hold an unnamed file: a hidden name beside the target instead.
+        for (int attempt = 0; attempt < 16 && fd_ < 0; ++attempt) {
+            temporaryName_ = HiddenName(folder, QFileInfo(target_).fileName());
+            fd_ = ::open(Encoded(temporaryName_).constData(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0644);
+            if (fd_ < 0 && errno != EEXIST)
+                break;
+        }
+        if (fd_ < 0)
+            temporaryName_.clear();
+    }
+    if (fd_ < 0) {
+        Fail(errno);
+        return false;
+    }
+    // An unnamed file gets its mode from open's argument less the umask, as a named one would.
+    position_ = 0;
+    bufferStart_ = 0;
+    buffer_.clear();
+    buffer_.reserve(kBufferSize);
+    return true;
+}
+
+bool AtomicOutputFile::Flush() {
+    qsizetype done = 0;
+    while (done < buffer_.size()) {
+        const ssize_t written = ::pwrite(fd_, buffer_.constData() + done, size_t(buffer_.size() - done),
+                                         off_t(bufferStart_ + done));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            Fail(written < 0 ? errno : ENOSPC);
+            return false;
+        }
+        done += written;
+    }
+    bufferStart_ += buffer_.size();
+    buffer_.clear();
+    return true;
+}
+
+qint64 AtomicOutputFile::Write(const char* data, qint64 size) {
+    if (fd_ < 0 || failed())
+        return 0;
+    // The buffer holds one contiguous stretch starting where writing is.
+    if (position_ != bufferStart_ + buffer_.size()) {
+        if (!Flush())
+            return 0;
+        bufferStart_ = position_;
+    }
+    if (buffer_.size() + size > kBufferSize && !Flush())
+        return 0;
+    if (size >= kBufferSize) {
+        qint64 done = 0;
+        while (done < size) {
+            const ssize_t written = ::pwrite(fd_, data + done, size_t(size - done), off_t(position_ + done));
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written <= 0) {
+                Fail(written < 0 ? errno : ENOSPC);
+                return done;
+            }
+            done += written;
+        }
+        position_ += size;
+        bufferStart_ = position_;
+        return size;
+    }
+    buffer_.append(data, qsizetype(size));
+    position_ += size;
+    return size;
+}
+
+qint64 AtomicOutputFile::Read(char* data, qint64 size) {
+    if (fd_ < 0 || !Flush())
+        return 0;
+    bufferStart_ = position_;
+    const ssize_t got = ::pread(fd_, data, size_t(size), off_t(position_));
+    if (got < 0)
+        return 0;
+    position_ += got;
+    bufferStart_ = position_;
+    return got;
+}
+
+qint64 AtomicOutputFile::Length() {
+    if (fd_ < 0)
+        return 0;
+    struct stat info {};
+    if (fstat(fd_, &info) != 0)
+        return 0;
+    return qMax<qint64>(info.st_size, bufferStart_ + buffer_.size());
+}
+
+qint64 AtomicOutputFile::Seek(qint64 offset, int whence) {
+    qint64 base = 0;
+    if (whence == SEEK_CUR)
+        base = position_;
+    else if (whence == SEEK_END)
+        base = Length();
+    if (base + offset < 0)
+        return -1;
+    position_ = base + offset;
+    return position_;
+}
+
+bool AtomicOutputFile::Close() {
+    if (fd_ < 0)
+        return !temporaryName_.isEmpty() && !failed();
+    if (failed() || !Flush())
+        return false;
+    if (::fsync(fd_) != 0) {
+        Fail(errno);
+        return false;
+    }
+    if (temporaryName_.isEmpty()) {
+        // Linked under a fresh hidden name; the rename over the target follows, since rename replaces
+        // an older file at once and link never does.
+        const QString folder = QFileInfo(target_).absolutePath();
+        const QByteArray self = QStringLiteral("/proc/self/fd/%1").arg(fd_).toLatin1();
+        for (int attempt = 0; attempt < 16 && temporaryName_.isEmpty(); ++attempt) {
+            const QString name = HiddenName(folder, QFileInfo(target_).fileName());
+            if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, Encoded(name).constData(),
+                         AT_SYMLINK_FOLLOW) == 0)
+                temporaryName_ = name;
+            else if (errno != EEXIST) {
+                Fail(errno);
+                return false;
+            }
+        }
+        if (temporaryName_.isEmpty()) {
+            Fail(EEXIST);
+            return false;
+        }
+    }
+    CloseDescriptor();
+    return true;
+}
+
+bool AtomicOutputFile::Commit(const QString& finalName) {
+    if (!Close())
+        return false;
+    const QString target = finalName.isEmpty() ? target_ : QFileInfo(finalName).absoluteFilePath();
+    if (::rename(Encoded(temporaryName_).constData(), Encoded(target).constData()) != 0) {
+        Fail(errno);
+        return false;
+    }
+    temporaryName_.clear();
+    // The new name itself survives a power cut only once the folder is on the disk.
+    const int folder =
+        ::open(Encoded(QFileInfo(target).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
+    return true;
+}
+
+void AtomicOutputFile::CloseDescriptor() {
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+    buffer_ = QByteArray();
+}
+
+void AtomicOutputFile::Discard() {
+    CloseDescriptor();
+    if (!temporaryName_.isEmpty())
+        ::unlink(Encoded(temporaryName_).constData());
+    temporaryName_.clear();
+}

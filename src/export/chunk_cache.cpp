@@ -1,0 +1,177 @@
+#include "export/chunk_cache.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QStandardPaths>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+const QString kLockName = QStringLiteral("lock");
+// Written a block at a time: a chunk is usually one block.
+constexpr qsizetype kBlock = 1 << 20;
+const QString kPartSuffix = QStringLiteral(".part");
+
+} // namespace
+
+QString ChunkCache::DefaultRoot() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
+           QStringLiteral("/vocalibrum/export");
+}
+
+ChunkCache::ChunkCache(const QString& root, const QString& target)
+    : root_(root.isEmpty() ? DefaultRoot() : root) {
+    const QByteArray identity = QFileInfo(target).absoluteFilePath().toUtf8();
+    folder_ = root_ + u'/' +
+              QString::fromLatin1(QCryptographicHash::hash(identity, QCryptographicHash::Sha1).toHex());
+}
+
+ChunkCache::~ChunkCache() = default;
+
+bool ChunkCache::Open() {
+    if (!QDir().mkpath(folder_)) {
+        error_ = QStringLiteral("Не удалось создать папку кэша «%1».").arg(QDir::toNativeSeparators(folder_));
+        return false;
+    }
+    lock_ = std::make_unique<QLockFile>(folder_ + u'/' + kLockName);
+    lock_->setStaleLockTime(0);
+    if (!lock_->tryLock(0)) {
+        heldElsewhere_ = lock_->error() == QLockFile::LockFailedError;
+        lock_.reset();
+        error_ =
+            heldElsewhere_
+                ? QStringLiteral("В этот файл уже сохраняет речь другая копия программы.")
+                : QStringLiteral("Не удалось занять папку кэша «%1».").arg(QDir::toNativeSeparators(folder_));
+        return false;
+    }
+    opened_ = QDateTime::currentDateTimeUtc();
+    QDir folder(folder_);
+    for (const QString& name : folder.entryList({QStringLiteral("*") + kPartSuffix}, QDir::Files))
+        folder.remove(name);
+    // Touched, so that pruning by age spares a folder in use.
+    QFile marker(folder_ + QStringLiteral("/used"));
+    if (marker.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        marker.write(QDateTime::currentDateTimeUtc().toString(Qt::ISODate).toUtf8());
+    PruneUnused();
+    return true;
+}
+
+void ChunkCache::PruneUnused() const {
+    const QDateTime limit = QDateTime::currentDateTimeUtc().addDays(-UnusedDays);
+    for (const QFileInfo& entry : QDir(root_).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (entry.absoluteFilePath() == QFileInfo(folder_).absoluteFilePath())
+            continue;
+        const QFileInfo used(entry.absoluteFilePath() + QStringLiteral("/used"));
+        const QDateTime last = used.exists() ? used.lastModified() : entry.lastModified();
+        if (last.toUTC() > limit)
+            continue;
+        QLockFile lock(entry.absoluteFilePath() + u'/' + kLockName);
+        lock.setStaleLockTime(0);
+        if (lock.tryLock(0)) {
+            lock.unlock();
+            QDir(entry.absoluteFilePath()).removeRecursively();
+        }
+    }
+}
+
+QString ChunkCache::PathFor(const QByteArray& key) const {
+    return folder_ + u'/' + QString::fromLatin1(key) + QStringLiteral(".pcm");
+}
+
+bool ChunkCache::Contains(const QByteArray& key) const {
+    return lock_ && QFileInfo::exists(PathFor(key));
+}
+
+bool ChunkCache::FromEarlierExport(const QByteArray& key) const {
+    const QFileInfo file(PathFor(key));
+    return lock_ && file.exists() && file.lastModified().toUTC() < opened_;
+}
+
+std::unique_ptr<ChunkCache::Entry> ChunkCache::Begin(const QByteArray& key) {
+    if (!lock_)
+        return nullptr;
+    const QString finalName = PathFor(key);
+    auto entry =
+        std::make_unique<Entry>(finalName + u'.' + QString::number(++writers_) + kPartSuffix, finalName);
+    return entry;
+}
+
+void ChunkCache::RemoveAll() {
+    if (lock_)
+        lock_->unlock();
+    lock_.reset();
+    QDir(folder_).removeRecursively();
+}
+
+ChunkCache::Entry::Entry(const QString& partName, const QString& finalName)
+    : partName_(partName)
+    , finalName_(finalName) {}
+
+ChunkCache::Entry::~Entry() {
+    Abandon();
+}
+
+bool ChunkCache::Entry::Flush() {
+    if (fd_ < 0)
+        fd_ =
+            ::open(QFile::encodeName(partName_).constData(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, 0600);
+    qsizetype done = 0;
+    while (fd_ >= 0 && done < buffer_.size()) {
+        const ssize_t written = ::write(fd_, buffer_.constData() + done, size_t(buffer_.size() - done));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            break;
+        done += written;
+    }
+    const bool flushed = fd_ >= 0 && done == buffer_.size();
+    buffer_.clear();
+    return flushed;
+}
+
+bool ChunkCache::Entry::Append(const char* data, qint64 size) {
+    if (done_)
+        return false;
+    buffer_.append(data, qsizetype(size));
+    if (buffer_.size() >= kBlock && !Flush()) {
+        Abandon();
+        return false;
+    }
+    return true;
+}
+
+bool ChunkCache::Entry::Finish() {
+    if (done_)
+        return false;
+    const bool written = Flush();
+    done_ = true;
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+    const QByteArray part = QFile::encodeName(partName_);
+    if (!written || ::rename(part.constData(), QFile::encodeName(finalName_).constData()) != 0) {
+        ::unlink(part.constData());
+        return false;
+    }
+    return true;
+}
+
+void ChunkCache::Entry::Abandon() {
+    if (done_)
+        return;
+    done_ = true;
+    buffer_ = QByteArray();
+    if (fd_ >= 0) {
+        ::close(fd_);
+        ::unlink(QFile::encodeName(partName_).constData());
+    }
+    fd_ = -1;
+}

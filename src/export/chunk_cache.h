@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <memory>
+
+class QLockFile;
+
+// The chunks of one export that have been spoken, kept in the user's cache folder so that an export
+// that was cancelled or interrupted goes on without speaking them again. One folder per target file;
+// each chunk is a file of raw 16-bit samples named by its key (its text and voice settings), written
+// under a temporary name and renamed when complete. The folder is locked while an export uses it and
+// removed when the export completes; folders left unused for a month are removed by the next export.
+class ChunkCache {
+public:
+    // root empty: "vocalibrum/export" in the user's cache folder.
+    ChunkCache(const QString& root, const QString& target);
+    ~ChunkCache();
+
+    // Creates and locks the folder and clears what an interrupted writer left half done. False with
+    // error() when the folder cannot be made or another export to the same target holds it.
+    bool Open();
+    QString error() const { return error_; }
+    // Open failed because another export to the same target holds the folder.
+    bool heldElsewhere() const { return heldElsewhere_; }
+    QString folder() const { return folder_; }
+
+    bool Contains(const QByteArray& key) const;
+    // Whether the chunk's file was there before this export opened the cache (an earlier export's work,
+    // not a chunk this one has spoken already).
+    bool FromEarlierExport(const QByteArray& key) const;
+    QString PathFor(const QByteArray& key) const;
+
+    // One chunk being written, in large blocks; Finish makes it visible to Contains.
+    class Entry {
+    public:
+        Entry(const QString& partName, const QString& finalName);
+        bool Append(const char* data, qint64 size);
+        bool Finish();
+        void Abandon();
+        ~Entry();
+
+    private:
+        bool Flush();
+
+        QString partName_;
+        QString finalName_;
+        int fd_ = -1;
+        QByteArray buffer_;
+        bool done_ = false;
+    };
+    // Null when the cache is not open or the file cannot be made.
+    std::unique_ptr<Entry> Begin(const QByteArray& key);
+
+    // Removes the folder with everything in it, once the export is complete.
+    void RemoveAll();
+
+    static QString DefaultRoot();
+    static constexpr int UnusedDays = 30;
+
+private:
+    void PruneUnused() const;
+
+    QString root_;
+    QString folder_;
+    std::unique_ptr<QLockFile> lock_;
+    QString error_;
+    bool heldElsewhere_ = false;
+    QDateTime opened_;
+    quint64 writers_ = 0;
+};

@@ -1,0 +1,221 @@
+#include "export/engine_worker.h"
+
+#include "reading/agent/engine_process.h"
+#include "reading/agent/engine_protocol.h"
+#include "reading/agent/request_segments.h"
+
+using namespace EngineProtocol;
+
+namespace {
+// A host that keeps dying with nothing begun is broken, not unlucky.
+constexpr int kMaxFruitlessRestarts = 3;
+// The watchdog looks this many times per period; a host silent for all of them is hung. Counting
+// ticks rather than measuring time means a pause of our own (a long write) never counts against it.
+constexpr int kTicksPerPeriod = 4;
+} // namespace
+
+EngineWorker::EngineWorker(const QString& hostPath, int watchdogMs, Events events, QObject* parent)
+    : QObject(parent)
+    , hostPath_(hostPath)
+    , events_(std::move(events))
+    , process_(std::make_unique<EngineProcess>(
+          [this](uint32_t type, const char* payload, size_t size) { OnFrame(type, payload, size); })) {
+    connect(process_.get(), &EngineProcess::exited, this, &EngineWorker::OnExited);
+    watchdog_.setInterval(qMax(1, watchdogMs / kTicksPerPeriod));
+    connect(&watchdog_, &QTimer::timeout, this, &EngineWorker::OnWatchdog);
+}
+
+EngineWorker::~EngineWorker() = default;
+
+bool EngineWorker::Start() {
+    ready_ = false;
+    if (!process_->start(hostPath_))
+        return false;
+    watchdog_.start();
+    return true;
+}
+
+void EngineWorker::Stop() {
+    // The process itself goes with the worker: this may run inside one of its frame handlers.
+    stopped_ = true;
+    watchdog_.stop();
+    requests_.clear();
+    groups_.clear();
+    process_->setReading(false);
+}
+
+void EngineWorker::Send(const QList<Member>& group) {
+    SendGroup(group);
+    staleTicks_ = 0;
+}
+
+void EngineWorker::SendGroup(const QList<Member>& members) {
+    QList<IsolatedRequest> requests;
+    Group group;
+    group.number = nextGroup_++;
+    for (const Member& member : members) {
+        IsolatedRequest request{nextId_++, member.silent, member.segments};
+        if (requests.isEmpty())
+            group.firstId = request.id;
+        if (!member.silent)
+            requests_.push_back({request.id, member.chunk, group.number, false, member.segments});
+        requests.append(std::move(request));
+    }
+    if (requests.isEmpty())
+        return;
+    groups_.push_back(group);
+    process_->send(SpeakIsolatedFrame(requests));
+}
+
+void EngineWorker::SendAgain() {
+    std::deque<Request> left;
+    left.swap(requests_);
+    groups_.clear();
+    QList<Member> group;
+    int number = left.empty() ? 0 : left.front().group;
+    for (Request& request : left) {
+        if (request.group != number && !group.isEmpty()) {
+            SendGroup(group);
+            group.clear();
+        }
+        number = request.group;
+        group.append({request.chunk, false, std::move(request.segments)});
+    }
+    if (!group.isEmpty())
+        SendGroup(group);
+}
+
+void EngineWorker::setReading(bool reading) {
+    process_->setReading(reading);
+    staleTicks_ = 0;
+}
+
+bool EngineWorker::reading() const {
+    return process_->reading();
+}
+
+EngineWorker::Request* EngineWorker::Find(uint32_t id) {
+    for (Request& request : requests_) {
+        if (request.id == id)
+            return &request;
+    }
+    return nullptr;
+}
+
+void EngineWorker::Crashed(int chunk) {
+    if (events_.crashed)
+        events_.crashed(chunk);
+}
+
+void EngineWorker::OnFrame(uint32_t type, const char* payload, size_t size) {
+    if (stopped_)
+        return;
+    ++frames_;
+    Reader reader(payload, size);
+    if (type == Ready) {
+        uint32_t rate = 0;
+        if (reader.Take(rate) && rate > 0) {
+            ready_ = true;
+            if (events_.ready)
+                events_.ready(int(rate));
+        }
+        return;
+    }
+    uint32_t id = 0;
+    if (!reader.Take(id))
+        return;
+    if (type == Failed) {
+        // The copy died on the first request of its group not done; the rest of the group goes again.
+        if (groups_.empty() || groups_.front().firstId != id)
+            return;
+        const int number = groups_.front().number;
+        groups_.pop_front();
+        if (requests_.empty() || requests_.front().group != number)
+            return;
+        const int chunk = requests_.front().chunk;
+        requests_.pop_front();
+        QList<Member> rest;
+        while (!requests_.empty() && requests_.front().group == number) {
+            rest.append({requests_.front().chunk, false, std::move(requests_.front().segments)});
+            requests_.pop_front();
+        }
+        // The host speaks it after the groups queued before it, as the requests are kept.
+        SendGroup(rest);
+        Crashed(chunk);
+        return;
+    }
+    Request* request = Find(id);
+    if (!request)
+        return;
+    switch (type) {
+    case Started:
+        request->started = true;
+        fruitless_ = 0;
+        break;
+    case Samples:
+        events_.samples(request->chunk, reinterpret_cast<const qint16*>(reader.rest()),
+                        qint64(reader.restSize() / sizeof(qint16)));
+        break;
+    case Done: {
+        const int chunk = request->chunk;
+        const int number = request->group;
+        while (!requests_.empty() && requests_.front().id <= id)
+            requests_.pop_front();
+        if (requests_.empty() || requests_.front().group != number) {
+            while (!groups_.empty() && groups_.front().number <= number)
+                groups_.pop_front();
+        }
+        events_.done(chunk);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void EngineWorker::OnExited() {
+    if (!stopped_)
+        Restart();
+}
+
+void EngineWorker::OnWatchdog() {
+    const bool waiting = !requests_.empty() && process_->running() && process_->reading();
+    if (!waiting || frames_ != framesAtTick_) {
+        framesAtTick_ = frames_;
+        staleTicks_ = 0;
+        return;
+    }
+    if (++staleTicks_ >= kTicksPerPeriod)
+        Restart();
+}
+
+void EngineWorker::Restart() {
+    staleTicks_ = 0;
+    const bool wasReady = ready_;
+    ready_ = false;
+    int crashedChunk = -1;
+    if (wasReady && !requests_.empty() && requests_.front().started) {
+        crashedChunk = requests_.front().chunk;
+        requests_.pop_front();
+    } else if (++fruitless_ > kMaxFruitlessRestarts) {
+        watchdog_.stop();
+        requests_.clear();
+        groups_.clear();
+        if (events_.failed)
+            events_.failed();
+        return;
+    }
+    ++restarts_;
+    // Starting again ends the old process first, a hung one by force.
+    if (!process_->start(hostPath_)) {
+        watchdog_.stop();
+        requests_.clear();
+        groups_.clear();
+        if (events_.failed)
+            events_.failed();
+        return;
+    }
+    SendAgain();
+    if (crashedChunk >= 0)
+        Crashed(crashedChunk);
+}

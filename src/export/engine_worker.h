@@ -1,0 +1,91 @@
+#pragma once
+
+#include "reading/agent/engine_segment.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <deque>
+#include <functional>
+#include <memory>
+
+class EngineProcess;
+
+// One engine host process speaking chunks for an export. Chunks go in groups, each spoken by a copy of
+// the engine made for it from the engine's fresh state, so that a chunk sounds the same whichever host
+// speaks it after whatever: a group is the chunks of one stretch of the book, and the chunks of it that
+// need no speech (they are in the cache) may still be spoken silently to bring the engine's state where
+// it would be. Samples come back rather than going to a sound device. A copy that dies on a chunk takes
+// only itself: that chunk is reported as crashed, and the rest of its group is sent again. A host that
+// dies, or stops answering while it has work, is restarted in the same way.
+class EngineWorker : public QObject {
+    Q_OBJECT
+public:
+    struct Events {
+        std::function<void(int sampleRate)> ready;
+        std::function<void(int chunk, const qint16* samples, qint64 count)> samples;
+        std::function<void(int chunk)> done;
+        std::function<void(int chunk)> crashed;
+        // The host does not come up at all (or keeps dying before it does).
+        std::function<void()> failed;
+    };
+    struct Member {
+        int chunk = -1;
+        bool silent = false;
+        QList<EngineSegment> segments;
+    };
+
+    EngineWorker(const QString& hostPath, int watchdogMs, Events events, QObject* parent = nullptr);
+    ~EngineWorker() override;
+
+    bool Start();
+    void Send(const QList<Member>& group);
+    int groupsInFlight() const { return int(groups_.size()); }
+    // Reading can pause: the host then waits on its writes, and memory stays bounded.
+    void setReading(bool reading);
+    bool reading() const;
+    // Host processes started again after one died or hung.
+    int restarts() const { return restarts_; }
+    // Sends nothing more and reports nothing more; the process ends with the worker.
+    void Stop();
+
+private:
+    struct Request {
+        uint32_t id = 0;
+        int chunk = -1;
+        int group = 0;
+        bool started = false;
+        QList<EngineSegment> segments;
+    };
+    struct Group {
+        int number = 0;
+        uint32_t firstId = 0;
+    };
+    void OnFrame(uint32_t type, const char* payload, size_t size);
+    void OnExited();
+    void OnWatchdog();
+    void Restart();
+    void Crashed(int chunk);
+    // Sends the requests not done again, each group's rest as a group of its own.
+    void SendAgain();
+    void SendGroup(const QList<Member>& members);
+    Request* Find(uint32_t id);
+
+    QString hostPath_;
+    Events events_;
+    std::unique_ptr<EngineProcess> process_;
+    std::deque<Request> requests_; // spoken ones, in order
+    std::deque<Group> groups_;
+    uint32_t nextId_ = 1;
+    int nextGroup_ = 0;
+    bool ready_ = false;
+    int fruitless_ = 0;
+    int restarts_ = 0;
+    bool stopped_ = false;
+    QTimer watchdog_;
+    quint64 frames_ = 0;
+    quint64 framesAtTick_ = 0;
+    int staleTicks_ = 0;
+};

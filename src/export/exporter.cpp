@@ -1,0 +1,531 @@
+#include "export/exporter.h"
+
+#include "export/atomic_output_file.h"
+#include "export/engine_worker.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QThread>
+
+#include <cstdlib>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace {
+
+// Samples held for chunks that cannot be written yet; beyond this their hosts wait.
+constexpr qint64 kBufferBudgetBytes = 64LL << 20;
+// A chunk this long (about six minutes of speech) is written while it is spoken rather than after.
+constexpr qint64 kStreamBytes = 16LL << 20;
+// Hosts at most when the job does not say.
+constexpr int kMaxDefaultJobs = 16;
+// Groups queued to each host, so it never waits for the next one.
+constexpr int kGroupsPerHost = 2;
+// After this many chunks in a row that the engine died on, it is the voice, not the text.
+constexpr int kMaxCrashesInARow = 5;
+// Samples quieter than this are the pause around speech, not speech (as the engine host counts them).
+constexpr int kVoicedThreshold = 64;
+constexpr qint64 kProgressIntervalMs = 100;
+constexpr qint64 kCacheReadBlock = 1 << 17;
+
+QString Excerpt(const QString& caption) {
+    constexpr int kLength = 60;
+    return caption.size() > kLength ? caption.left(kLength) + QStringLiteral("…") : caption;
+}
+
+} // namespace
+
+struct Exporter::Chunk {
+    enum class State { Speaking, Done, Crashed, Cached };
+    ExportChunk info;
+    State state = State::Speaking;
+    std::vector<qint16> samples; // held until written
+    qint64 made = 0;             // samples made so far
+    qint64 voicedFrom = -1;
+    qint64 voicedTo = -1;
+    EngineWorker* worker = nullptr;
+    std::unique_ptr<ChunkCache::Entry> cacheEntry;
+    bool streaming = false;
+    bool earlier = false; // in the cache from an export before this one
+
+    // The voiced stretch runs from the first loud sample to the last: only the ends of each block are
+    // looked at once the stretch has begun.
+    void NoteVoiced(const qint16* data, qint64 count) {
+        qint64 first = 0;
+        if (voicedFrom < 0) {
+            while (first < count && std::abs(data[first]) <= kVoicedThreshold)
+                ++first;
+            if (first < count)
+                voicedFrom = made + first;
+        }
+        if (voicedFrom >= 0) {
+            qint64 last = count;
+            while (last > first && std::abs(data[last - 1]) <= kVoicedThreshold)
+                --last;
+            if (last > first)
+                voicedTo = made + last;
+        }
+        made += count;
+    }
+};
+
+Exporter::Exporter(ExportJob job, QObject* parent)
+    : QObject(parent)
+    , job_(std::move(job))
+    , feed_(job_) {
+    jobs_ = job_.jobs > 0 ? job_.jobs : DefaultJobs();
+    jobs_ = qBound(1, jobs_, 64);
+    window_ = 2 * kGroupsPerHost * jobs_ * ChunkFeed::GroupSize;
+    if (job_.engineHostPath.isEmpty())
+        job_.engineHostPath = QCoreApplication::applicationDirPath() + QStringLiteral("/vocalibrum-speech");
+}
+
+int Exporter::DefaultJobs() {
+    return qBound(1, QThread::idealThreadCount(), kMaxDefaultJobs);
+}
+
+Exporter::~Exporter() {
+    chunks_.clear();
+    workers_.clear();
+}
+
+void Exporter::Cancel() {
+    cancelled_ = true;
+    QMetaObject::invokeMethod(
+        this, [this] { Pump(); }, Qt::QueuedConnection);
+}
+
+void Exporter::Start() {
+    elapsed_.start();
+    if (job_.lowPriority) {
+        // Per thread on Linux, and inherited by the hosts this thread starts.
+        setpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)), 10);
+    }
+    if (!Prepare())
+        return;
+    // One host from the start: its sample rate is needed even when every chunk is in the cache.
+    if (!StartWorker())
+        return;
+    Pump();
+}
+
+bool Exporter::Prepare() {
+    if (job_.text.TextLength() == 0) {
+        Fail(QStringLiteral("Нечего сохранять: текст пуст."));
+        return false;
+    }
+    if (!job_.replaceExisting) {
+        const QStringList existing = ExportOutput::ExistingFiles(job_.output);
+        if (!existing.isEmpty()) {
+            targetExists_ = true;
+            Fail(QStringLiteral("Файл «%1» уже существует.").arg(QDir::toNativeSeparators(existing.first())));
+            return false;
+        }
+    }
+    // A folder that cannot take the file is told at once, not after the first chunks.
+    AtomicOutputFile probe(job_.output.target);
+    if (!probe.Open()) {
+        Fail(probe.error());
+        return false;
+    }
+    probe.Discard();
+    cache_ = std::make_unique<ChunkCache>(job_.cacheRoot, job_.output.target);
+    if (!cache_->Open()) {
+        if (cache_->heldElsewhere()) {
+            Fail(cache_->error());
+            return false;
+        }
+        cache_.reset();
+        cacheFailed_ = true;
+    } else {
+        // The cache's lock says no other export to this target runs.
+        ExportOutput::RemoveLeftovers(job_.output);
+    }
+    return true;
+}
+
+EngineWorker* Exporter::StartWorker() {
+    EngineWorker::Events events;
+    events.ready = [this](int rate) {
+        OnReady(rate);
+    };
+    events.samples = [this](int index, const qint16* samples, qint64 count) {
+        OnSamples(index, samples, count);
+    };
+    events.done = [this](int index) {
+        OnDone(index);
+    };
+    events.crashed = [this](int index) {
+        OnCrashed(index);
+    };
+    events.failed = [this] {
+        Fail(QStringLiteral("Речевой движок не запускается (%1).")
+                 .arg(QDir::toNativeSeparators(job_.engineHostPath)));
+    };
+    auto worker = std::make_unique<EngineWorker>(job_.engineHostPath, job_.watchdogMs, std::move(events));
+    if (!worker->Start()) {
+        Fail(QStringLiteral("Не найден речевой движок «%1».")
+                 .arg(QDir::toNativeSeparators(job_.engineHostPath)));
+        return nullptr;
+    }
+    workers_.push_back(std::move(worker));
+    return workers_.back().get();
+}
+
+EngineWorker* Exporter::FreeWorker() {
+    EngineWorker* best = nullptr;
+    for (const auto& worker : workers_) {
+        if (worker->groupsInFlight() >= kGroupsPerHost)
+            continue;
+        if (!best || worker->groupsInFlight() < best->groupsInFlight() ||
+            (!best->reading() && worker->reading()))
+            best = worker.get();
+    }
+    if (best && best->groupsInFlight() == 0)
+        return best;
+    // Another host rather than a second group queued to a busy one, while there may be more.
+    if (int(workers_.size()) < jobs_)
+        return StartWorker();
+    return best;
+}
+
+void Exporter::OnReady(int sampleRate) {
+    if (finished_)
+        return;
+    if (sampleRate_ == 0) {
+        sampleRate_ = sampleRate;
+        output_ = std::make_unique<ExportOutput>(job_.output, sampleRate_);
+    } else if (sampleRate != sampleRate_) {
+        Fail(QStringLiteral("Речевой движок сменил частоту звука."));
+        return;
+    }
+    Pump();
+}
+
+void Exporter::Pump() {
+    if (finished_)
+        return;
+    if (pumping_) {
+        pumpAgain_ = true;
+        return;
+    }
+    pumping_ = true;
+    do {
+        pumpAgain_ = false;
+        if (cancelled_) {
+            pumping_ = false;
+            Finish(ExportSummary::Status::Cancelled);
+            return;
+        }
+        Dispatch();
+        if (finished_)
+            break;
+        if (sampleRate_ > 0 && WriteReady())
+            pumpAgain_ = true;
+    } while (pumpAgain_ && !finished_);
+    pumping_ = false;
+    if (finished_ || sampleRate_ == 0)
+        return;
+    if (feed_.atEnd() && pendingGroup_.isEmpty() && chunks_.empty()) {
+        ReportProgress(true);
+        if (!output_->Finish()) {
+            Fail(output_->error());
+            return;
+        }
+        if (cache_)
+            cache_->RemoveAll();
+        Finish(ExportSummary::Status::Completed);
+    }
+}
+
+void Exporter::ProduceGroup() {
+    const int group = feed_.nextIndex() / ChunkFeed::GroupSize;
+    QList<int> indices;
+    qsizetype needed = -1;
+    while (!feed_.atEnd() && feed_.nextIndex() / ChunkFeed::GroupSize == group) {
+        auto chunk = std::make_unique<Chunk>();
+        chunk->info = feed_.Next();
+        const int index = chunk->info.index;
+        const bool cached = cache_ && cache_->Contains(chunk->info.key);
+        chunk->state = cached ? Chunk::State::Cached : Chunk::State::Speaking;
+        chunk->earlier = cached && cache_->FromEarlierExport(chunk->info.key);
+        chunks_[index] = std::move(chunk);
+        if (!cached)
+            needed = indices.size();
+        indices << index;
+    }
+    // Up to the last chunk that needs speech; the cached ones before it are spoken silently, for the
+    // engine's state.
+    for (qsizetype i = 0; i <= needed; ++i) {
+        const Chunk& chunk = *chunks_.at(indices[i]);
+        pendingGroup_.append({chunk.info.index, chunk.state == Chunk::State::Cached, chunk.info.segments});
+    }
+}
+
+void Exporter::Dispatch() {
+    while (!finished_) {
+        if (pendingGroup_.isEmpty()) {
+            if (feed_.atEnd() || feed_.nextIndex() >= nextToWrite_ + window_ ||
+                buffered_ > kBufferBudgetBytes)
+                return;
+            ProduceGroup();
+            continue;
+        }
+        EngineWorker* worker = FreeWorker();
+        if (!worker)
+            return;
+        for (const EngineWorker::Member& member : pendingGroup_) {
+            if (member.silent)
+                continue;
+            Chunk& chunk = *chunks_.at(member.chunk);
+            chunk.worker = worker;
+            if (cache_)
+                chunk.cacheEntry = cache_->Begin(chunk.info.key);
+        }
+        worker->Send(pendingGroup_);
+        pendingGroup_.clear();
+    }
+}
+
+void Exporter::BeginStreaming(Chunk& chunk) {
+    if (chunk.cacheEntry && !chunk.cacheEntry->Append(reinterpret_cast<const char*>(chunk.samples.data()),
+                                                      qint64(chunk.samples.size() * sizeof(qint16)))) {
+        chunk.cacheEntry.reset();
+        cacheFailed_ = true;
+    }
+    if (!output_->BeginChunk(qint64(chunk.samples.size())) ||
+        !output_->Write(chunk.samples.data(), qint64(chunk.samples.size()))) {
+        Fail(output_->error());
+        return;
+    }
+    buffered_ -= qint64(chunk.samples.size() * sizeof(qint16));
+    chunk.samples = std::vector<qint16>();
+    chunk.streaming = true;
+}
+
+bool Exporter::WriteCached(Chunk& chunk) {
+    QFile file(cache_->PathFor(chunk.info.key));
+    if (!file.open(QIODevice::ReadOnly)) {
+        Fail(QStringLiteral("Не удалось прочитать кэш «%1».").arg(QDir::toNativeSeparators(file.fileName())));
+        return false;
+    }
+    if (!output_->BeginChunk(file.size() / qint64(sizeof(qint16))))
+        return false;
+    std::vector<qint16> block(static_cast<size_t>(kCacheReadBlock));
+    while (!cancelled_) {
+        const qint64 got =
+            file.read(reinterpret_cast<char*>(block.data()), kCacheReadBlock * qint64(sizeof(qint16)));
+        if (got < 0) {
+            Fail(QStringLiteral("Не удалось прочитать кэш «%1».")
+                     .arg(QDir::toNativeSeparators(file.fileName())));
+            return false;
+        }
+        const qint64 count = got / qint64(sizeof(qint16));
+        if (count == 0)
+            break;
+        chunk.NoteVoiced(block.data(), count);
+        if (!output_->Write(block.data(), count))
+            return false;
+    }
+    if (chunk.earlier)
+        ++chunksFromCache_;
+    return true;
+}
+
+bool Exporter::WriteChunk(Chunk& chunk) {
+    bool written = true;
+    if (chunk.state == Chunk::State::Cached) {
+        written = WriteCached(chunk);
+    } else if (!chunk.streaming) {
+        written = output_->BeginChunk(qint64(chunk.samples.size())) &&
+                  output_->Write(chunk.samples.data(), qint64(chunk.samples.size()));
+        buffered_ -= qint64(chunk.samples.size() * sizeof(qint16));
+        chunk.samples = std::vector<qint16>();
+    }
+    if (written)
+        written = output_->EndChunk(chunk.info.caption, chunk.voicedFrom, chunk.voicedTo);
+    if (!written) {
+        if (!finished_)
+            Fail(output_->error());
+        return false;
+    }
+    if (chunk.state == Chunk::State::Crashed)
+        unspoken_.append({chunk.info.index, chunk.info.start, Excerpt(chunk.info.caption)});
+    return true;
+}
+
+bool Exporter::WriteReady() {
+    bool wrote = false;
+    for (;;) {
+        const auto found = chunks_.find(nextToWrite_);
+        if (found == chunks_.end())
+            break;
+        Chunk& chunk = *found->second;
+        if (chunk.state == Chunk::State::Speaking) {
+            if (!chunk.streaming && qint64(chunk.samples.size() * sizeof(qint16)) > kStreamBytes)
+                BeginStreaming(chunk);
+            break;
+        }
+        if (!WriteChunk(chunk))
+            return false;
+        const int index = nextToWrite_;
+        charactersDone_ = chunk.info.end;
+        ++chunksWritten_;
+        chunks_.erase(found);
+        ++nextToWrite_;
+        wrote = true;
+        emit chunkWritten(index);
+        if (cancelled_)
+            break;
+        ReportProgress(false);
+    }
+    if (wrote)
+        ResumeWorkers();
+    return wrote;
+}
+
+void Exporter::ResumeWorkers() {
+    for (const auto& worker : workers_) {
+        if (!worker->reading())
+            worker->setReading(true);
+    }
+}
+
+void Exporter::OnSamples(int index, const qint16* samples, qint64 count) {
+    const auto found = chunks_.find(index);
+    if (finished_ || found == chunks_.end() || count <= 0)
+        return;
+    Chunk& chunk = *found->second;
+    chunk.NoteVoiced(samples, count);
+    if (chunk.streaming) {
+        // Nothing of it is held: the cache gets it as it comes.
+        if (chunk.cacheEntry && !chunk.cacheEntry->Append(reinterpret_cast<const char*>(samples),
+                                                          count * qint64(sizeof(qint16)))) {
+            chunk.cacheEntry.reset();
+            cacheFailed_ = true;
+        }
+        if (!output_->Write(samples, count))
+            Fail(output_->error());
+        return;
+    }
+    chunk.samples.insert(chunk.samples.end(), samples, samples + count);
+    buffered_ += count * qint64(sizeof(qint16));
+    if (index == nextToWrite_) {
+        if (qint64(chunk.samples.size() * sizeof(qint16)) > kStreamBytes)
+            BeginStreaming(chunk);
+    } else if (buffered_ > kBufferBudgetBytes && chunk.worker) {
+        chunk.worker->setReading(false);
+    }
+}
+
+void Exporter::OnDone(int index) {
+    const auto found = chunks_.find(index);
+    if (finished_ || found == chunks_.end())
+        return;
+    Chunk& chunk = *found->second;
+    chunk.state = Chunk::State::Done;
+    // The chunk's samples, held until it is written, go into the cache in one piece.
+    if (chunk.cacheEntry && !chunk.streaming &&
+        !chunk.cacheEntry->Append(reinterpret_cast<const char*>(chunk.samples.data()),
+                                  qint64(chunk.samples.size() * sizeof(qint16))))
+        chunk.cacheEntry.reset();
+    if (cache_ && (!chunk.cacheEntry || !chunk.cacheEntry->Finish()))
+        cacheFailed_ = true;
+    chunk.cacheEntry.reset();
+    consecutiveCrashes_ = 0;
+    Pump();
+}
+
+void Exporter::OnCrashed(int index) {
+    const auto found = chunks_.find(index);
+    if (finished_ || found == chunks_.end())
+        return;
+    Chunk& chunk = *found->second;
+    chunk.state = Chunk::State::Crashed;
+    // What it said before it died is not kept: a chunk is whole or missing (unless it was so long that
+    // it was being written as it came).
+    buffered_ -= qint64(chunk.samples.size() * sizeof(qint16));
+    chunk.samples = std::vector<qint16>();
+    if (!chunk.streaming) {
+        chunk.voicedFrom = -1;
+        chunk.voicedTo = -1;
+    }
+    chunk.cacheEntry.reset();
+    if (++consecutiveCrashes_ >= kMaxCrashesInARow) {
+        Fail(QStringLiteral(
+                 "Речевой движок прерывается на каждом фрагменте (%1 подряд); сохранение остановлено.")
+                 .arg(consecutiveCrashes_));
+        return;
+    }
+    Pump();
+}
+
+ExportProgress Exporter::CurrentProgress() const {
+    ExportProgress progress;
+    progress.charactersDone = charactersDone_;
+    progress.charactersTotal = job_.text.TextLength();
+    progress.samplesWritten = output_ ? output_->samplesWritten() : 0;
+    progress.sampleRate = sampleRate_;
+    progress.elapsedMs = elapsed_.isValid() ? elapsed_.elapsed() : 0;
+    progress.chunksWritten = chunksWritten_;
+    progress.chunksFromCache = chunksFromCache_;
+    return progress;
+}
+
+void Exporter::ReportProgress(bool force) {
+    const qint64 now = elapsed_.elapsed();
+    if (!force && lastProgressMs_ >= 0 && now - lastProgressMs_ < kProgressIntervalMs)
+        return;
+    lastProgressMs_ = now;
+    emit progress(CurrentProgress());
+}
+
+void Exporter::StopWorkers() {
+    for (const auto& worker : workers_)
+        worker->Stop();
+}
+
+void Exporter::Fail(const QString& error) {
+    if (finished_)
+        return;
+    failure_ = error;
+    Finish(ExportSummary::Status::Failed);
+}
+
+void Exporter::Finish(ExportSummary::Status status) {
+    if (finished_)
+        return;
+    finished_ = true;
+    StopWorkers();
+    for (auto& [index, chunk] : chunks_)
+        chunk->cacheEntry.reset();
+    if (status != ExportSummary::Status::Completed && output_)
+        output_->Discard();
+    ExportSummary summary;
+    summary.status = status;
+    summary.error = failure_;
+    summary.targetExists = targetExists_;
+    summary.progress = CurrentProgress();
+    summary.unspoken = unspoken_;
+    for (const auto& worker : workers_)
+        summary.engineRestarts += worker->restarts();
+    summary.cacheUnavailable = cacheFailed_ && status == ExportSummary::Status::Completed;
+    summary.dictionaryCut = feed_.dictionaryCut();
+    if (status == ExportSummary::Status::Completed && output_)
+        summary.files = output_->files();
+    emit progress(summary.progress);
+    emit finished(summary);
+    // This may run inside a host's frame handler: the hosts end once it has returned, on this thread,
+    // and then the thread, when it is one of the export's own.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            workers_.clear();
+            chunks_.clear();
+            if (QThread::currentThread() != QCoreApplication::instance()->thread())
+                QThread::currentThread()->quit();
+        },
+        Qt::QueuedConnection);
+}

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "export/chunk_cache.h"
+#include "export/chunk_feed.h"
+#include "export/engine_worker.h"
+#include "export/export_job.h"
+#include "export/export_output.h"
+#include "export/export_progress.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <atomic>
+#include <map>
+#include <memory>
+#include <vector>
+
+// Saves a text as speech: cuts it into chunks as reading does, has several engine hosts speak them at
+// once, and writes their samples in order into the output. Chunks already in the cache are not spoken
+// again; every chunk spoken goes into the cache as it comes, so an interrupted export can go on. Memory
+// is bounded whatever the book's length: a host whose chunk cannot be written yet is paused once the
+// chunks waiting hold enough samples.
+//
+// Lives on one thread, whose event loop runs the hosts' sockets; Cancel may be called from any thread.
+class Exporter : public QObject {
+    Q_OBJECT
+public:
+    explicit Exporter(ExportJob job, QObject* parent = nullptr);
+    ~Exporter() override;
+
+    // Begins the work; finished follows, once.
+    void Start();
+    // Thread-safe: the export stops, leaving no file (the cache keeps what was spoken).
+    void Cancel();
+
+    bool cancelRequested() const { return cancelled_; }
+    // The number of hosts used at most.
+    int jobs() const { return jobs_; }
+    // Hosts when the job names none: one per core, up to 16. Beyond that the one thread that writes
+    // the file sets the pace, while each host and the chunks it has in flight still cost memory.
+    static int DefaultJobs();
+
+signals:
+    // Now and then while it runs, and once at the end.
+    void progress(const ExportProgress& progress);
+    // Every chunk, as soon as its samples are in the output (before the progress that counts it).
+    void chunkWritten(int index);
+    void finished(const ExportSummary& summary);
+
+private:
+    struct Chunk;
+
+    void Pump();
+    void Dispatch();
+    void ProduceGroup();
+    bool WriteReady();
+    bool WriteChunk(Chunk& chunk);
+    bool WriteCached(Chunk& chunk);
+    void BeginStreaming(Chunk& chunk);
+    EngineWorker* FreeWorker();
+    EngineWorker* StartWorker();
+    void OnReady(int sampleRate);
+    void OnSamples(int index, const qint16* samples, qint64 count);
+    void OnDone(int index);
+    void OnCrashed(int index);
+    void ResumeWorkers();
+    void ReportProgress(bool force);
+    ExportProgress CurrentProgress() const;
+    void Fail(const QString& error);
+    void Finish(ExportSummary::Status status);
+    void StopWorkers();
+    bool Prepare();
+
+    ExportJob job_;
+    ChunkFeed feed_;
+    int jobs_ = 1;
+    int window_ = 8;
+    std::vector<std::unique_ptr<EngineWorker>> workers_;
+    std::map<int, std::unique_ptr<Chunk>> chunks_; // produced, not yet written
+    QList<EngineWorker::Member> pendingGroup_;     // produced, waiting for a host
+    int nextToWrite_ = 0;
+    int sampleRate_ = 0;
+    std::unique_ptr<ExportOutput> output_;
+    std::unique_ptr<ChunkCache> cache_;
+    bool cacheFailed_ = false;
+    qint64 buffered_ = 0; // bytes of samples held for chunks not yet written
+    int consecutiveCrashes_ = 0;
+    QList<UnspokenChunk> unspoken_;
+    QString failure_;
+    bool targetExists_ = false;
+    int chunksWritten_ = 0;
+    int chunksFromCache_ = 0;
+    qint64 charactersDone_ = 0;
+    QElapsedTimer elapsed_;
+    qint64 lastProgressMs_ = -1;
+    std::atomic<bool> cancelled_{false};
+    bool finished_ = false;
+    bool pumping_ = false;
+    bool pumpAgain_ = false;
+};

@@ -1,0 +1,76 @@
+// An export that was cancelled goes on from the chunks already spoken, kept in the cache, and gives the
+// same file as an export that ran through; the cache goes once the export is complete.
+#include "export/export_test_fixture.h"
+#include "export/exporter.h"
+#include "support/program_folder.h"
+
+class TestExportResume : public QObject {
+    Q_OBJECT
+private slots:
+    void resumedExportEqualsUninterrupted_data();
+    void resumedExportEqualsUninterrupted();
+};
+
+void TestExportResume::resumedExportEqualsUninterrupted_data() {
+    QTest::addColumn<AudioFormat>("format");
+    QTest::addColumn<QString>("speedOnResume");
+    QTest::addColumn<bool>("reused");
+    QTest::newRow("wav") << AudioFormat::Wav << "\\Spd=70\\" << true;
+    QTest::newRow("flac in parts") << AudioFormat::Flac << "\\Spd=70\\" << true;
+    // The cache is keyed by the voice settings too: at another speed nothing is taken from it.
+    QTest::newRow("another speed") << AudioFormat::Wav << "\\Spd=120\\" << false;
+}
+
+void TestExportResume::resumedExportEqualsUninterrupted() {
+    QFETCH(AudioFormat, format);
+    QFETCH(QString, speedOnResume);
+    QFETCH(bool, reused);
+    const QString text = FixtureBook(30);
+    const QString name = QStringLiteral("book.") + AudioFormats::Extension(format);
+    const int split = format == AudioFormat::Flac ? 1 : 0;
+
+    ExportFixture whole;
+    ExportJob wholeJob = whole.job(text, whole.path(name), format);
+    wholeJob.output.splitMinutes = split;
+    wholeJob.speedTag = speedOnResume;
+    const ExportSummary ran = ExportFixture::Run(wholeJob);
+    QCOMPARE(ran.status, ExportSummary::Status::Completed);
+
+    ExportFixture resumed;
+    ExportJob first = resumed.job(text, resumed.path(name), format);
+    first.output.splitMinutes = split;
+    {
+        ExportSession session(first);
+        Exporter* exporter = &session.exporter();
+        connect(
+            exporter, &Exporter::chunkWritten, exporter,
+            [exporter](int index) {
+                if (index == 6)
+                    exporter->Cancel();
+            },
+            Qt::DirectConnection);
+        QCOMPARE(ExportFixture::Run(session).status, ExportSummary::Status::Cancelled);
+    }
+    QCOMPARE(resumed.entries(), QStringList{});
+    ExportJob second = first;
+    second.speedTag = speedOnResume;
+    const ExportSummary done = ExportFixture::Run(second);
+    QCOMPARE(done.status, ExportSummary::Status::Completed);
+    if (reused)
+        QVERIFY2(done.progress.chunksFromCache >= 7,
+                 qPrintable(QString::number(done.progress.chunksFromCache)));
+    else
+        QCOMPARE(done.progress.chunksFromCache, 0);
+    QCOMPARE(done.progress.chunksWritten, ran.progress.chunksWritten);
+
+    QCOMPARE(done.files.size(), ran.files.size());
+    for (qsizetype i = 0; i < ran.files.size(); ++i) {
+        QCOMPARE(QFileInfo(done.files[i]).fileName(), QFileInfo(ran.files[i]).fileName());
+        QVERIFY2(ReadWholeFile(done.files[i]) == ReadWholeFile(ran.files[i]), qPrintable(done.files[i]));
+    }
+    // Complete: nothing of it stays in the cache.
+    QCOMPARE(QDir(resumed.cache.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{});
+}
+
+QTEST_MAIN(TestExportResume)
+#include "tst_export_resume.moc"
