@@ -56,6 +56,7 @@ set_target_properties(vocalibrum_controls PROPERTIES AUTORCC ON)
 
 vocalibrum_library(vocalibrum_document document
     SOURCES
+        background_load.cpp background_load.h
         clipboard_paste.cpp clipboard_paste.h
         code_page_detection.cpp code_page_detection.h
         cp1251.cpp cp1251.h
@@ -68,6 +69,7 @@ vocalibrum_library(vocalibrum_document document
         text_view.cpp text_view.h
         text_view_layout.cpp text_view_layout.h
         text_view_word_mark.cpp
+        view_document.cpp view_document.h
     LINKS vocalibrum_core vocalibrum_platform vocalibrum_dialogs Qt6::Widgets)
 
 vocalibrum_library(vocalibrum_books books
