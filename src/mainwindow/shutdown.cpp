@@ -4,6 +4,7 @@
 #include "core/vb_conversions.h"
 #include "document/find_dialog.h"
 #include "document/status_bar.h"
+#include "document/text_file.h"
 #include "document/text_view.h"
 #include "mainwindow/reading_place.h"
 #include "mainwindow/recent_files.h"
@@ -50,7 +51,7 @@ bool ShowsPastedText(const UnloadParts& form) {
 // names the file only once the text is in it.
 void KeepPastedText(const UnloadParts& form) {
     const QString path = QDir(form.programFolder).filePath(QStringLiteral("Clipboard.txt"));
-    form.RTB1.SaveFileUtf8(path);
+    SaveTextFileUtf8(form.RTB1, path);
     SaveSetting(form.r1, form.r2, QStringLiteral("Pd"), QDir::toNativeSeparators(form.programFolder));
     SaveSetting(form.r1, form.r2, QStringLiteral("Full"), QDir::toNativeSeparators(path));
 }

@@ -7,6 +7,7 @@
 #include "document/cp866.h"
 #include "document/status_bar.h"
 #include "document/text_file_loading.h"
+#include "document/text_file.h"
 #include "document/text_view.h"
 #include "mainwindow/settings_store.h"
 #include "platform/keyboard_layout.h"
@@ -232,7 +233,7 @@ bool makeUnreadable(const QString& kind, const QString& path, int* socketDescrip
     }
     if (kind == "over the limit") {
         QFile large(path);
-        return large.open(QIODevice::WriteOnly) && large.resize(TextView::MaxFileSize + 1); // sparse
+        return large.open(QIODevice::WriteOnly) && large.resize(MaxTextFileSize + 1); // sparse
     }
     return kind == "missing" || kind == "under a regular file";
 }
