@@ -25,7 +25,7 @@ constexpr int largestWindow = 16384;
 constexpr int findWindow = 8192;
 // Blocks longer than this are read in part rather than copied whole.
 constexpr int longBlock = 4 * largestWindow;
-// Font sizes beyond this make the layout crawl; the old component refused them too.
+// Font sizes beyond this make the layout crawl.
 constexpr int largestFontSize = 1638;
 
 QString withCrLf(QString text) {

@@ -528,7 +528,7 @@ void TestTextFileLoading::reopeningAtStartup() {
 void TestTextFileLoading::chosenPathOfAnyLength_data() {
     QTest::addColumn<int>("folders"); // of 100 letters each, under the test's folder
     QTest::addColumn<bool>("opens");
-    // A Linux path may be far longer than the 254 characters the old dialog buffer held.
+    // A Linux path may be far longer than 254 characters.
     QTest::newRow("over 254 characters") << 3 << true;
     QTest::newRow("over 1000 characters") << 10 << true;
     // Beyond the dialog's buffer (longer than any path the system opens) the user is told why.
