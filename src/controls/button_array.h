@@ -7,7 +7,8 @@ class BriskoCoolButton;
 class QWidget;
 
 // A control array of image buttons: the elements share CLICKED and OnMouseLeave, which arrive with the
-// element's index; their mouse events stay each button's own. The array does not own the buttons; their parent widget does.
+// element's index; their mouse events stay each button's own. The array does not own the buttons; their
+// parent widget does.
 class ButtonArray : public QObject {
     Q_OBJECT
 public:
