@@ -6,6 +6,7 @@
 #include "document/status_bar.h"
 #include "document/text_file.h"
 #include "document/text_view.h"
+#include "mainwindow/program_folders.h"
 #include "mainwindow/reading_place.h"
 #include "mainwindow/recent_files.h"
 #include "mainwindow/settings_store.h"
@@ -63,12 +64,6 @@ void StorePlace(const UnloadParts& form) {
         SaveSetting(form.r1, form.r2, QStringLiteral("Zkl"), Str(form.readingPlace.caret()));
 }
 
-void MakeProgramFolderCurrent(const UnloadParts& form) {
-    if (!QDir::setCurrent(form.programFolder))
-        throw RuntimeError(RuntimeError::PathFileAccess,
-                           QStringLiteral("Не удалось перейти в папку программы %1").arg(form.programFolder));
-}
-
 } // namespace
 
 void RunUnload(const UnloadParts& form) {
@@ -82,7 +77,7 @@ void RunUnload(const UnloadParts& form) {
     steps.run([&] { StorePlace(form); }); // 6
     // The place in the file shown joins the places of the other texts.
     steps.run([&] { form.recentFiles.KeepPlace(form.readingPlace.caret(), form.RTB1.TextLength()); });
-    steps.run([&] { MakeProgramFolderCurrent(form); });     // 7
-    steps.run([&] { form.findDialogs.CloseFindDialog(); }); // 8
+    steps.run([&] { MakeProgramFolderCurrent(form.programFolder); }); // 7
+    steps.run([&] { form.findDialogs.CloseFindDialog(); });           // 8
     steps.report(form.messageBox);
 }
