@@ -14,6 +14,9 @@
 namespace {
 
 constexpr qsizetype kBufferSize = 1 << 20;
+// Written data is handed to the disk in stretches of this size as it comes, so that the wait for all of
+// it to be durable before the rename is short rather than the disk's time for the whole file.
+constexpr qint64 kWritebackBytes = 8 << 20;
 
 QByteArray Encoded(const QString& path) {
     return QFile::encodeName(path);
@@ -90,6 +93,7 @@ bool AtomicOutputFile::Open() {
     // An unnamed file gets its mode from open's argument less the umask, as a named one would.
     position_ = 0;
     bufferStart_ = 0;
+    writebackFrom_ = 0;
     buffer_.clear();
     buffer_.reserve(kBufferSize);
     return true;
@@ -108,9 +112,20 @@ bool AtomicOutputFile::Flush() {
         }
         done += written;
     }
+    StartWriteback(bufferStart_ + buffer_.size());
     bufferStart_ += buffer_.size();
     buffer_.clear();
     return true;
+}
+
+void AtomicOutputFile::StartWriteback(qint64 end) {
+    if (end < writebackFrom_)
+        return;
+    if (end - writebackFrom_ < kWritebackBytes)
+        return;
+    // Only starts the writing: it neither waits for it nor fails the file (Close's fsync tells).
+    ::sync_file_range(fd_, off_t(writebackFrom_), off_t(end - writebackFrom_), SYNC_FILE_RANGE_WRITE);
+    writebackFrom_ = end;
 }
 
 qint64 AtomicOutputFile::Write(const char* data, qint64 size) {
@@ -136,6 +151,7 @@ qint64 AtomicOutputFile::Write(const char* data, qint64 size) {
             }
             done += written;
         }
+        StartWriteback(position_ + size);
         position_ += size;
         bufferStart_ = position_;
         return size;

@@ -44,14 +44,17 @@ public:
 
 private:
     bool Flush();
+    // Starts the disk writing the data from writebackFrom_ up to end, once there is enough of it.
+    void StartWriteback(qint64 end);
     void Fail(int errorNumber);
     void CloseDescriptor();
 
     QString target_;
     QString temporaryName_; // empty when the file is unnamed
     int fd_ = -1;
-    qint64 position_ = 0;    // where the next byte goes, in the file as seen through the buffer
-    qint64 bufferStart_ = 0; // file offset of buffer_'s first byte
+    qint64 position_ = 0;      // where the next byte goes, in the file as seen through the buffer
+    qint64 bufferStart_ = 0;   // file offset of buffer_'s first byte
+    qint64 writebackFrom_ = 0; // where the data not yet handed to the disk begins
     QByteArray buffer_;
     QString error_;
 };
