@@ -141,9 +141,12 @@ bool Synthesizer::WriteWords(const void* list) {
 }
 
 bool Synthesizer::WriteSamples(const short* samples, int count) {
-    for (int i = 0; i < count; ++i) {
-        if (std::abs(samples[i]) > kVoicedThreshold)
+    // The last loud sample is found from the end: a buffer of speech has one within its last few.
+    for (int i = count - 1; i >= 0; --i) {
+        if (std::abs(samples[i]) > kVoicedThreshold) {
             lastVoiced_ = sampleCount_ + uint64_t(i) + 1;
+            break;
+        }
     }
     sampleCount_ += uint64_t(count);
     std::string payload;
