@@ -17,8 +17,6 @@
 extern char** environ;
 
 namespace {
-// Enough for a few callback buffers of samples; beyond this the host waits for us.
-constexpr int kSocketBuffer = 64 * 1024;
 // Bytes read per wake-up, so that a fast host never starves the event loop.
 constexpr qsizetype kReadPerWakeUp = 256 * 1024;
 } // namespace
@@ -37,8 +35,8 @@ bool EngineProcess::start(const QString& program) {
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sockets) != 0)
         return false;
     for (int fd : sockets) {
-        setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &kSocketBuffer, sizeof kSocketBuffer);
-        setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &kSocketBuffer, sizeof kSocketBuffer);
+        setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &socketBuffer_, sizeof socketBuffer_);
+        setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &socketBuffer_, sizeof socketBuffer_);
     }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
