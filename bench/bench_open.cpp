@@ -1,7 +1,10 @@
-// Opening a 10 MB Russian text through the open command of a started main window (the dialog's choice
-// scripted), against a bare QPlainTextEdit given the same decoded text: time, and peak memory growth.
+// Opening a Russian text through the open command of a started main window (the dialog's choice
+// scripted), from the command until the whole text is in the view, against a bare QPlainTextEdit given
+// the same decoded text: time for 1, 10 and 100 MB books (10 MB in CP866 too), and peak memory growth.
 // Each load runs in a child process of its own (this program with "--child"), so that one load's
-// memory does not hide the next one's peak.
+// memory does not hide the next one's peak. Also the longest the window's event loop is held while a
+// 100 MB book is opened, and while the stored 100 MB book comes in after the window has been shown at
+// startup (budget 50 ms each: the text is read and built off the window's thread).
 
 #include "dialogs/scripted_dialog_backend.h"
 #include "document/cp1251.h"
@@ -16,19 +19,20 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
 namespace {
 
-constexpr qint64 FileSize = 10 * 1024 * 1024;
-constexpr int Rounds = 7;
+constexpr qint64 MB = 1024 * 1024;
 
 const char* const Words[] = {
     "вечером", "над",      "рекой",   "поднимался", "туман",    "старый", "мельник", "сидел", "у",
@@ -104,38 +108,62 @@ void resetPeak() {
 struct Measure {
     double milliseconds = 0;
     qint64 peakGrowthKb = 0;
+    double longestStallMs = 0;
 };
 
-template <class Load> Measure measure(Load load) {
+// Runs load, then the event loop until done() holds; the longest turn of the loop meanwhile is the stall.
+template <class Load, class Done> Measure measure(Load load, Done done) {
     QApplication::processEvents();
     const qint64 before = statusKb("VmRSS");
     resetPeak();
     QElapsedTimer timer;
     timer.start();
     load();
+    double lastTurn = double(timer.nsecsElapsed()) / 1e6;
+    double longest = lastTurn;
+    QTimer turns;
+    QObject::connect(&turns, &QTimer::timeout, [&] {
+        const double now = double(timer.nsecsElapsed()) / 1e6;
+        longest = std::max(longest, now - lastTurn);
+        lastTurn = now;
+    });
+    turns.start(0);
+    while (!done() && timer.elapsed() < 300000)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    turns.stop();
     QApplication::processEvents();
     Measure result;
     result.milliseconds = double(timer.nsecsElapsed()) / 1e6;
     result.peakGrowthKb = statusKb("VmHWM") - before;
+    result.longestStallMs = longest;
     return result;
 }
 
 int runBare(const QString& path, bool dos) {
     QPlainTextEdit view;
-    const Measure result = measure([&] {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            return;
-        const QByteArray bytes = file.readAll();
-        view.setPlainText(dos ? Cp866Decode(bytes) : Cp1251Decode(bytes));
-    });
-    std::printf("result %.3f %lld\n", result.milliseconds, result.peakGrowthKb);
+    const Measure result = measure(
+        [&] {
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly))
+                return;
+            const QByteArray bytes = file.readAll();
+            view.setPlainText(dos ? Cp866Decode(bytes) : Cp1251Decode(bytes));
+        },
+        [] { return true; });
+    std::printf("result %.3f %lld %.3f\n", result.milliseconds, result.peakGrowthKb, result.longestStallMs);
     return view.blockCount() > 1 ? 0 : 1;
 }
 
-int runOpen(const QString& path, bool dos) {
+int runOpen(const QString& path, bool dos, bool atStartup) {
     QTemporaryDir config;
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config.path());
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    if (atStartup) {
+        // The book stored as the last one, the caret in its middle.
+        QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Vocalibrum"),
+                           QStringLiteral("Vocalibrum"));
+        settings.setValue(QStringLiteral("Options/Full"), path);
+        settings.setValue(QStringLiteral("Options/Zkl"), QString::number(QFileInfo(path).size() / 2));
+    }
     ScriptedDialogBackend dialogs;
     RecordingKeyboardLayout keyboard;
     RecordingMessageBox messages;
@@ -147,13 +175,28 @@ int runOpen(const QString& path, bool dos) {
     platform.powerOff = &powerOff;
     platform.agentOptions.output = AgentOptions::Output::Null;
     Form1 form(platform);
-    if (!form.Load())
-        return 1;
-    dialogs.files.push_back(path);
-    const Measure result = measure([&] { form.CB1_CLICKED(0); });
+    const auto loaded = [&] {
+        return !form.files().Loading();
+    };
+    Measure result;
+    if (atStartup) {
+        // As the program starts: the Load event, then the window shown.
+        result = measure(
+            [&] {
+                if (form.Load())
+                    form.show();
+            },
+            loaded);
+    } else {
+        if (!form.Load())
+            return 1;
+        dialogs.files.push_back(path);
+        result = measure([&] { form.CB1_CLICKED(0); }, loaded);
+    }
     const QString expected = dos ? QStringLiteral("DOS") : QStringLiteral("WIN");
-    std::printf("result %.3f %lld\n", result.milliseconds, result.peakGrowthKb);
-    return form.files().CodePageTag == expected && messages.shown.empty() ? 0 : 1;
+    std::printf("result %.3f %lld %.3f\n", result.milliseconds, result.peakGrowthKb, result.longestStallMs);
+    return form.files().CodePageTag == expected && messages.shown.empty() && form.RTB1->TextLength() > 0 ? 0
+                                                                                                         : 1;
 }
 
 bool runChild(const QString& variant, const QString& path, bool dos, Measure* result) {
@@ -162,13 +205,14 @@ bool runChild(const QString& variant, const QString& path, bool dos, Measure* re
     child.start(
         QCoreApplication::applicationFilePath(),
         {QStringLiteral("--child"), variant, path, dos ? QStringLiteral("dos") : QStringLiteral("win")});
-    if (!child.waitForFinished(120000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+    if (!child.waitForFinished(600000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
         return false;
     for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
         const QList<QByteArray> fields = line.split(' ');
-        if (fields.size() == 3 && fields[0] == "result") {
+        if (fields.size() == 4 && fields[0] == "result") {
             result->milliseconds = fields[1].toDouble();
             result->peakGrowthKb = fields[2].toLongLong();
+            result->longestStallMs = fields[3].toDouble();
             return true;
         }
     }
@@ -186,10 +230,10 @@ struct Ratios {
 };
 
 // Bare and open loads taken in turns, so that a slow spell of the machine falls on both.
-bool compare(const QString& path, bool dos, Ratios* ratios) {
+bool compare(const QString& path, bool dos, int rounds, Ratios* ratios) {
     std::vector<double> bareTimes, openTimes;
     std::vector<qint64> bareMemory, openMemory;
-    for (int round = 0; round < Rounds; ++round) {
+    for (int round = 0; round < rounds; ++round) {
         Measure bare, open;
         if (!runChild(QStringLiteral("bare"), path, dos, &bare) ||
             !runChild(QStringLiteral("open"), path, dos, &open))
@@ -199,10 +243,22 @@ bool compare(const QString& path, bool dos, Ratios* ratios) {
         bareMemory.push_back(bare.peakGrowthKb);
         openMemory.push_back(open.peakGrowthKb);
     }
-    std::printf("# %s: bare %.0f ms %lld kB, open %.0f ms %lld kB\n", dos ? "CP866" : "Windows-1251",
+    std::printf("# %s: bare %.0f ms %lld kB, open %.0f ms %lld kB\n", qPrintable(QFileInfo(path).fileName()),
                 median(bareTimes), median(bareMemory), median(openTimes), median(openMemory));
     ratios->time = median(openTimes) / median(bareTimes);
     ratios->memory = double(median(openMemory)) / double(median(bareMemory));
+    return true;
+}
+
+// The longest stall of the given variant over a few rounds (the worst of them).
+bool longestStall(const QString& variant, const QString& path, double* worst) {
+    *worst = 0;
+    for (int round = 0; round < 3; ++round) {
+        Measure measured;
+        if (!runChild(variant, path, false, &measured))
+            return false;
+        *worst = std::max(*worst, measured.longestStallMs);
+    }
     return true;
 }
 
@@ -220,22 +276,37 @@ int main(int argc, char** argv) {
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.size() == 5 && arguments[1] == QLatin1String("--child")) {
         const bool dos = arguments[4] == QLatin1String("dos");
-        return arguments[2] == QLatin1String("bare") ? runBare(arguments[3], dos)
-                                                     : runOpen(arguments[3], dos);
+        if (arguments[2] == QLatin1String("bare"))
+            return runBare(arguments[3], dos);
+        return runOpen(arguments[3], dos, arguments[2] == QLatin1String("startup"));
     }
 
     QTemporaryDir folder;
-    const QString text = russianText(FileSize);
-    const QString windows = folder.filePath(QStringLiteral("windows-1251.txt"));
-    const QString dos = folder.filePath(QStringLiteral("cp866.txt"));
-    if (!writeFile(windows, Cp1251Encode(text)) || !writeFile(dos, cp866Encode(text)))
+    const auto book = [&](const QString& name, qint64 size, bool dos) {
+        const QString path = folder.filePath(name);
+        const QString text = russianText(size);
+        if (!writeFile(path, dos ? cp866Encode(text) : Cp1251Encode(text)))
+            qFatal("cannot write %s", qPrintable(path));
+        return path;
+    };
+    const QString one = book(QStringLiteral("1mb-windows-1251.txt"), MB, false);
+    const QString ten = book(QStringLiteral("10mb-windows-1251.txt"), 10 * MB, false);
+    const QString tenDos = book(QStringLiteral("10mb-cp866.txt"), 10 * MB, true);
+    const QString hundred = book(QStringLiteral("100mb-windows-1251.txt"), 100 * MB, false);
+    Ratios oneRatios, tenRatios, tenDosRatios, hundredRatios;
+    double openStall = 0, startupStall = 0;
+    if (!compare(one, false, 7, &oneRatios) || !compare(ten, false, 7, &tenRatios) ||
+        !compare(tenDos, true, 7, &tenDosRatios) || !compare(hundred, false, 3, &hundredRatios) ||
+        !longestStall(QStringLiteral("open"), hundred, &openStall) ||
+        !longestStall(QStringLiteral("startup"), hundred, &startupStall))
         return 1;
-    Ratios windowsRatios, dosRatios;
-    if (!compare(windows, false, &windowsRatios) || !compare(dos, true, &dosRatios))
-        return 1;
-    std::printf("figure: open-10mb-cp1251-over-bare %.2f ratio\n", windowsRatios.time);
-    std::printf("figure: open-10mb-cp866-over-bare %.2f ratio\n", dosRatios.time);
+    std::printf("figure: open-1mb-cp1251-over-bare %.2f ratio\n", oneRatios.time);
+    std::printf("figure: open-10mb-cp1251-over-bare %.2f ratio\n", tenRatios.time);
+    std::printf("figure: open-10mb-cp866-over-bare %.2f ratio\n", tenDosRatios.time);
+    std::printf("figure: open-100mb-cp1251-over-bare %.2f ratio\n", hundredRatios.time);
     std::printf("figure: open-memory-over-bare %.2f ratio\n",
-                std::max(windowsRatios.memory, dosRatios.memory));
+                std::max({tenRatios.memory, tenDosRatios.memory, hundredRatios.memory}));
+    std::printf("figure: open-longest-stall-100mb %.1f ms\n", openStall);
+    std::printf("figure: startup-longest-stall-100mb %.1f ms\n", startupStall);
     return 0;
 }

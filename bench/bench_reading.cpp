@@ -4,14 +4,27 @@
 // - bookmark-step-10mb-over-100kb: one bookmark step (next chunk selected, transformed, handed to the
 //   agent) on a 10 MB document against the same step on a 100 KB one.
 // - reading-memory-over-idle: peak memory (program and engine host) while reading a 10 MB text with no
-//   "." for 10 s of audio, against the program idle with the same text loaded.
+//   "." for 10 s of audio, with a full dictionary (32767 entries), against the program idle with the same
+//   text loaded; budget 30 MB (a copy of the chunk is 20 MB).
+// - longest-stall-reading-10mb-chunk: the longest the window's event loop is held, from the speak command
+//   on (the command itself counted) until three pieces of the same chunk have been handed to the agent,
+//   with the full dictionary; budget 50 ms.
+// - reading-memory-growth-per-10mb-read: a 20 MB book opened with the open command and read sentence
+//   by sentence (the chain's bookmark steps, the view shown and painting as it follows), the growth of
+//   memory between having read 1 MB and having read 3 MB, as for 10 MB; budget 5 MB.
 
+#include "dialogs/scripted_dialog_backend.h"
+#include "document/cp1251.h"
+#include "document/text_file_loading.h"
 #include "document/text_view.h"
 #include "mainwindow/form1.h"
 #include "platform/message_box.h"
 #include "platform/power_off.h"
 #include "reading/end_of_text.h"
+#include "reading/pronunciation_dictionary.h"
 #include "reading/reading_chain.h"
+#include "support/full_dictionary.h"
+#include "support/russian_text.h"
 
 #include <QApplication>
 #include <QDir>
@@ -19,6 +32,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -42,8 +56,9 @@ struct Program {
     qint64 handedSamples = 0;
     std::unique_ptr<Form1> form;
 
-    explicit Program(AgentOptions::Output output, double pace = 1.0) {
+    explicit Program(AgentOptions::Output output, double pace = 1.0, DialogBackend* dialogs = nullptr) {
         Form1Platform platform;
+        platform.dialogBackend = dialogs;
         platform.messageBox = &messages;
         platform.powerOff = &powerOff;
         platform.agentOptions.output = output;
@@ -164,12 +179,19 @@ qint64 ProgramRssKb() {
     return total;
 }
 
-void ReadingMemory() {
-    Program program(AgentOptions::Output::Null, 10.0);
+// 10 MB of lines without a ".": the whole text is one chunk.
+QString TextWithoutFullStop() {
     QString text;
     const QString line = QStringLiteral("длинная строка без точки, которую читают подряд и без конца\r\n");
     while (text.size() < 10 * 1024 * 1024)
         text += line;
+    return text;
+}
+
+void ReadingMemory() {
+    Program program(AgentOptions::Output::Null, 10.0);
+    const QString text = TextWithoutFullStop();
+    FillFullDictionary(program.form->dictionary(), text.left(4096));
     program.form->RTB1->setText(text);
     QTest::qWait(500);
     const qint64 idle = ProgramRssKb();
@@ -188,6 +210,81 @@ void ReadingMemory() {
     std::fflush(stdout);
 }
 
+void LongestStall() {
+    Program program(AgentOptions::Output::Null, 1000.0);
+    const QString text = TextWithoutFullStop();
+    FillFullDictionary(program.form->dictionary(), text.left(4096));
+    program.form->RTB1->setText(text);
+    int requests = 0;
+    QObject::connect(program.form->AgentChar, &AgentCharacter::RequestAccepted, [&] { ++requests; });
+    QTest::qWait(200);
+    // A timer that fires at every turn of the event loop sees how long anything held it.
+    QElapsedTimer clock;
+    clock.start();
+    double lastTurn = 0, longest = 0;
+    QTimer turns;
+    QObject::connect(&turns, &QTimer::timeout, [&] {
+        const double now = clock.nsecsElapsed() / 1e6;
+        longest = std::max(longest, now - lastTurn);
+        lastTurn = now;
+    });
+    turns.start(0);
+    QTest::qWait(50);
+    const double before = clock.nsecsElapsed() / 1e6;
+    program.form->CB1_CLICKED(2);
+    longest = std::max(longest, clock.nsecsElapsed() / 1e6 - before);
+    lastTurn = clock.nsecsElapsed() / 1e6;
+    while (requests < 3 && clock.elapsed() < 120000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    program.form->CB1_CLICKED(3);
+    if (requests < 3)
+        qFatal("the chunk's pieces did not come");
+    std::printf("figure: longest-stall-reading-10mb-chunk %.1f ms\n", longest);
+    std::fflush(stdout);
+}
+
+// Reads from the caret to about `characters` further, one sentence per bookmark step, the view painting.
+void ReadOn(Program& program, int characters) {
+    ReadingChain& chain = program.form->chain();
+    TextView& view = *program.form->RTB1;
+    const int until = view.SelStart() + characters;
+    int steps = 0;
+    while (view.SelStart() < until && chain.n > 0) {
+        chain.OnBookmark(1);
+        program.form->AgentChar->Stop();
+        chain.Mark = ReadingChain::MoreTextMark;
+        if (++steps % 8 == 0)
+            QCoreApplication::processEvents();
+    }
+}
+
+void ReadingGrowth(const QString& folder) {
+    const QString book = folder + QStringLiteral("/book.txt");
+    if (!WriteBytes(book, Cp1251Encode(RussianText(20 * 1024 * 1024))))
+        qFatal("cannot write the book");
+    ScriptedDialogBackend dialogs;
+    dialogs.files.push_back(book);
+    Program program(AgentOptions::Output::Null, 1000.0, &dialogs);
+    Form1& form = *program.form;
+    form.resize(800, 600);
+    form.show();
+    form.CB1_CLICKED(0);
+    if (!QTest::qWaitFor([&] { return !form.files().Loading(); }, 120000) || form.RTB1->TextLength() == 0)
+        qFatal("the book did not open");
+    // Reading as the chain does it, without the speech: each step selects the next sentence.
+    form.CB1_CLICKED(2);
+    form.CB1_CLICKED(3);
+    form.chain().Mark = ReadingChain::MoreTextMark;
+    ReadOn(program, 1024 * 1024);
+    QCoreApplication::processEvents();
+    const qint64 before = ProgramRssKb();
+    ReadOn(program, 2 * 1024 * 1024);
+    QCoreApplication::processEvents();
+    const qint64 after = ProgramRssKb();
+    std::printf("figure: reading-memory-growth-per-10mb-read %.1f MB\n", (after - before) * 5 / 1024.0);
+    std::fflush(stdout);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -197,5 +294,7 @@ int main(int argc, char** argv) {
     AddedSilencePerChunk();
     BookmarkStepRatio();
     ReadingMemory();
+    LongestStall();
+    ReadingGrowth(config.path());
     return 0;
 }

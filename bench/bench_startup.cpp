@@ -1,85 +1,39 @@
-// startup-over-bare-window: from the process's start to the main window shown, for the program against
-// a bare Qt window holding a text view, each run as a fresh process, alternating, in the same run.
-// Detail figures of the program's runs: when Form1 was constructed and loaded, when the greeting's first
-// samples reached the audio output, and the longest the event loop was held between the window's
-// exposure and those samples (the engine host starts at Load and initialises in its own process; the
-// audio device is opened in the window's process when the host reports ready).
+// The program's start as a user meets it, on the X display that bench/run starts (DISPLAY), each start a
+// fresh process exec'd from here and timed from the exec to its window being mapped on the display:
+// - startup-over-bare-window: the program with nothing stored, against a bare Qt window holding a text
+//   view (this executable in its "bare" mode), budget 1.25;
+// - startup-with-{1,10,100}mb-book-over-empty: the program whose stored last file is a book of that
+//   size, with the caret stored in its middle, against the program with nothing stored, budget 1.3;
+// - greeting-heard-with-100mb-book-over-empty: from the exec to the greeting's first audible sample on
+//   the sound server's "test" sink (recorded from its monitor), the same two programs, budget 1.3.
+// Starts are taken in turns, so that a slow spell of the machine falls on all of them.
 
-#include "document/text_view.h"
-#include "mainwindow/form1.h"
-#include "platform/message_box.h"
+#include "document/cp1251.h"
+#include "support/monitor_recording.h"
+#include "support/process_clock.h"
+#include "support/russian_text.h"
+#include "support/window_map_watch.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
+#include <QDir>
 #include <QMainWindow>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QTemporaryDir>
-#include <QTest>
-#include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <vector>
 
 namespace {
 
-QElapsedTimer g_sinceStart;
-
-double MsSinceStart() {
-    return g_sinceStart.nsecsElapsed() / 1e6;
-}
-
-// Shows the window; false when it was not exposed.
-bool ShowExposed(QWidget& window) {
-    window.show();
-    return QTest::qWaitForWindowExposed(&window, 10000);
-}
+constexpr int Rounds = 9;
 
 int RunBare(int argc, char** argv) {
     QApplication app(argc, argv);
     QMainWindow window;
     window.setCentralWidget(new QPlainTextEdit(&window));
-    if (!ShowExposed(window))
-        return 2;
-    std::printf("%.3f\n", MsSinceStart());
-    return 0;
-}
-
-// Prints: exposed, constructed, loaded, greeting's first sample (-1 when none came), longest stall.
-int RunProgram(int argc, char** argv) {
-    QApplication app(argc, argv);
-    RecordingMessageBox messages;
-    Form1Platform platform;
-    platform.messageBox = &messages;
-    double firstSample = -1;
-    platform.agentOptions.sampleTap = [&firstSample](const qint16*, qint64) {
-        if (firstSample < 0)
-            firstSample = MsSinceStart();
-    };
-    Form1 form(platform);
-    const double constructed = MsSinceStart();
-    if (!form.Load())
-        return 3;
-    const double loaded = MsSinceStart();
-    if (!ShowExposed(form))
-        return 2;
-    const double exposed = MsSinceStart();
-
-    // A timer that fires at every turn of the event loop sees how long anything held it.
-    double lastTurn = exposed, longestStall = 0;
-    QTimer turns;
-    QObject::connect(&turns, &QTimer::timeout, [&] {
-        const double now = MsSinceStart();
-        longestStall = qMax(longestStall, now - lastTurn);
-        lastTurn = now;
-    });
-    turns.start(0);
-    QElapsedTimer waited;
-    waited.start();
-    while (firstSample < 0 && waited.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    std::printf("%.3f %.3f %.3f %.3f %.3f\n", exposed, constructed, loaded, firstSample, longestStall);
-    return 0;
+    window.show();
+    return app.exec();
 }
 
 double Median(std::vector<double> values) {
@@ -87,47 +41,113 @@ double Median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-QList<double> RunChild(const QString& mode, const QString& configDir) {
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), configDir);
-    child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationFilePath(), {mode});
-    if (!child.waitForFinished(60000) || child.exitCode() != 0)
-        qFatal("%s run failed", qPrintable(mode));
-    QList<double> values;
-    for (const QByteArray& field : child.readAllStandardOutput().simplified().split(' '))
-        values << field.toDouble();
-    return values;
+// A configuration folder whose settings name the book (none: nothing stored).
+QString Configuration(const QTemporaryDir& folder, const QString& name, const QString& book, qint64 caret) {
+    const QString path = folder.filePath(name);
+    QDir().mkpath(path + QStringLiteral("/Vocalibrum"));
+    QByteArray ini = "[Options]\n";
+    if (!book.isEmpty())
+        ini += "Full=" + book.toUtf8() + "\nZkl=" + QByteArray::number(caret) + "\n";
+    WriteBytes(path + QStringLiteral("/Vocalibrum/Vocalibrum.ini"), ini);
+    return path;
+}
+
+struct Start {
+    QString program;
+    QStringList arguments;
+    QString configuration;
+};
+
+// Milliseconds from exec to the window mapped; negative on failure.
+double TimeToWindow(WindowMapWatch& watch, const Start& start) {
+    watch.drain();
+    StartedProgram program(start.program, start.arguments,
+                           {QStringLiteral("XDG_CONFIG_HOME=") + start.configuration});
+    if (!program.started())
+        return -1;
+    const double mapped = watch.waitForMap(60000);
+    return mapped < 0 ? -1 : mapped - program.startedAtMs();
+}
+
+// Milliseconds from exec to the first audible sample; negative on failure.
+double TimeToSound(MonitorRecording& monitor, const Start& start) {
+    if (!monitor.waitForQuiet(500, 20000))
+        return -1;
+    StartedProgram program(start.program, start.arguments,
+                           {QStringLiteral("XDG_CONFIG_HOME=") + start.configuration});
+    if (!program.started())
+        return -1;
+    const double heard = monitor.waitForSound(60000);
+    return heard < 0 ? -1 : heard - program.startedAtMs();
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    g_sinceStart.start();
     if (argc > 1 && qstrcmp(argv[1], "bare") == 0)
         return RunBare(argc, argv);
-    if (argc > 1 && qstrcmp(argv[1], "program") == 0)
-        return RunProgram(argc, argv);
 
     QCoreApplication app(argc, argv);
-    QTemporaryDir config;
-    std::vector<double> bare, program, constructed, loaded, firstSample, stall;
-    for (int round = 0; round < 9; ++round) {
-        bare.push_back(RunChild(QStringLiteral("bare"), config.path()).value(0));
-        const QList<double> run = RunChild(QStringLiteral("program"), config.path());
-        program.push_back(run.value(0));
-        constructed.push_back(run.value(1));
-        loaded.push_back(run.value(2));
-        firstSample.push_back(run.value(3, -1));
-        stall.push_back(run.value(4));
+    WindowMapWatch watch;
+    if (!watch.connected()) {
+        std::fprintf(stderr, "bench_startup: no X display (DISPLAY=%s)\n", qgetenv("DISPLAY").constData());
+        return 1;
     }
-    std::printf("figure: startup-over-bare-window %.2f ratio\n", Median(program) / Median(bare));
-    std::printf("figure: startup-bare-window %.1f ms\n", Median(bare));
-    std::printf("figure: startup-program %.1f ms\n", Median(program));
-    std::printf("figure: startup-program-constructed %.1f ms\n", Median(constructed));
-    std::printf("figure: startup-program-loaded %.1f ms\n", Median(loaded));
-    std::printf("figure: startup-greeting-first-sample %.1f ms\n", Median(firstSample));
-    std::printf("figure: startup-longest-stall-after-show %.1f ms\n", Median(stall));
+    QTemporaryDir folder;
+    const QString program = QStringLiteral(VOCALIBRUM_PROGRAM);
+    std::map<QString, Start> starts;
+    starts["bare"] = {QCoreApplication::applicationFilePath(),
+                      {QStringLiteral("bare")},
+                      Configuration(folder, QStringLiteral("bare"), {}, 0)};
+    starts["empty"] = {program, {}, Configuration(folder, QStringLiteral("empty"), {}, 0)};
+    for (const int megabytes : {1, 10, 100}) {
+        const qint64 size = qint64(megabytes) * 1024 * 1024;
+        const QString book = folder.filePath(QStringLiteral("book-%1.txt").arg(megabytes));
+        if (!WriteBytes(book, Cp1251Encode(RussianText(size))))
+            return 1;
+        const QString name = QStringLiteral("%1mb").arg(megabytes);
+        starts[name] = {program, {}, Configuration(folder, name, book, size / 2)};
+    }
+
+    std::map<QString, std::vector<double>> window;
+    for (int round = 0; round < Rounds; ++round) {
+        for (const auto& [name, start] : starts) {
+            const double ms = TimeToWindow(watch, start);
+            if (ms < 0) {
+                std::fprintf(stderr, "bench_startup: no window from the %s start\n", qPrintable(name));
+                return 1;
+            }
+            window[name].push_back(ms);
+        }
+    }
+    MonitorRecording monitor;
+    if (!monitor.start()) {
+        std::fprintf(stderr, "bench_startup: nothing recorded from test.monitor\n");
+        return 1;
+    }
+    std::map<QString, std::vector<double>> sound;
+    for (int round = 0; round < Rounds; ++round) {
+        for (const QString& name : {QStringLiteral("empty"), QStringLiteral("100mb")}) {
+            const double ms = TimeToSound(monitor, starts[name]);
+            if (ms < 0) {
+                std::fprintf(stderr, "bench_startup: no greeting heard from the %s start\n",
+                             qPrintable(name));
+                return 1;
+            }
+            sound[name].push_back(ms);
+        }
+    }
+    const double bare = Median(window["bare"]);
+    const double empty = Median(window["empty"]);
+    std::printf("figure: startup-over-bare-window %.2f ratio\n", empty / bare);
+    for (const int megabytes : {1, 10, 100})
+        std::printf("figure: startup-with-%dmb-book-over-empty %.2f ratio\n", megabytes,
+                    Median(window[QStringLiteral("%1mb").arg(megabytes)]) / empty);
+    std::printf("figure: greeting-heard-with-100mb-book-over-empty %.2f ratio\n",
+                Median(sound["100mb"]) / Median(sound["empty"]));
+    std::printf("figure: startup-bare-window %.1f ms\n", bare);
+    std::printf("figure: startup-empty %.1f ms\n", empty);
+    std::printf("figure: startup-with-100mb-book %.1f ms\n", Median(window["100mb"]));
+    std::printf("figure: greeting-heard-empty %.1f ms\n", Median(sound["empty"]));
     return 0;
 }

@@ -13,18 +13,18 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QGuiApplication>
-#include <QScopeGuard>
+#include <QLabel>
+#include <QTextDocument>
 
-TextFileLoading::TextFileLoading(TextView& view, StatusBar& status, KeyboardLayout& keyboard,
-                                 MessageBox& messageBox, Wiring wiring)
-    : RTB1(view)
-    , status_(status)
-    , keyboard_(keyboard)
-    , messageBox_(messageBox)
-    , wiring_(std::move(wiring)) {}
+#include <optional>
 
 namespace {
+
+// A load that ends within this goes without a progress figure.
+constexpr int momentMs = 300;
+constexpr int progressIntervalMs = 100;
+
+const QString LoadingLabel = QStringLiteral(" Загрузка…");
 
 // The start of a text as the view's Text() would read it: every line break (CR LF, a lone CR or LF) as
 // CR LF. Only the first characters, enough for the code-page sample.
@@ -39,20 +39,158 @@ QString AsTheViewReadsIt(const QString& text) {
 
 } // namespace
 
-std::optional<TextFileLoading::BookText> TextFileLoading::readBook(const QString& path) const {
-    return wiring_.readBook ? wiring_.readBook(path) : std::nullopt;
+TextFileLoading::TextFileLoading(TextView& view, StatusBar& status, KeyboardLayout& keyboard,
+                                 MessageBox& messageBox, Wiring wiring)
+    : RTB1(view)
+    , status_(status)
+    , keyboard_(keyboard)
+    , messageBox_(messageBox)
+    , wiring_(std::move(wiring)) {
+    progressTimer_.setInterval(progressIntervalMs);
+    connect(&progressTimer_, &QTimer::timeout, this, &TextFileLoading::showProgress);
 }
 
-void TextFileLoading::detectCodePage() {
+TextFileLoading::~TextFileLoading() = default;
+
+// The code page is told from the sample before the text is decoded, and a DOS text is read as CP866 at
+// once, which is what OemToWin makes of its Windows-1251 reading: a long text is decoded once.
+BackgroundLoad::FileText
+TextFileLoading::ReadFileText(const QString& path,
+                              const std::function<std::optional<BookText>(const QString&)>& readBook) {
+    BackgroundLoad::FileText result;
     // A book is plain text already, in no code page.
-    if (!bookFormat_.isEmpty()) {
-        CodePageTag = bookFormat_;
+    if (readBook) {
+        if (std::optional<BookText> book = readBook(path)) {
+            result.text = std::move(book->text);
+            result.tag = book->format;
+            return result;
+        }
+    }
+    const auto decode = [&result](const QByteArray& bytes) {
+        const QByteArray sample = bytes.first(qMin<qsizetype>(bytes.size(), CodePageSampleLength + 1));
+        result.tag = DetectCodePage(AsTheViewReadsIt(Cp1251Decode(sample)));
+        return result.tag == QStringLiteral("DOS") ? Cp866Decode(bytes) : Cp1251Decode(bytes);
+    };
+    TextView::FileText file = TextView::ReadTextFile(path, 1, decode);
+    result.text = std::move(file.text);
+    result.utf8 = file.utf8;
+    if (file.utf8)
+        result.tag = QStringLiteral("UTF-8");
+    return result;
+}
+
+void TextFileLoading::startLoad(const QString& path, Purpose purpose) {
+    // A load under way gives way to this one; the commands that waited for it wait for this one.
+    if (load_)
+        dropLoad();
+    QTextCharFormat format;
+    if (purpose == Purpose::Open)
+        format = RTB1.lookFor([&] { Contained([&] { wiring_.applySavedAppearance(); }); });
+    else
+        format = RTB1.currentCharFormat(); // the look that startup put on the emptied view
+    purpose_ = purpose;
+    editableBefore_ = RTB1.isEditable();
+    RTB1.setEditable(false);
+    // At startup the screen at the caret comes first, from a piece of the text around it.
+    std::optional<BackgroundLoad::CaretPlace> preview;
+    if (purpose == Purpose::Reopen) {
+        preview.emplace();
+        Contained([&] { *preview = CLng(wiring_.readSetting(QStringLiteral("Zkl"))); });
+    }
+    const auto reader = [readBook = wiring_.readBook](const QString& file) {
+        return ReadFileText(file, readBook);
+    };
+    load_ = std::make_unique<BackgroundLoad>(path, reader, format, RTB1.documentDefaults(), preview);
+    connect(load_.get(), &BackgroundLoad::PreviewReady, this, &TextFileLoading::onPreview);
+    connect(load_.get(), &BackgroundLoad::Done, this, &TextFileLoading::onLoadDone);
+    loadClock_.start();
+    progressTimer_.start();
+}
+
+void TextFileLoading::showProgress() {
+    if (!load_ || loadClock_.elapsed() < momentMs)
+        return;
+    status_.Label1(0)->setText(QStringLiteral(" Загрузка %1%").arg(load_->permille() / 10));
+}
+
+void TextFileLoading::onPreview() {
+    if (!load_)
+        return;
+    BackgroundLoad::Preview preview = load_->takePreview();
+    if (!preview.document)
+        return;
+    Contained([&] { RTB1.adoptDocument(std::move(preview.document), false, load_->format()); });
+    previewShown_ = true;
+    // As the whole text will: selected first (which scrolls to its end), then the caret placed.
+    Contained([&] {
+        RTB1.setSelStart(0);
+        RTB1.setSelLength(RTB1.TextLength());
+        RTB1.setSelStart(preview.selStart);
+        RTB1.setSelLength(preview.selLength);
+    });
+    Contained(
+        [&] { status_.Label1(1)->setText(QStringLiteral(" Sel ") + QString::number(preview.textSelStart)); });
+}
+
+void TextFileLoading::onLoadDone() {
+    const std::unique_ptr<BackgroundLoad> load = std::move(load_);
+    progressTimer_.stop();
+    RTB1.setEditable(editableBefore_);
+    BackgroundLoad::Result result = load->takeResult();
+    // The text failed after its piece was shown (out of memory while building): the piece goes.
+    if (std::exchange(previewShown_, false) && !result.document)
+        Contained([&] { RTB1.setText(QString()); });
+    if (purpose_ == Purpose::Reopen)
+        finishReopen(std::move(result), load->format());
+    else
+        finishOpen(load->path(), std::move(result), load->format());
+    endLoad();
+}
+
+void TextFileLoading::CancelLoading() {
+    if (!load_)
+        return;
+    // They were meant for a text that will not come.
+    waiting_.clear();
+    dropLoad();
+    emit LoadFinished();
+}
+
+void TextFileLoading::dropLoad() {
+    load_.reset();
+    // A piece of the text is no text to keep: it would be read, edited and stored as if it were the file.
+    if (std::exchange(previewShown_, false))
+        Contained([&] { RTB1.setText(QString()); });
+    progressTimer_.stop();
+    caretPending_ = false;
+    RTB1.setEditable(editableBefore_);
+    // The status bar said that a file was loading; it tells what is shown again.
+    Contained([&] { status_.RefreshStatus(status_.Label1(2)->text(), status_.Label1(3)->text()); });
+}
+
+void TextFileLoading::endLoad() {
+    emit LoadFinished();
+    // A command run here may start another load; those queued after it wait for that one.
+    while (!waiting_.empty() && !load_) {
+        const auto command = std::move(waiting_.front().second);
+        waiting_.erase(waiting_.begin());
+        command();
+    }
+}
+
+void TextFileLoading::WhenLoaded(int id, std::function<void()> command) {
+    if (!load_) {
+        command();
         return;
     }
-    // A UTF-8 file is what it says; the DOS test would misread its bytes.
-    CodePageTag = RTB1.LoadedAsUtf8() ? QStringLiteral("UTF-8") : DetectCodePage(RTB1);
-    if (CodePageTag == QStringLiteral("DOS"))
-        RTB1.setText(OemToWin(RTB1.Text()));
+    for (const auto& waiting : waiting_)
+        if (waiting.first == id)
+            return;
+    waiting_.emplace_back(id, std::move(command));
+}
+
+void TextFileLoading::DropWaiting(int id) {
+    std::erase_if(waiting_, [id](const auto& waiting) { return waiting.first == id; });
 }
 
 void TextFileLoading::OpenCommand() {
@@ -75,53 +213,28 @@ void TextFileLoading::OpenCommand() {
     OpenFile(dialog->FileName());
 }
 
-TextFileLoading::FileText TextFileLoading::readFile(const QString& path) const {
-    FileText result;
-    if (auto book = readBook(path)) {
-        result.text = std::move(book->text);
-        result.tag = book->format;
-        result.book = true;
-        return result;
-    }
-    // The code page is told from the sample before the text goes into the view, and a DOS text is read
-    // as CP866 at once, which is what OemToWin makes of its Windows-1251 reading. Putting a long text
-    // into the view a second time, converted, would double the command's time.
-    const auto decode = [&result](const QByteArray& bytes) {
-        const QByteArray sample = bytes.first(qMin<qsizetype>(bytes.size(), CodePageSampleLength + 1));
-        result.tag = DetectCodePage(AsTheViewReadsIt(Cp1251Decode(sample)));
-        return result.tag == QStringLiteral("DOS") ? Cp866Decode(bytes) : Cp1251Decode(bytes);
-    };
-    TextView::FileText file = TextView::ReadTextFile(path, 1, decode);
-    result.text = std::move(file.text);
-    result.utf8 = file.utf8;
-    if (file.utf8)
-        result.tag = QStringLiteral("UTF-8");
-    return result;
+void TextFileLoading::OpenFile(const QString& path) {
+    startLoad(path, Purpose::Open);
 }
 
-void TextFileLoading::OpenFile(const QString& chosen) {
-    FileText file;
-    try {
-        // A long book takes a while to read.
-        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-        const auto restore = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
-        file = readFile(chosen);
-    } catch (const RuntimeError& error) {
+void TextFileLoading::finishOpen(const QString& chosen, BackgroundLoad::Result result,
+                                 const QTextCharFormat& format) {
+    if (!result.document) {
         // Running on with the old text would name a file that is not shown, and lose a pasted text.
-        messageBox_.Show(QStringLiteral("Не удалось открыть файл\n%1\n%2").arg(chosen, error.description()),
+        const QString reason = result.error ? result.error->description() : QString();
+        Contained([&] { status_.RefreshStatus(status_.Label1(2)->text(), status_.Label1(3)->text()); });
+        messageBox_.Show(QStringLiteral("Не удалось открыть файл\n%1\n%2").arg(chosen, reason),
                          QStringLiteral("Vocalibrum"), MessageBox::Warning);
         return;
     }
     if (wiring_.leavingText)
         wiring_.leavingText();
     CurrentFile = chosen;
-    bookFormat_ = file.book ? file.tag : QString();
-    // The stored look goes on the whole text as it goes in, rather than on a selection of all of it
+    // The stored look went on the whole text as it went in, rather than on a selection of all of it
     // afterwards: the same outcome without a second pass over a long text.
-    RTB1.setLoadedText(file.text, file.utf8, [&] { Contained([&] { wiring_.applySavedAppearance(); }); });
-    file.text.clear();
+    Contained([&] { RTB1.adoptDocument(std::move(result.document), result.utf8, format); });
     Contained([&] { RTB1.setSelStart(0); });
-    CodePageTag = file.tag;
+    CodePageTag = result.tag;
     Contained([&] { status_.RefreshStatus(CurrentFile, CodePageTag); });
     for (const auto& enable : wiring_.enableCommands)
         Contained(enable);
@@ -134,30 +247,62 @@ void TextFileLoading::OpenFile(const QString& chosen) {
 
 void TextFileLoading::ReopenLastFile() {
     CurrentFile = wiring_.readSetting(QStringLiteral("Full"));
-    bookFormat_.clear();
     RTB1.setText(QString());
-    if (auto book = readBook(CurrentFile)) {
-        RTB1.setLoadedText(book->text, false);
-        bookFormat_ = book->format;
-    } else {
-        RTB1.LoadFile(CurrentFile, 1);
-    }
+    // The whole (empty) text is selected, so that the look that follows reaches the text to come.
     RTB1.setSelStart(0);
     RTB1.setSelLength(RTB1.TextLength());
-    if (wiring_.fileShown)
-        wiring_.fileShown(CurrentFile, false);
+    if (CurrentFile.isEmpty())
+        throw RuntimeError(RuntimeError::FileNotFound, QStringLiteral("Файл не найден: "));
 }
 
 void TextFileLoading::DetectAndConvert() {
-    detectCodePage();
+    // The code page is told as the file is read; until then the empty view is a Windows text.
+    CodePageTag = QStringLiteral("WIN");
+    if (!CurrentFile.isEmpty())
+        startLoad(CurrentFile, Purpose::Reopen);
+}
+
+void TextFileLoading::finishReopen(BackgroundLoad::Result result, const QTextCharFormat& format) {
+    const bool shown = result.document != nullptr;
+    // The caret of step 20, when it is a number. It replaces whatever the text came in with, so a text
+    // that will have it is not selected whole first (which on a long text takes a while).
+    std::optional<int> caret;
+    if (std::exchange(caretPending_, false))
+        Contained([&] { caret = CLng(wiring_.readSetting(QStringLiteral("Zkl"))); });
+    // A negative one is refused by the view, as when it is set.
+    if (caret && *caret < 0)
+        caret.reset();
+    if (shown) {
+        // The text comes in wholly selected, with the look that startup applied to the selection.
+        Contained([&] { RTB1.adoptDocument(std::move(result.document), result.utf8, format); });
+        CodePageTag = result.tag;
+        // A DOS text was replaced by its conversion, which leaves the caret at the start.
+        if (!caret && CodePageTag != QStringLiteral("DOS")) {
+            Contained([&] {
+                RTB1.setSelStart(0);
+                RTB1.setSelLength(RTB1.TextLength());
+            });
+        }
+    }
+    if (caret)
+        Contained([&] { RTB1.setSelStart(*caret); });
+    Contained([&] { status_.RefreshStatus(CurrentFile, CodePageTag); });
+    if (shown && wiring_.fileShown)
+        wiring_.fileShown(CurrentFile, false);
 }
 
 void TextFileLoading::RestoreCaret() {
+    if (Loading() && purpose_ == Purpose::Reopen) {
+        caretPending_ = true;
+        return;
+    }
     RTB1.setSelStart(CLng(wiring_.readSetting(QStringLiteral("Zkl"))));
 }
 
 void TextFileLoading::RefreshStatusForFile() {
     status_.RefreshStatus(CurrentFile, CodePageTag);
+    if (Loading())
+        status_.Label1(0)->setText(LoadingLabel);
 }
 
 void TextFileLoading::EnableCommands() {

@@ -1,8 +1,15 @@
 #pragma once
 
+#include "document/background_load.h"
+
+#include <QElapsedTimer>
+#include <QObject>
 #include <QString>
+#include <QTimer>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <vector>
 
 class CdlgEx;
 class KeyboardLayout;
@@ -12,7 +19,15 @@ class TextView;
 
 // Brings text files into the view: the open command and the reopening of the last file at startup,
 // with the code-page detection that tells DOS text from Windows text and converts it.
-class TextFileLoading {
+//
+// A file is read, decoded and made into the view's document on a thread of its own, whatever its size,
+// and handed to the view in one step when it is ready: the window goes on meanwhile. Until then the
+// view shows what it showed (the open command) or nothing (startup) and takes no edits; the status bar
+// says that the file is loading, with how far it has come once that takes longer than a moment; the
+// commands that need the whole text wait for it (WhenLoaded), and those that replace it give the
+// loading up (CancelLoading).
+class TextFileLoading : public QObject {
+    Q_OBJECT
 public:
     struct BookText {
         QString text;
@@ -32,13 +47,14 @@ public:
         std::function<std::optional<BookText>(const QString& path)> readBook;
         // The view's text is about to give way to a file that has been read. May be empty.
         std::function<void()> leavingText;
-        // A file is in the view: opened (by the open command or OpenFile, once all its steps have run)
-        // or reopened at startup. May be empty.
+        // A file is in the view, the whole of it: opened (by the open command or OpenFile, once all its
+        // steps have run) or reopened at startup (once its caret is restored). May be empty.
         std::function<void(const QString& path, bool opened)> fileShown;
     };
 
     TextFileLoading(TextView& view, StatusBar& status, KeyboardLayout& keyboard, MessageBox& messageBox,
                     Wiring wiring);
+    ~TextFileLoading() override;
 
     // Full path of the text shown; empty until a file was opened or reopened.
     QString CurrentFile;
@@ -53,32 +69,59 @@ public:
     // the recent files); the keyboard stays as it is, since nothing is typed.
     void OpenFile(const QString& path);
 
-    // The reopening at startup, as the startup sequence places its steps.
+    // The reopening at startup, as the startup sequence places its steps. The file is read in the
+    // background from DetectAndConvert on; the caret and the status bar follow when it is in.
     void ReopenLastFile();       // contained
     void DetectAndConvert();     // not contained
     void RestoreCaret();         // contained
     void RefreshStatusForFile(); // contained
     void EnableCommands();       // each contained
 
+    // Whether a file is being read in.
+    bool Loading() const { return load_ != nullptr; }
+    // Runs command now, or once the file being read in is in (or has failed); a command that waits
+    // already is not queued twice. Commands run in the order they were given.
+    void WhenLoaded(int id, std::function<void()> command);
+    // The command given under id no longer waits (a stop given before the text is in: no reading starts).
+    void DropWaiting(int id);
+    // Gives up the file being read in: the view keeps what it shows, and the commands that waited for
+    // it are dropped.
+    void CancelLoading();
+
+    // How a file's bytes become the view's text: UTF-8 when they are (see DecodeUtf8Text), else
+    // Windows-1251 or, when the first 200 characters say so, CP866, decoded once. Safe on any thread.
+    // A book goes through readBook (see Wiring), and its tag is its format.
+    static BackgroundLoad::FileText
+    ReadFileText(const QString& path,
+                 const std::function<std::optional<BookText>(const QString&)>& readBook = {});
+
+signals:
+    // The file being read in is in, or could not be read, or was given up.
+    void LoadFinished();
+
 private:
-    // A file's text as it goes into the view, and the status bar's tag for it.
-    struct FileText {
-        QString text;
-        bool utf8 = false;
-        QString tag;
-        bool book = false;
-    };
-    // A book through its reader, else a text decoded in its code page. Raises RuntimeError when the file
-    // cannot be read; touches nothing of the window's.
-    FileText readFile(const QString& path) const;
-    void detectCodePage();
-    std::optional<BookText> readBook(const QString& path) const;
+    enum class Purpose { Reopen, Open };
+    void startLoad(const QString& path, Purpose purpose);
+    void onPreview();
+    void onLoadDone();
+    void finishReopen(BackgroundLoad::Result result, const QTextCharFormat& format);
+    void finishOpen(const QString& path, BackgroundLoad::Result result, const QTextCharFormat& format);
+    void endLoad();
+    void dropLoad();
+    void showProgress();
 
     TextView& RTB1;
     StatusBar& status_;
     KeyboardLayout& keyboard_;
     MessageBox& messageBox_;
     Wiring wiring_;
-    // The format of the book shown, empty for a plain text.
-    QString bookFormat_;
+
+    std::unique_ptr<BackgroundLoad> load_;
+    Purpose purpose_ = Purpose::Reopen;
+    bool editableBefore_ = true;
+    bool caretPending_ = false;
+    bool previewShown_ = false; // the view shows a piece of the text being read in
+    QTimer progressTimer_;
+    QElapsedTimer loadClock_;
+    std::vector<std::pair<int, std::function<void()>>> waiting_;
 };

@@ -240,7 +240,11 @@ QString TextView::TextBetween(int from, int to) const {
 }
 
 int TextView::IndexOf(QChar c, int from) const {
-    const int length = TextLength();
+    return IndexOf(c, from, TextLength());
+}
+
+int TextView::IndexOf(QChar c, int from, int to) const {
+    const int length = qMin(to, TextLength());
     int start = qMax(0, from);
     int window = firstWindow;
     while (start < length) {
@@ -322,6 +326,44 @@ void TextView::setLoadedText(const QString& text, bool utf8, const std::function
         },
         true);
     loadedAsUtf8_ = utf8;
+}
+
+void TextView::adoptDocument(std::unique_ptr<QTextDocument> document, bool utf8,
+                             const QTextCharFormat& format) {
+    auto* layout = qobject_cast<TextViewLayout*>(document->documentLayout());
+    if (!layout)
+        throw RuntimeError(RuntimeError::InvalidCall, QStringLiteral("Invalid procedure call: document"));
+    QTextDocument* previous = this->document();
+    layout->setViewportWidth(layout_->viewportWidth());
+    // Normally given at the build already; each set here relays out every block.
+    if (document->defaultFont() != previous->defaultFont())
+        document->setDefaultFont(previous->defaultFont());
+    if (document->documentMargin() != previous->documentMargin())
+        document->setDocumentMargin(previous->documentMargin());
+    document->setParent(this);
+    changeSelection(
+        [&] {
+            setDocument(document.release());
+            setCurrentCharFormat(format);
+        },
+        true);
+    layout_ = layout;
+    loadedAsUtf8_ = utf8;
+    delete previous;
+}
+
+DocumentDefaults TextView::documentDefaults() const {
+    const QTextDocument* doc = document();
+    return DocumentDefaults{doc->defaultFont().toString(), doc->documentMargin(), doc->defaultTextOption()};
+}
+
+QTextCharFormat TextView::lookFor(const std::function<void()>& setLook) {
+    const FormatBatch look(*this);
+    setLook();
+    // What the batch gathered is the look; taken here, it is applied to nothing.
+    QTextCharFormat format = currentCharFormat();
+    format.merge(std::exchange(pendingFormat_, QTextCharFormat()));
+    return format;
 }
 
 void TextView::SaveFile(const QString& path, int fileType) {

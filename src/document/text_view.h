@@ -7,6 +7,9 @@
 #include <QVariant>
 
 #include <functional>
+#include <memory>
+
+#include "document/view_document.h"
 #include <utility>
 
 class TextViewLayout;
@@ -60,6 +63,16 @@ public:
                                  const std::function<QString(const QByteArray&)>& decodeSingleByte = {});
     void setLoadedText(const QString& text, bool utf8, const std::function<void()>& setLook = {});
 
+    // Takes a document from BuildViewDocument (made on any thread, now on the view's) in place of the
+    // one shown, in one step that lays out only what comes into sight. Caret at 0, nothing selected;
+    // the text typed next takes the format the document was built with. SelChange fires.
+    void adoptDocument(std::unique_ptr<QTextDocument> document, bool utf8, const QTextCharFormat& format);
+    // The character format that the Sel… setters called by setLook would give a text put in now, without
+    // changing anything but what they change besides (BackColor).
+    QTextCharFormat lookFor(const std::function<void()>& setLook);
+    // What a document built for adoptDocument is to be given.
+    DocumentDefaults documentDefaults() const;
+
     // Case-insensitive search for what from offset start to the end; a hit becomes the selection.
     // Returns the hit's offset or -1. The search runs over the text as Text() reads it, so "\r\n" in
     // what matches a line break. An empty what finds nothing; a negative start counts as 0.
@@ -111,6 +124,8 @@ public:
     // Offset of the first c at offset from or later, -1 when there is none. '\r' and '\n' find the two
     // halves of line breaks.
     int IndexOf(QChar c, int from) const;
+    // The same, looking no further than before offset to.
+    int IndexOf(QChar c, int from, int to) const;
     // Offset of the last c at offset from or before, -1 when there is none.
     int LastIndexOf(QChar c, int from) const;
     // Text between two offsets, line breaks as CR LF. Offsets are clipped to the text; the result has

@@ -59,9 +59,36 @@ TextViewLayout::TextViewLayout(QTextDocument* document)
     , blockCount_(document->blockCount()) {}
 
 QRectF TextViewLayout::blockBoundingRect(const QTextBlock& block) const {
-    if (block.isValid() && block.layout()->lineCount() == 0)
-        const_cast<TextViewLayout*>(this)->layOutLongRuns(block);
-    return QPlainTextDocumentLayout::blockBoundingRect(block);
+    if (!block.isValid() || block.layout()->lineCount() > 0)
+        return QPlainTextDocumentLayout::blockBoundingRect(block);
+    auto* self = const_cast<TextViewLayout*>(this);
+    self->layOutLongRuns(block);
+    const QRectF rect = QPlainTextDocumentLayout::blockBoundingRect(block);
+    self->noteLaidOut(block);
+    return rect;
+}
+
+void TextViewLayout::noteLaidOut(const QTextBlock& block) {
+    const int newest = block.blockNumber();
+    laidOut_.push_back(newest);
+    // A block near the newest is still in sight, or soon will be: it is held on, as if laid out now.
+    for (int turns = int(laidOut_.size()); int(laidOut_.size()) > HeldLayouts && turns > 0; --turns) {
+        const int number = laidOut_.front();
+        laidOut_.pop_front();
+        if (qAbs(number - newest) <= KeepDistance) {
+            laidOut_.push_back(number);
+            continue;
+        }
+        const QTextBlock old = document()->findBlockByNumber(number);
+        if (!old.isValid())
+            continue;
+        // The lines go, and with them what itemizing, shaping and drawing kept (a block's layout takes its
+        // text from the block, whatever it was given). The block keeps its line count, so the document's
+        // height does not change.
+        QTextLayout* layout = old.layout();
+        if (layout->lineCount() > 0)
+            layout->setText(QString());
+    }
 }
 
 // The toolkit relays out a block changed in place at once, without asking blockBoundingRect; a block

@@ -256,9 +256,12 @@ void Form1::createFileLoading() {
     };
     files.fileShown = [this](const QString& path, bool opened) {
         const std::optional<int> place = recentFiles_->Shown(path, RTB1->TextLength(), opened);
-        // A reopening at startup goes to Zkl, as it always has.
+        // A reopening at startup goes to Zkl, as it always has; from now on its caret is the place to
+        // store.
         if (opened && place)
             Contained([&] { RTB1->setSelStart(*place); });
+        if (!opened)
+            readingPlace_->setFullNamesShownText(true);
     };
     files_ = std::make_unique<TextFileLoading>(*RTB1, *Picture2, *keyboard_, *messageBox_, files);
 }
@@ -323,6 +326,9 @@ void Form1::connectCommands() {
 }
 
 void Form1::OnSelChange() {
+    // While a file is read in, the view shows a piece of it, whose offsets are not the text's.
+    if (files_ && files_->Loading())
+        return;
     Picture2->OnSelChange();
     findDialogs_->OnSelChange();
 }
@@ -460,6 +466,8 @@ void Form1::CB1_CLICKED(int index) {
         RunCommand([this] { files_->OpenCommand(); });
         break;
     case 1:
+        // The pasted text replaces the one still being read in.
+        files_->CancelLoading();
         RunCommand([this] {
             keepPlaceOfShownText();
             recentFiles_->ShownWithoutFile();
@@ -467,19 +475,23 @@ void Form1::CB1_CLICKED(int index) {
         });
         break;
     case 2:
-        RunCommand([this] { chain_->SpeakCommand(); });
+        // Speak, find and font need the whole text: while a file is read in they wait for it.
+        files_->WhenLoaded(index, [this] { RunCommand([this] { chain_->SpeakCommand(); }); });
         break;
     case 3:
+        files_->DropWaiting(2);
         RunCommand([this] { chain_->StopCommand(); });
         break;
     case 4:
-        RunCommand([this] { findDialogs_->ShowFindDialog(); });
+        files_->WhenLoaded(index, [this] { RunCommand([this] { findDialogs_->ShowFindDialog(); }); });
         break;
     case 5:
         RunCommand([this] { BackgroundColourCommand(*RTB1, dialog(), this, r1, r2); });
         break;
     case 6:
-        RunCommand([this] { FontCommand(*RTB1, dialog(), this, r1, r2, *readingPlace_); });
+        files_->WhenLoaded(index, [this] {
+            RunCommand([this] { FontCommand(*RTB1, dialog(), this, r1, r2, *readingPlace_); });
+        });
         break;
     default:
         break;

@@ -66,8 +66,10 @@ bool RunStartup(Form1& form) {
     Contained([&] { form.AgentChar->Show(); });                                                        // 12
     Contained([&] { SpeakGreeting(form.voice().Speed, form.voice().Pitch, form.registry(), speak); }); // 13
     Contained([&] { form.voice().Frun = true; });                                                      // 14
-    // 15; a file that cannot be loaded keeps its stored place for when it can.
-    form.readingPlace().setFullNamesShownText(Contained([&] { form.files().ReopenLastFile(); }));
+    // 15. The file is read in the background from 18 on; only once it is shown may its caret replace
+    // the stored place (a file that cannot be loaded keeps its place for when it can).
+    form.readingPlace().setFullNamesShownText(false);
+    Contained([&] { form.files().ReopenLastFile(); });
     Contained([&] { ApplySavedAppearance(*form.RTB1, form.r1, form.r2); }); // 16
     // 17: from here on failures are not contained.
     try {

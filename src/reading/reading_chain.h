@@ -5,6 +5,8 @@
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
+#include <deque>
 #include <functional>
 
 class TextView;
@@ -15,6 +17,19 @@ class AgentCharacter;
 // selects and speaks the next one. When the chain cannot go on (a request that fails, speech that the
 // agent drops), the window returns to idle and the user is told what failed. While a chunk is spoken,
 // the words the engine says are followed back to the view's text, through the chunk's transformations.
+//
+// A chunk longer than PieceLength (a text without a "." is one chunk to its end) is never copied whole:
+// it is taken from the view, transformed and handed over in pieces, each request but the last ending in
+// PieceMark, and the next piece goes when the one before it has been heard, so that one is always
+// queued behind the one playing. The window never waits for more than a piece's transformations, and
+// memory holds a few pieces whatever the chunk's length. Pieces end at a line break where one is near,
+// which changes nothing that is spoken: the dictionary's words and replacements never hold one. (Else
+// at a space; a dictionary word that holds a space is not found across such a cut.)
+//
+// Nor does the window wait for the delimiter to be found in a long text: the chunk selection looks
+// SearchSlice characters on; a chunk that runs further is begun in pieces while its end is looked for
+// in slices of that size, one per turn of the event loop (and as far as the next piece needs). Once
+// found, the chunk is selected (or, with no delimiter, its last piece gets the last chunk's bookmark).
 class ReadingChain : public QObject {
     Q_OBJECT
 public:
@@ -33,6 +48,11 @@ public:
     static inline const QString MoreTextMark = QStringLiteral("\\mrk=1\\");
     static inline const QString LastChunkMark = QStringLiteral("\\mrk=2\\");
     static inline const QString StoppedMark = QStringLiteral("3");
+    // Ends every piece of a long chunk but the last.
+    static constexpr int PieceMarkNumber = 10;
+    static inline const QString PieceMark = QStringLiteral("\\mrk=10\\");
+    static constexpr int PieceLength = 8192;
+    static constexpr int SearchSlice = 256 * 1024;
     static inline const QString DictionaryCutNotice =
         QStringLiteral("Словарь произношения слишком удлиняет фрагмент (его замены порождают друг друга): "
                        "фрагмент прочитан лишь до предела длины. Проверьте файл glukdig.txt.");
@@ -88,10 +108,20 @@ private:
     void SelectChunk();
     void Transform(ChunkPath path);
     void SpeakChunk();
+    // The transformations of a chunk, on one piece; only the last piece gets line mode's ".".
+    void TransformPiece(QString& text, SpokenTextMap& map, bool last);
+    // The next piece of a long chunk: its transformed text, and whether it is the last.
+    QString takePiece(bool* last, SpokenTextMap* map, int* start);
+    void speakNextPiece();
+    // Looks for the chunk's delimiter up to offset until (or the text's end); ends the chunk there.
+    void searchOn(int until);
+    void endChunk(int delimiterEnd);
+    // Hands a request to the agent, remembering its text for OnWord.
+    void speak(const QString& text, const QString& mark, int viewStart, int viewEnd, SpokenTextMap map);
     void ReturnToIdle();
     void tell(const QString& text);
-    ReadingMode mode() const;
     bool lineMode() const;
+    ReadingMode mode() const;
     QChar delimiter() const;
     // Reads on from offset start, the current chunk stopped.
     void SkipTo(int start);
@@ -108,7 +138,26 @@ private:
     // number and where each character of its text came from.
     int chunkStart_ = 0;
     int chunkEnd_ = 0;
-    qsizetype textStart_ = 0;
     int request_ = 0;
     SpokenTextMap chunkMap_;
+    // The requests with the agent: their numbers, the view's text they were made of, where their text
+    // starts in the request, their text and where each character of it came from (a few pieces of a
+    // long chunk, else the one chunk).
+    struct Spoken {
+        int request = 0;
+        int viewStart = 0;
+        int viewEnd = 0;
+        qsizetype textStart = 0;
+        QString text;
+        SpokenTextMap map;
+    };
+    std::deque<Spoken> spoken_;
+    // Of a long chunk: where its next piece starts.
+    int pieceFrom_ = 0;
+    bool piecesLeft_ = false;
+    // The chunk's search: how far it has looked, its delimiter, whether the chunk's end is known.
+    int searchedTo_ = 0;
+    QChar delimiter_;
+    bool endKnown_ = true;
+    QTimer searchTimer_;
 };

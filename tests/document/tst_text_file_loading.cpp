@@ -14,6 +14,7 @@
 #include "support/program_folder.h"
 #include "support/started_form.h"
 #include "support/temporary_config.h"
+#include "support/wait_for_text.h"
 
 #include <QAction>
 #include <QDir>
@@ -340,6 +341,7 @@ void TestTextFileLoading::openLoadsTheChosenFile() {
     if (fromMenu) {
         form.Mnuopen->setEnabled(true); // a disabled item is not run
         form.Mnuopen->trigger();
+        QVERIFY(WaitForText(form));
     } else
         fixture.form.click(0);
 

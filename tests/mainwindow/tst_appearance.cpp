@@ -7,6 +7,7 @@
 #include "mainwindow/settings_store.h"
 #include "support/loaded_form.h"
 #include "support/temporary_config.h"
+#include "support/wait_for_text.h"
 
 #include <QClipboard>
 #include <QFile>
@@ -356,6 +357,7 @@ void TestAppearance::blackComesBackAsDefault() {
         platform.agentOptions.output = AgentOptions::Output::Null;
         restarted = std::make_unique<Form1>(platform);
         QVERIFY(restarted->Load());
+        QVERIFY(WaitForText(*restarted));
         shown = restarted->RTB1;
     }
 

@@ -13,6 +13,7 @@
 #include "support/program_folder.h"
 #include "support/started_form.h"
 #include "support/temporary_config.h"
+#include "support/wait_for_text.h"
 
 #include <QAction>
 #include <QDateTime>
@@ -119,8 +120,10 @@ struct Window {
     Form1* operator->() { return form.form.get(); }
     TextView& view() { return *form->RTB1; }
 
-    // False when the way could not be taken.
-    bool open(const QString& path, Way way) {
+    // False when the way could not be taken. The file is in once this returns.
+    bool open(const QString& path, Way way) { return take(path, way) && WaitForText(**this); }
+
+    bool take(const QString& path, Way way) {
         switch (way) {
         case Way::OpenCommand:
             dialogs.files.push_back(path);
@@ -422,6 +425,7 @@ void TestRecentFiles::missingFileStaysListed() {
     QVERIFY2(item->text().endsWith(QStringLiteral(" — нет файла")), qPrintable(item->text()));
     QVERIFY(item->isEnabled());
     item->trigger();
+    QVERIFY(WaitForText(*window));
     QCOMPARE(window.form.messages.shown.size(), size_t(1));
     QVERIFY(window.form.messages.shown.at(0).text.contains(gone));
     QCOMPARE(window->files().CurrentFile, other);
@@ -433,6 +437,7 @@ void TestRecentFiles::missingFileStaysListed() {
     item = recentItem(*window, gone);
     QVERIFY(item && !item->text().contains(QStringLiteral("нет файла")));
     item->trigger();
+    QVERIFY(WaitForText(*window));
     QCOMPARE(window->files().CurrentFile, gone);
     // Written anew, the file has a new time; its bytes are the same.
     QCOMPARE(window.view().SelStart(), 30);

@@ -13,6 +13,7 @@
 #include "support/program_folder.h"
 #include "support/started_form.h"
 #include "support/temporary_config.h"
+#include "support/wait_for_text.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -123,7 +124,7 @@ void TestShutdown::closeAfterFile() {
     StartedForm form(folder.path(), &dialogs);
     QVERIFY(form.load());
     if (viaOpenCommand)
-        form.form->CB1_CLICKED(0);
+        form.form->CB1_CLICKED(0), WaitForText(*form.form);
     QCOMPARE(form->Picture2->Label1(2)->text(), path);
     const QString pd = setting(QStringLiteral("Pd"));
     const QString full = setting(QStringLiteral("Full"));
@@ -325,7 +326,7 @@ void TestShutdown::placeOfTextNotShown() {
     if (then == QStringLiteral("type"))
         QTest::keyClicks(form->RTB1, "notes");
     else if (then == QStringLiteral("open"))
-        form.form->CB1_CLICKED(0);
+        form.form->CB1_CLICKED(0), WaitForText(*form.form);
     else if (then == QStringLiteral("paste"))
         form.paste(QStringLiteral("Pasted text."));
     if (then != QStringLiteral("nothing"))

@@ -7,6 +7,7 @@
 
 #include "controls/brisko_cool_button.h"
 #include "reading/power_off_countdown.h"
+#include "reading/pronunciation_dictionary.h"
 
 #include <QAbstractButton>
 #include <QMessageBox>
@@ -38,6 +39,8 @@ private slots:
     void endOfTextSwitchesOffWhenAsked();
     void engineCrashDoesNotStopReading();
     void tagsInTheTextAreNotObeyed();
+    void longChunkIsReadInPieces_data();
+    void longChunkIsReadInPieces();
 };
 
 void TestReadingChain::readsWholeText_data() {
@@ -240,6 +243,82 @@ void TestReadingChain::tagsInTheTextAreNotObeyed() {
     QVERIFY(form.waitForEndOfText());
     QCOMPARE(form.requests, (QStringList{S + "раз  mrk=2  два." + More, S + " три  mrk=1  четыре." + More,
                                          S + " пять." + More, S + Last}));
+}
+
+// Lines without a ".", a word hyphenated at each line's end, and words the dictionary rewrites: longer
+// than the chain looks for a delimiter at once.
+QString LongLines(int characters) {
+    QString text;
+    for (int line = 0; text.size() < characters; ++line)
+        text += QStringLiteral("И еще Строка %1 без точки, пере-\r\nнос\r\n").arg(line);
+    return text;
+}
+
+void TestReadingChain::longChunkIsReadInPieces_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("chunkEnd"); // offset past the chunk's "."; 0: the chunk runs to the end
+    QTest::addColumn<bool>("turns");   // the event loop turns between the pieces
+    const int far = ReadingChain::SearchSlice + 3 * ReadingChain::PieceLength;
+    const QString lines = LongLines(far);
+    QTest::newRow("no full stop") << lines << 0 << false;
+    QTest::newRow("no full stop, loop turning") << lines << 0 << true;
+    QTest::newRow("full stop far on")
+        << lines + QStringLiteral("Конец. Хвост.") << int(lines.size()) + 6 << false;
+    QTest::newRow("full stop far on, loop turning")
+        << lines + QStringLiteral("Конец. Хвост.") << int(lines.size()) + 6 << true;
+    QTest::newRow("full stop beyond a piece")
+        << LongLines(2 * ReadingChain::PieceLength) + QStringLiteral(". Хвост.")
+        << int(LongLines(2 * ReadingChain::PieceLength).size()) + 1 << false;
+}
+
+// The pieces of a long chunk, spoken one after the other, say what the chunk would say spoken whole.
+void TestReadingChain::longChunkIsReadInPieces() {
+    QFETCH(QString, text);
+    QFETCH(int, chunkEnd);
+    QFETCH(bool, turns);
+    LoadedForm form;
+    QVERIFY(form.loaded);
+    form->RTB1->setText(text);
+    form->RTB1->setSelStart(0);
+    const QString piece = QStringLiteral("\\mrk=10\\");
+    form.click(2);
+    // Two pieces go at once; each piece heard sends the one after the next. The speech itself is not
+    // waited for: each request is dropped once recorded.
+    QCOMPARE(form.requests.size(), 2);
+    QVERIFY(form.requests.at(0).endsWith(piece));
+    for (int step = 0; step < 1000 && form.requests.constLast().endsWith(piece); ++step) {
+        form->AgentChar->Stop();
+        if (turns)
+            QCoreApplication::processEvents();
+        form->chain().OnBookmark(ReadingChain::PieceMarkNumber);
+    }
+    QString spoken;
+    for (qsizetype i = 0; i < form.requests.size(); ++i) {
+        QString request = form.requests.at(i);
+        QVERIFY(request.startsWith(S));
+        QVERIFY2(request.size() - S.size() <= 2 * ReadingChain::PieceLength, "a piece is a piece");
+        const QString mark = i + 1 < form.requests.size() ? piece : chunkEnd > 0 ? More : Last;
+        QVERIFY2(request.endsWith(mark), qPrintable(request.right(20)));
+        spoken += request.mid(S.size(), request.size() - S.size() - mark.size());
+    }
+    const QString chunk = chunkEnd > 0 ? text.left(chunkEnd) : text;
+    const QString whole = form->dictionary().Apply(QString(chunk).remove(QStringLiteral("-\r\n")).toLower());
+    QCOMPARE(spoken.size(), whole.size());
+    QVERIFY(spoken == whole);
+    QVERIFY(spoken.contains(QStringLiteral(" ещё ")));
+    if (chunkEnd > 0) {
+        // Found once its pieces were on their way, the chunk is selected as a short one is.
+        QCOMPARE(form->RTB1->SelStart(), 0);
+        QCOMPARE(form->RTB1->SelLength(), chunkEnd);
+        QCOMPARE(form->chain().n, chunkEnd);
+        form->AgentChar->Stop();
+        form->chain().OnBookmark(1);
+        QCOMPARE(form.requests.constLast(), S + QStringLiteral(" хвост.") + More);
+    } else {
+        QCOMPARE(form->chain().n, 0);
+        QCOMPARE(form->RTB1->SelLength(), 0);
+    }
+    form.click(3);
 }
 
 QTEST_MAIN(TestReadingChain)

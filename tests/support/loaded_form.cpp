@@ -1,6 +1,7 @@
 #include "support/loaded_form.h"
 
 #include "reading/end_of_text.h"
+#include "support/wait_for_text.h"
 
 #include <QMessageBox>
 #include <QTest>
@@ -17,10 +18,15 @@ LoadedForm::LoadedForm(double nullPace, DialogBackend* dialogBackend, KeyboardLa
         handedSamples += count;
     };
     form = std::make_unique<Form1>(platform);
-    loaded = form->Load();
+    loaded = form->Load() && WaitForText(*form);
     if (loaded)
         QObject::connect(form->AgentChar, &AgentCharacter::RequestAccepted,
                          [this](const QString& text) { requests << text; });
+}
+
+void LoadedForm::click(int index) {
+    form->CB1_CLICKED(index);
+    WaitForText(*form);
 }
 
 bool LoadedForm::waitForEndOfText(int timeoutMs) {

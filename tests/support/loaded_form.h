@@ -19,8 +19,8 @@ public:
 
     Form1& operator*() { return *form; }
     Form1* operator->() { return form.get(); }
-    // Presses a toolbar button.
-    void click(int index) { form->CB1_CLICKED(index); }
+    // Presses a toolbar button; a file it reads in is in once this returns.
+    void click(int index);
     // Waits until "Конец текста" has been shown (or the power-off countdown, or the power-off requested);
     // false on time-out.
     bool waitForEndOfText(int timeoutMs = 60000);

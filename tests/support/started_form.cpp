@@ -1,5 +1,7 @@
 #include "support/started_form.h"
 
+#include "support/wait_for_text.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 
@@ -18,6 +20,11 @@ StartedForm::StartedForm(const QString& programFolder, DialogBackend* dialogs, M
         heardSamples += count;
     };
     form = std::make_unique<Form1>(platform);
+}
+
+bool StartedForm::load() {
+    loaded = form->Load();
+    return loaded && WaitForText(*form);
 }
 
 void StartedForm::paste(const QString& text) {

@@ -21,8 +21,8 @@ public:
     explicit StartedForm(const QString& programFolder, DialogBackend* dialogs = nullptr,
                          MessageBox* messageBox = nullptr, const QString& dataFolder = QString());
 
-    // The Load event; false when startup ended with a message.
-    bool load() { return loaded = form->Load(); }
+    // The Load event, and the reading in of the stored file; false when startup ended with a message.
+    bool load();
     // The paste command with text on the clipboard.
     void paste(const QString& text);
     Form1* operator->() { return form.get(); }

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// A Russian prose text of the given number of characters: sentences of six to fourteen words,
+// capitalised, wrapped into CR LF lines of at most 70 characters. The same text every time.
+QString RussianText(qint64 size);
+
+// The text in CP866 ("?" for what the code page lacks).
+QByteArray Cp866Encode(const QString& text);
+
+// Writes the bytes to path; false when that failed.
+bool WriteBytes(const QString& path, const QByteArray& bytes);

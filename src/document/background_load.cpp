@@ -1,0 +1,144 @@
+#include "document/background_load.h"
+
+#include <QCoreApplication>
+#include <QTextDocument>
+#include <QThread>
+
+#include <limits>
+#include <new>
+
+namespace {
+// Share of the progress that reading and decoding take; building the document takes the rest.
+constexpr int readingPermille = 150;
+// The preview holds about this much text before the caret and after it: more than any screen shows.
+constexpr int previewBefore = 16 * 1024;
+constexpr int previewAfter = 32 * 1024;
+
+bool isBreak(QChar c) {
+    return c == u'\r' || c == u'\n' || c == QChar::ParagraphSeparator;
+}
+
+// Index in text of the character at the view's offset (every line break counting two, as the view
+// counts it); past the end, the text's size, and *offsetFound becomes the view's length of the text.
+qsizetype IndexOfOffset(const QString& text, qint64 offset, qint64* offsetFound) {
+    const char16_t* c = reinterpret_cast<const char16_t*>(text.constData());
+    const qsizetype size = text.size();
+    qint64 at = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        if (at >= offset) {
+            *offsetFound = at;
+            return i;
+        }
+        if (c[i] == u'\r' && i + 1 < size && c[i + 1] == u'\n') {
+            at += 2;
+            ++i;
+        } else {
+            at += (c[i] == u'\r' || c[i] == u'\n' || c[i] == 0x2029) ? 2 : 1;
+        }
+    }
+    *offsetFound = at;
+    return size;
+}
+
+// The view's length of text[from, to).
+int OffsetLength(const QString& text, qsizetype from, qsizetype to) {
+    int length = 0;
+    for (qsizetype i = from; i < to; ++i) {
+        if (text.at(i) == u'\r' && i + 1 < to && text.at(i + 1) == u'\n')
+            ++i;
+        length += isBreak(text.at(i)) ? 2 : 1;
+    }
+    return length;
+}
+
+// From the start of the line that holds index, back to a line start about before characters earlier.
+qsizetype LineStartBefore(const QString& text, qsizetype index, qsizetype before) {
+    qsizetype start = qMax<qsizetype>(0, index - before);
+    while (start > 0 && !isBreak(text.at(start - 1)))
+        --start;
+    return start;
+}
+
+qsizetype LineEndAfter(const QString& text, qsizetype index, qsizetype after) {
+    qsizetype end = qMin(text.size(), index + after);
+    while (end < text.size() && !isBreak(text.at(end)))
+        ++end;
+    return end;
+}
+} // namespace
+
+BackgroundLoad::BackgroundLoad(const QString& path, Reader reader, const QTextCharFormat& format,
+                               const DocumentDefaults& defaults, std::optional<CaretPlace> preview,
+                               QObject* parent)
+    : QObject(parent)
+    , path_(path)
+    , reader_(std::move(reader))
+    , format_(format)
+    , defaults_(defaults)
+    , previewPlace_(preview) {
+    thread_ = QThread::create([this] { run(); });
+    thread_->start();
+}
+
+BackgroundLoad::~BackgroundLoad() {
+    progress_.cancelled = true;
+    thread_->wait();
+    delete thread_;
+}
+
+int BackgroundLoad::permille() const {
+    return readPermille_.load(std::memory_order_relaxed) +
+           (1000 - readingPermille) * progress_.permille.load(std::memory_order_relaxed) / 1000;
+}
+
+BackgroundLoad::Preview BackgroundLoad::takePreview() {
+    return std::move(preview_);
+}
+
+BackgroundLoad::Result BackgroundLoad::takeResult() {
+    thread_->wait();
+    return std::move(result_);
+}
+
+void BackgroundLoad::makePreview(const QString& text, const QString& tag) {
+    const CaretPlace& place = *previewPlace_;
+    const bool wholeSelected = !place && tag != QStringLiteral("DOS");
+    // The whole text selected puts the caret at its end.
+    const qint64 target = place ? qMax(0, *place) : wholeSelected ? std::numeric_limits<qint64>::max() : 0;
+    qint64 caret = 0;
+    const qsizetype index = IndexOfOffset(text, target, &caret);
+    const qsizetype from = LineStartBefore(text, index, previewBefore);
+    const qsizetype to = LineEndAfter(text, index, previewAfter);
+    preview_.document = BuildViewDocument(text.sliced(from, to - from), format_, defaults_);
+    preview_.document->moveToThread(thread());
+    if (wholeSelected) {
+        preview_.selLength = OffsetLength(text, from, to);
+    } else {
+        preview_.selStart = OffsetLength(text, from, index);
+        preview_.textSelStart = int(caret);
+    }
+    QMetaObject::invokeMethod(this, &BackgroundLoad::PreviewReady, Qt::QueuedConnection);
+}
+
+void BackgroundLoad::run() {
+    QThread* const owner = thread();
+    try {
+        FileText file = reader_(path_);
+        readPermille_ = readingPermille;
+        result_.utf8 = file.utf8;
+        result_.tag = file.tag;
+        if (previewPlace_ && !progress_.cancelled)
+            makePreview(file.text, file.tag);
+        result_.document = BuildViewDocument(file.text, format_, defaults_, &progress_);
+        if (result_.document)
+            result_.document->moveToThread(owner);
+    } catch (const RuntimeError& error) {
+        result_.document.reset();
+        result_.error = error;
+    } catch (const std::bad_alloc&) {
+        result_.document.reset();
+        result_.error = RuntimeError(7, QStringLiteral("Недостаточно памяти для файла %1").arg(path_));
+    }
+    if (!progress_.cancelled)
+        QMetaObject::invokeMethod(this, &BackgroundLoad::Done, Qt::QueuedConnection);
+}

@@ -1,0 +1,305 @@
+// Files read in the background: the document built off the window's thread holds what the view would
+// hold given the text, the first screen shows the text at the caret, and while the whole text is still
+// coming the window's commands wait for it, give it up or leave it be.
+
+#include "document/background_load.h"
+#include "document/status_bar.h"
+#include "document/text_file_loading.h"
+#include "document/text_view.h"
+#include "document/view_document.h"
+#include "mainwindow/form1.h"
+#include "mainwindow/settings_store.h"
+#include "reading/agent/agent.h"
+#include "reading/reading_chain.h"
+#include "support/program_folder.h"
+#include "support/started_form.h"
+#include "support/temporary_config.h"
+#include "support/wait_for_text.h"
+
+#include "document/cp1251.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextDocument>
+
+namespace {
+
+const QString App = QStringLiteral("Vocalibrum");
+const QString Section = QStringLiteral("Options");
+
+// Numbered lines, so that any place of the text tells where it is.
+QString NumberedLines(int lines, const QString& lineBreak = QStringLiteral("\r\n")) {
+    QString text;
+    for (int i = 0; i < lines; ++i)
+        text += QStringLiteral("Строка номер %1 из книги.").arg(i, 6, 10, QLatin1Char('0')) + lineBreak;
+    return text;
+}
+
+QString WriteBook(const QTemporaryDir& folder, const QString& text) {
+    const QString path = folder.filePath(QStringLiteral("книга.txt"));
+    QFile file(path);
+    const QByteArray bytes = Cp1251Encode(text);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+} // namespace
+
+class TestBackgroundLoad : public QObject {
+    Q_OBJECT
+private slots:
+    void builtDocumentHoldsWhatTheViewWould_data();
+    void builtDocumentHoldsWhatTheViewWould();
+    void firstScreenShowsTheCaretsPlace_data();
+    void firstScreenShowsTheCaretsPlace();
+    void startupGoesOnWhileTheTextComes();
+    void speakWaitsForTheWholeText_data();
+    void speakWaitsForTheWholeText();
+    void pasteOrOpenGiveTheTextUp_data();
+    void pasteOrOpenGiveTheTextUp();
+    void closingWhileTheTextComesKeepsThePlace();
+};
+
+void TestBackgroundLoad::builtDocumentHoldsWhatTheViewWould_data() {
+    QTest::addColumn<QString>("text");
+    // Pieces go in 256 K characters at a time: a CR LF or a surrogate pair across that edge.
+    const int edge = 256 * 1024;
+    QTest::newRow("empty") << QString();
+    QTest::newRow("CR LF") << NumberedLines(50);
+    QTest::newRow("lone LF and CR") << QStringLiteral("один\nдва\rтри\r\nчетыре\n\n\r\r\n");
+    QTest::newRow("CR LF across a piece's edge")
+        << QString(edge - 1, QChar(u'ж')) + QStringLiteral("\r\nконец");
+    QTest::newRow("surrogate pair across a piece's edge")
+        << QString(edge - 1, QChar(u'ж')) + QString::fromUcs4(U"\U0001F600") + QStringLiteral("конец");
+    QTest::newRow("several pieces") << NumberedLines(30000, QStringLiteral("\n"));
+}
+
+void TestBackgroundLoad::builtDocumentHoldsWhatTheViewWould() {
+    QFETCH(QString, text);
+    TextView given;
+    given.setText(text);
+    TextView adopted;
+    QTextCharFormat look;
+    look.setFontWeight(QFont::Bold);
+    look.setForeground(QColor(0x12, 0x34, 0x56));
+    adopted.adoptDocument(BuildViewDocument(text, look, adopted.documentDefaults()), false, look);
+    QCOMPARE(adopted.TextLength(), given.TextLength());
+    QVERIFY(adopted.Text() == given.Text());
+    QCOMPARE(adopted.document()->blockCount(), given.document()->blockCount());
+    // Every character wears the look, as if it had been set on the whole text selected.
+    adopted.setSelStart(0);
+    adopted.setSelLength(adopted.TextLength());
+    QVERIFY(adopted.SelBold());
+    QCOMPARE(adopted.SelColor(), quint32(0x563412));
+    // What is typed next takes it too.
+    adopted.setSelStart(0);
+    QTest::keyClicks(&adopted, "x");
+    adopted.setSelStart(0);
+    adopted.setSelLength(1);
+    QCOMPARE(adopted.SelText(), QStringLiteral("x"));
+    QVERIFY(adopted.SelBold());
+}
+
+void TestBackgroundLoad::firstScreenShowsTheCaretsPlace_data() {
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<QVariant>("caret"); // none: no Zkl stored
+    QTest::addColumn<QString>("tag");
+    QTest::addColumn<int>("expectedCaret"); // in the whole text
+    QTest::addColumn<bool>("wholeSelected");
+    const int length = NumberedLines(20000).size();
+    QTest::newRow("in the middle") << 20000 << QVariant(length / 2 + 7) << "WIN" << length / 2 + 7 << false;
+    QTest::newRow("at the start") << 20000 << QVariant(0) << "WIN" << 0 << false;
+    QTest::newRow("beyond the end") << 20000 << QVariant(length + 500) << "WIN" << length << false;
+    QTest::newRow("short text") << 3 << QVariant(40) << "WIN" << 40 << false;
+    QTest::newRow("none: all selected") << 20000 << QVariant() << "WIN" << length << true;
+    QTest::newRow("none, DOS: at the start") << 20000 << QVariant() << "DOS" << 0 << false;
+}
+
+void TestBackgroundLoad::firstScreenShowsTheCaretsPlace() {
+    QFETCH(int, lines);
+    QFETCH(QVariant, caret);
+    QFETCH(QString, tag);
+    QFETCH(int, expectedCaret);
+    QFETCH(bool, wholeSelected);
+    const QString text = NumberedLines(lines);
+    const auto reader = [&](const QString&) {
+        return BackgroundLoad::FileText{text, false, tag};
+    };
+    const BackgroundLoad::CaretPlace place =
+        caret.isValid() ? BackgroundLoad::CaretPlace(caret.toInt()) : BackgroundLoad::CaretPlace();
+    TextView view;
+    BackgroundLoad load(QStringLiteral("книга"), reader, QTextCharFormat(), view.documentDefaults(), place);
+    QSignalSpy previewReady(&load, &BackgroundLoad::PreviewReady);
+    QSignalSpy done(&load, &BackgroundLoad::Done);
+    QVERIFY(done.wait(60000));
+    // The piece comes first, whatever the time the whole takes.
+    QCOMPARE(previewReady.size(), 1);
+    BackgroundLoad::Preview preview = load.takePreview();
+    QVERIFY(preview.document);
+    view.adoptDocument(std::move(preview.document), false, QTextCharFormat());
+    QVERIFY(view.TextLength() <= 64 * 1024);
+    // The piece is whole lines of the text, and its caret stands where the whole text's will.
+    const QString piece = view.Text();
+    const int pieceAt = int(text.indexOf(piece));
+    QVERIFY(pieceAt >= 0);
+    QVERIFY(pieceAt == 0 || text.at(pieceAt - 1) == u'\n');
+    if (wholeSelected) {
+        QCOMPARE(preview.selLength, view.TextLength());
+        QCOMPARE(pieceAt + view.TextLength(), text.size());
+    } else {
+        QCOMPARE(preview.textSelStart, expectedCaret);
+        QCOMPARE(pieceAt + preview.selStart, expectedCaret);
+        QCOMPARE(preview.selLength, 0);
+    }
+    BackgroundLoad::Result result = load.takeResult();
+    QVERIFY(result.document);
+    QCOMPARE(result.tag, tag);
+    QCOMPARE(result.document->blockCount(), lines + 1);
+}
+
+void TestBackgroundLoad::startupGoesOnWhileTheTextComes() {
+    const TemporaryConfig config;
+    const ProgramFolder folder;
+    QTemporaryDir books;
+    const QString text = NumberedLines(20000);
+    const QString path = WriteBook(books, text);
+    SaveSetting(App, Section, QStringLiteral("Full"), path);
+    SaveSetting(App, Section, QStringLiteral("Zkl"), QStringLiteral("300007"));
+    StartedForm started(folder.path());
+    Form1& form = *started.form;
+    // The Load event ends before the text is in: the window can be shown at once.
+    QVERIFY(form.Load());
+    QVERIFY(form.files().Loading());
+    QVERIFY(form.Mnuopen->isEnabled());
+    QVERIFY(form.mnuFind->isEnabled());
+    QCOMPARE(form.Picture2->Label1(0)->text(), QStringLiteral(" Загрузка…"));
+    QCOMPARE(form.files().CurrentFile, path);
+    // Nothing can be typed into a text that is still coming.
+    QVERIFY(!form.RTB1->isEditable());
+    QVERIFY(WaitForText(form));
+    QVERIFY(form.RTB1->isEditable());
+    QVERIFY(form.RTB1->Text() == text);
+    QCOMPARE(form.RTB1->SelStart(), 300007);
+    QCOMPARE(form.RTB1->SelLength(), 0);
+    QCOMPARE(form.files().CodePageTag, QStringLiteral("WIN"));
+    QCOMPARE(form.Picture2->Label1(0)->text(), QStringLiteral(" All Lines - 20001"));
+    QCOMPARE(form.Picture2->Label1(1)->text(), QStringLiteral(" Sel 300007"));
+    QVERIFY(started.messages.shown.empty());
+}
+
+void TestBackgroundLoad::speakWaitsForTheWholeText_data() {
+    QTest::addColumn<bool>("stopped");
+    QTest::newRow("speak") << false;
+    QTest::newRow("speak, then stop before the text is in") << true;
+}
+
+void TestBackgroundLoad::speakWaitsForTheWholeText() {
+    QFETCH(bool, stopped);
+    const TemporaryConfig config;
+    const ProgramFolder folder;
+    QTemporaryDir books;
+    const QString text = NumberedLines(2000);
+    SaveSetting(App, Section, QStringLiteral("Full"), WriteBook(books, text));
+    const int caret = int(text.indexOf(QStringLiteral("Строка номер 001500")));
+    SaveSetting(App, Section, QStringLiteral("Zkl"), QString::number(caret));
+    StartedForm started(folder.path());
+    Form1& form = *started.form;
+    QStringList requests;
+    QVERIFY(form.Load());
+    QObject::connect(form.AgentChar, &AgentCharacter::RequestAccepted,
+                     [&](const QString& request) { requests << request; });
+    QVERIFY(form.files().Loading());
+    // Pressed twice: it waits once.
+    form.CB1_CLICKED(2);
+    form.CB1_CLICKED(2);
+    QVERIFY(requests.isEmpty());
+    if (stopped)
+        form.CB1_CLICKED(3);
+    QVERIFY(WaitForText(form));
+    if (stopped) {
+        QVERIFY(requests.isEmpty());
+        QVERIFY(!form.chain().Reading());
+        return;
+    }
+    // From the stored place in the whole text.
+    QCOMPARE(requests.size(), 1);
+    QVERIFY2(requests.at(0).contains(QStringLiteral("строка номер 001500 из книги.")),
+             qPrintable(requests.at(0)));
+    QVERIFY(form.chain().Reading());
+    form.CB1_CLICKED(3);
+}
+
+void TestBackgroundLoad::pasteOrOpenGiveTheTextUp_data() {
+    QTest::addColumn<QString>("command");
+    QTest::newRow("paste") << "paste";
+    QTest::newRow("open a file") << "open";
+    QTest::newRow("open a missing file") << "open missing";
+}
+
+void TestBackgroundLoad::pasteOrOpenGiveTheTextUp() {
+    QFETCH(QString, command);
+    const TemporaryConfig config;
+    const ProgramFolder folder;
+    QTemporaryDir books;
+    const QString stored = WriteBook(books, NumberedLines(20000));
+    SaveSetting(App, Section, QStringLiteral("Full"), stored);
+    SaveSetting(App, Section, QStringLiteral("Zkl"), QStringLiteral("400000"));
+    const QString other = books.filePath(QStringLiteral("другая.txt"));
+    if (command == QStringLiteral("open")) {
+        QFile file(other);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(Cp1251Encode(QStringLiteral("Другая книга.")));
+    }
+    StartedForm started(folder.path());
+    Form1& form = *started.form;
+    QVERIFY(form.Load());
+    QVERIFY(form.files().Loading());
+    // The piece at the caret may be in the view by now, or not yet.
+    QTest::qWait(0);
+    if (command == QStringLiteral("paste")) {
+        started.paste(QStringLiteral("Вставленный текст."));
+        QVERIFY(!form.files().Loading());
+    } else {
+        form.OpenFiles({other});
+        QVERIFY(WaitForText(form));
+    }
+    QCoreApplication::processEvents();
+    if (command == QStringLiteral("paste")) {
+        QCOMPARE(form.RTB1->Text(), QStringLiteral("Вставленный текст."));
+    } else if (command == QStringLiteral("open")) {
+        QCOMPARE(form.RTB1->Text(), QStringLiteral("Другая книга."));
+        QCOMPARE(form.files().CurrentFile, other);
+    } else {
+        // Nothing of the stored text stays: a piece of it would pass for the whole.
+        QCOMPARE(form.RTB1->Text(), QString());
+        QCOMPARE(started.messages.shown.size(), size_t(1));
+    }
+    QVERIFY(form.RTB1->isEditable());
+}
+
+void TestBackgroundLoad::closingWhileTheTextComesKeepsThePlace() {
+    const TemporaryConfig config;
+    const ProgramFolder folder;
+    QTemporaryDir books;
+    const QString stored = WriteBook(books, NumberedLines(20000));
+    SaveSetting(App, Section, QStringLiteral("Full"), stored);
+    SaveSetting(App, Section, QStringLiteral("Zkl"), QStringLiteral("400000"));
+    {
+        StartedForm started(folder.path());
+        QVERIFY(started.form->Load());
+        QVERIFY(started.form->files().Loading());
+        // The piece's caret is not the text's.
+        QTRY_VERIFY_WITH_TIMEOUT(started.form->RTB1->TextLength() > 0 || !started.form->files().Loading(),
+                                 60000);
+        started.form->close();
+    }
+    QCOMPARE(GetSetting(App, Section, QStringLiteral("Zkl")), QStringLiteral("400000"));
+    QCOMPARE(GetSetting(App, Section, QStringLiteral("Full")), stored);
+}
+
+QTEST_MAIN(TestBackgroundLoad)
+#include "tst_background_load.moc"

@@ -1,0 +1,10 @@
+#include "support/wait_for_text.h"
+
+#include "document/text_file_loading.h"
+#include "mainwindow/form1.h"
+
+#include <QTest>
+
+bool WaitForText(Form1& form, int timeoutMs) {
+    return QTest::qWaitFor([&form] { return !form.files().Loading(); }, timeoutMs);
+}
