@@ -14,6 +14,8 @@
 namespace {
 
 constexpr qsizetype kBufferSize = 1 << 20;
+// Writes this large go to the file as they are, not through the buffer.
+constexpr qint64 kDirectWrite = 64 << 10;
 // Written data is handed to the disk in stretches of this size as it comes, so that the wait for all of
 // it to be durable before the rename is short rather than the disk's time for the whole file.
 constexpr qint64 kWritebackBytes = 8 << 20;
@@ -123,9 +125,28 @@ void AtomicOutputFile::StartWriteback(qint64 end) {
         return;
     if (end - writebackFrom_ < kWritebackBytes)
         return;
-    // Only starts the writing: it neither waits for it nor fails the file (Close's fsync tells).
-    ::sync_file_range(fd_, off_t(writebackFrom_), off_t(end - writebackFrom_), SYNC_FILE_RANGE_WRITE);
+    // Starting the writing may itself wait while the disk is busy: on a thread of its own, one at a
+    // time (a stretch not started now goes with the next). It never fails the file: Close's fsync tells.
+    if (writeback_.joinable()) {
+        if (!writebackDone_)
+            return;
+        writeback_.join();
+    }
+    const int fd = ::dup(fd_);
+    if (fd < 0)
+        return;
+    writebackDone_ = false;
+    writeback_ = std::thread([this, fd, from = writebackFrom_, end] {
+        ::sync_file_range(fd, off_t(from), off_t(end - from), SYNC_FILE_RANGE_WRITE);
+        ::close(fd);
+        writebackDone_ = true;
+    });
     writebackFrom_ = end;
+}
+
+void AtomicOutputFile::WaitForWriteback() {
+    if (writeback_.joinable())
+        writeback_.join();
 }
 
 qint64 AtomicOutputFile::Write(const char* data, qint64 size) {
@@ -137,9 +158,9 @@ qint64 AtomicOutputFile::Write(const char* data, qint64 size) {
             return 0;
         bufferStart_ = position_;
     }
-    if (buffer_.size() + size > kBufferSize && !Flush())
+    if ((buffer_.size() + size > kBufferSize || size >= kDirectWrite) && !Flush())
         return 0;
-    if (size >= kBufferSize) {
+    if (size >= kDirectWrite) {
         qint64 done = 0;
         while (done < size) {
             const ssize_t written = ::pwrite(fd_, data + done, size_t(size - done), off_t(position_ + done));
@@ -199,6 +220,7 @@ bool AtomicOutputFile::Close() {
         return !temporaryName_.isEmpty() && !failed();
     if (failed() || !Flush())
         return false;
+    WaitForWriteback();
     if (::fsync(fd_) != 0) {
         Fail(errno);
         return false;
@@ -247,6 +269,7 @@ bool AtomicOutputFile::Commit(const QString& finalName) {
 }
 
 void AtomicOutputFile::CloseDescriptor() {
+    WaitForWriteback();
     if (fd_ >= 0)
         ::close(fd_);
     fd_ = -1;
