@@ -253,10 +253,17 @@ bool AtomicOutputFile::Commit(const QString& finalName) {
     if (!Close())
         return false;
     const QString target = finalName.isEmpty() ? target_ : QFileInfo(finalName).absoluteFilePath();
+    // Freeing a replaced file's blocks can take longer than writing its successor's last stretch: held
+    // open, it is freed by the last close, on a thread of its own while the export finishes its work.
+    const int replaced = ::open(Encoded(target).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (::rename(Encoded(temporaryName_).constData(), Encoded(target).constData()) != 0) {
         Fail(errno);
+        if (replaced >= 0)
+            ::close(replaced);
         return false;
     }
+    if (replaced >= 0)
+        std::thread([replaced] { ::close(replaced); }).detach();
     temporaryName_.clear();
     // The new name itself survives a power cut only once the folder is on the disk.
     const int folder =
