@@ -542,7 +542,16 @@ void Form1::setAgentChar(AgentCharacter* character) {
 void Form1::closeEvent(QCloseEvent* event) {
     if (!unloaded_) {
         unloaded_ = true;
-        RunUnload(*this);
+        RunUnload({.window = *this,
+                   .r1 = r1,
+                   .r2 = r2,
+                   .RTB1 = *RTB1,
+                   .Picture2 = *Picture2,
+                   .readingPlace = *readingPlace_,
+                   .recentFiles = *recentFiles_,
+                   .findDialogs = *findDialogs_,
+                   .messageBox = *messageBox_,
+                   .programFolder = programFolder_});
         // The agent's own options window has no owner; it must not keep the program running.
         Contained([this] { agent_->PropertySheet().setVisible(false); });
     }
@@ -571,7 +580,26 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool Form1::Load() {
-    return RunStartup(*this);
+    return RunStartup(
+        {.window = *this,
+         .syDir = syDir,
+         .nSize = nSize,
+         .r1 = r1,
+         .r2 = r2,
+         .AgentChar = AgentChar,
+         .agent = *agent_,
+         .setAgentChar = [this](AgentCharacter* character) { setAgentChar(character); },
+         .keepOuterSize = [this](const RequestedOuterSize& requested) { keepOuterSize(requested); },
+         .voice = *voice_,
+         .chain = *chain_,
+         .dictionary = *dictionary_,
+         .RTB1 = *RTB1,
+         .files = *files_,
+         .readingPlace = *readingPlace_,
+         .registry = *registry_,
+         .messageBox = *messageBox_,
+         .programFolder = programFolder_,
+         .dataFolder = dataFolder_});
 }
 
 void Form1::keepPlaceOfShownText() {

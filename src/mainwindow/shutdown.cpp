@@ -5,7 +5,6 @@
 #include "document/find_dialog.h"
 #include "document/status_bar.h"
 #include "document/text_view.h"
-#include "mainwindow/form1.h"
 #include "mainwindow/reading_place.h"
 #include "mainwindow/recent_files.h"
 #include "mainwindow/settings_store.h"
@@ -42,48 +41,47 @@ private:
     QStringList messages_;
 };
 
-bool ShowsPastedText(Form1& form) {
-    return form.Picture2->Label1(2)->text() == QStringLiteral("Clipboard");
+bool ShowsPastedText(const UnloadParts& form) {
+    return form.Picture2.Label1(2)->text() == QStringLiteral("Clipboard");
 }
 
 // The pasted text lives on in Clipboard.txt, which becomes the file reopened at the next start. UTF-8,
 // since a pasted text may hold characters that Windows-1251 lacks; the reopening recognises it. Full
 // names the file only once the text is in it.
-void KeepPastedText(Form1& form) {
-    const QString path = QDir(form.programFolder()).filePath(QStringLiteral("Clipboard.txt"));
-    form.RTB1->SaveFileUtf8(path);
-    SaveSetting(form.r1, form.r2, QStringLiteral("Pd"), QDir::toNativeSeparators(form.programFolder()));
+void KeepPastedText(const UnloadParts& form) {
+    const QString path = QDir(form.programFolder).filePath(QStringLiteral("Clipboard.txt"));
+    form.RTB1.SaveFileUtf8(path);
+    SaveSetting(form.r1, form.r2, QStringLiteral("Pd"), QDir::toNativeSeparators(form.programFolder));
     SaveSetting(form.r1, form.r2, QStringLiteral("Full"), QDir::toNativeSeparators(path));
 }
 
 // The caret replaces the stored place only when Full names the text it is in; otherwise the stored place
 // belongs to a text that is not shown (a file that could not be loaded, a paste that could not be kept).
-void StorePlace(Form1& form) {
-    if (form.readingPlace().fullNamesShownText())
-        SaveSetting(form.r1, form.r2, QStringLiteral("Zkl"), Str(form.readingPlace().caret()));
+void StorePlace(const UnloadParts& form) {
+    if (form.readingPlace.fullNamesShownText())
+        SaveSetting(form.r1, form.r2, QStringLiteral("Zkl"), Str(form.readingPlace.caret()));
 }
 
-void MakeProgramFolderCurrent(Form1& form) {
-    if (!QDir::setCurrent(form.programFolder()))
-        throw RuntimeError(
-            RuntimeError::PathFileAccess,
-            QStringLiteral("Не удалось перейти в папку программы %1").arg(form.programFolder()));
+void MakeProgramFolderCurrent(const UnloadParts& form) {
+    if (!QDir::setCurrent(form.programFolder))
+        throw RuntimeError(RuntimeError::PathFileAccess,
+                           QStringLiteral("Не удалось перейти в папку программы %1").arg(form.programFolder));
 }
 
 } // namespace
 
-void RunUnload(Form1& form) {
+void RunUnload(const UnloadParts& form) {
     Steps steps;
-    steps.run([&] { WindowGeometry::SaveTop(form, form.r1, form.r2); });    // 1
-    steps.run([&] { WindowGeometry::SaveLeft(form, form.r1, form.r2); });   // 2
-    steps.run([&] { WindowGeometry::SaveWidth(form, form.r1, form.r2); });  // 3
-    steps.run([&] { WindowGeometry::SaveHeight(form, form.r1, form.r2); }); // 4
-    if (ShowsPastedText(form))                                              // 5
-        form.readingPlace().setFullNamesShownText(steps.run([&] { KeepPastedText(form); }));
+    steps.run([&] { WindowGeometry::SaveTop(form.window, form.r1, form.r2); });    // 1
+    steps.run([&] { WindowGeometry::SaveLeft(form.window, form.r1, form.r2); });   // 2
+    steps.run([&] { WindowGeometry::SaveWidth(form.window, form.r1, form.r2); });  // 3
+    steps.run([&] { WindowGeometry::SaveHeight(form.window, form.r1, form.r2); }); // 4
+    if (ShowsPastedText(form))                                                     // 5
+        form.readingPlace.setFullNamesShownText(steps.run([&] { KeepPastedText(form); }));
     steps.run([&] { StorePlace(form); }); // 6
     // The place in the file shown joins the places of the other texts.
-    steps.run([&] { form.recentFiles().KeepPlace(form.readingPlace().caret(), form.RTB1->TextLength()); });
-    steps.run([&] { MakeProgramFolderCurrent(form); });       // 7
-    steps.run([&] { form.findDialogs().CloseFindDialog(); }); // 8
-    steps.report(form.messageBox());
+    steps.run([&] { form.recentFiles.KeepPlace(form.readingPlace.caret(), form.RTB1.TextLength()); });
+    steps.run([&] { MakeProgramFolderCurrent(form); });     // 7
+    steps.run([&] { form.findDialogs.CloseFindDialog(); }); // 8
+    steps.report(form.messageBox);
 }

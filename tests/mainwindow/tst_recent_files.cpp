@@ -85,8 +85,9 @@ QMimeData* filesData(const QStringList& paths) {
     return data;
 }
 
-// Whether the drag was taken; the drop itself is answered too when it is.
+// Whether the drag was taken; the drop itself is answered too when it is. Takes the data, as a drag does.
 bool dragAndDrop(QWidget* target, QMimeData* data) {
+    const std::unique_ptr<QMimeData> owned(data);
     const QPoint where = target->rect().center();
     QDragEnterEvent enter(where, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(target, &enter);

@@ -91,9 +91,3 @@ AgentCharacter* Agent::CharacterCollection::Item(const QString& id) const {
             QStringLiteral("Недопустимый вызов процедуры или аргумент: персонаж «%1» не загружен").arg(id));
     return found->second;
 }
-
-void AgentCharacter::RaiseBookmark(int number, bool heard) {
-    bookmarkHeard_ = heard;
-    emit Bookmark(number);
-    bookmarkHeard_ = true;
-}

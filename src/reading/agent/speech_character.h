@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reading/agent/agent.h"
+#include "reading/agent/agent_character.h"
 #include "reading/agent/character_file.h"
 
 class AgentSettings;

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "reading/agent/agent.h"
+#include "reading/agent/agent_character.h"
+#include "reading/agent/agent_options.h"
 #include "reading/agent/engine_segment.h"
 #include "reading/agent/engine_voices.h"
 

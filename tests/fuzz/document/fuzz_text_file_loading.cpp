@@ -14,6 +14,7 @@
 #include "platform/message_box.h"
 #include "support/fuzzing.h"
 
+#include <QCoreApplication>
 #include <QHash>
 
 #include <memory>
@@ -50,6 +51,12 @@ struct Window {
 
 Window* window = nullptr;
 
+// The file is read on a thread of its own and handed to the view from the event loop.
+void WaitUntilLoaded(const TextFileLoading& files) {
+    while (files.Loading())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
 QString DecodedAs(const QString& tag, const QByteArray& bytes) {
     if (tag == QStringLiteral("UTF-8"))
         return QString::fromUtf8(bytes.startsWith("\xEF\xBB\xBF") ? bytes.sliced(3) : bytes);
@@ -74,6 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     w.messages.shown.clear();
 
     w.files->OpenCommand();
+    WaitUntilLoaded(*w.files);
     FUZZ_CHECK(w.messages.shown.empty(), w.messages.texts().join(u'\n'));
     FUZZ_CHECK(w.files->CurrentFile == path && w.settings.value(QStringLiteral("Full")) == path,
                w.files->CurrentFile);
@@ -91,6 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     w.files->CodePageTag.clear();
     w.files->ReopenLastFile();
     w.files->DetectAndConvert();
+    WaitUntilLoaded(*w.files);
     FUZZ_CHECK(w.files->CodePageTag == tag, w.files->CodePageTag + QStringLiteral(" / ") + tag);
     FUZZ_CHECK(w.view.Text() == opened, Visible(w.view.Text()) + QStringLiteral("\n") + Visible(opened));
     return 0;
