@@ -4,8 +4,9 @@
 // - bookmark-step-10mb-over-100kb: one bookmark step (next chunk selected, transformed, handed to the
 //   agent) on a 10 MB document against the same step on a 100 KB one.
 // - reading-memory-over-idle: peak memory (program and engine host) while reading a 10 MB text with no
-//   "." for 10 s of audio, with a full dictionary (32767 entries), against the program idle with the same
-//   text loaded; budget 30 MB (a copy of the chunk is 20 MB).
+//   "." for 10 s of audio, with a full dictionary (32767 entries), the window shown, against the program
+//   idle with the same text loaded; budget 30 MB (a copy of the chunk is 20 MB). It runs in a process of
+//   its own: after the other benchmarks, memory they freed would hide its growth.
 // - longest-stall-reading-10mb-chunk: the longest the window's event loop is held, from the speak command
 //   on (the command itself counted) until three pieces of the same chunk have been handed to the agent,
 //   with the full dictionary; budget 50 ms.
@@ -30,6 +31,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -152,19 +154,21 @@ void BookmarkStepRatio() {
     std::fflush(stdout);
 }
 
-qint64 RssKb(const QString& statusFile) {
+// kB from a field of a /proc/<pid>/status file (VmRSS, or VmHWM: the peak since the last ResetPeaks).
+qint64 StatusKb(const QString& statusFile, const QByteArray& field) {
     QFile file(statusFile);
     if (!file.open(QIODevice::ReadOnly))
         return 0;
+    const QByteArray name = field + ':';
     for (const QByteArray& line : file.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong();
+        if (line.startsWith(name))
+            return line.mid(name.size()).trimmed().split(' ').first().toLongLong();
     return 0;
 }
 
-// The program and its engine host together.
-qint64 ProgramRssKb() {
-    qint64 total = RssKb(QStringLiteral("/proc/self/status"));
+// The /proc folders of the program and of its engine host.
+QStringList ProgramProcesses() {
+    QStringList folders{QStringLiteral("/proc/self")};
     const QString self = QString::number(QCoreApplication::applicationPid());
     for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
         QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
@@ -174,9 +178,31 @@ qint64 ProgramRssKb() {
         const int close = line.lastIndexOf(')');
         const QList<QByteArray> fields = line.mid(close + 2).split(' ');
         if (fields.size() > 1 && fields.at(1) == self.toLatin1())
-            total += RssKb(QStringLiteral("/proc/%1/status").arg(pid));
+            folders.append(QStringLiteral("/proc/") + pid);
     }
+    return folders;
+}
+
+// The program and its engine host together.
+qint64 ProgramKb(const QByteArray& field = "VmRSS") {
+    qint64 total = 0;
+    for (const QString& folder : ProgramProcesses())
+        total += StatusKb(folder + QStringLiteral("/status"), field);
     return total;
+}
+
+qint64 ProgramRssKb() {
+    return ProgramKb();
+}
+
+// From here on each process's VmHWM is its peak since this call, so that a peak between two looks at
+// the memory is not missed.
+void ResetPeaks() {
+    for (const QString& folder : ProgramProcesses()) {
+        QFile clear(folder + QStringLiteral("/clear_refs"));
+        if (clear.open(QIODevice::WriteOnly))
+            clear.write("5");
+    }
 }
 
 // 10 MB of lines without a ".": the whole text is one chunk.
@@ -192,17 +218,18 @@ void ReadingMemory() {
     Program program(AgentOptions::Output::Null, 10.0);
     const QString text = TextWithoutFullStop();
     FillFullDictionary(program.form->dictionary(), text.left(4096));
+    program.form->resize(800, 600);
+    program.form->show();
     program.form->RTB1->setText(text);
     QTest::qWait(500);
     const qint64 idle = ProgramRssKb();
-    qint64 peak = idle;
+    ResetPeaks();
     program.form->CB1_CLICKED(2);
     QElapsedTimer wall;
     wall.start();
-    while (program.handedSamples < 10LL * kSampleRate && wall.elapsed() < 120000) {
+    while (program.handedSamples < 10LL * kSampleRate && wall.elapsed() < 120000)
         QTest::qWait(20);
-        peak = std::max(peak, ProgramRssKb());
-    }
+    const qint64 peak = ProgramKb("VmHWM");
     program.form->CB1_CLICKED(3);
     if (program.handedSamples < 10LL * kSampleRate)
         qFatal("reading did not reach 10 s of audio");
@@ -291,9 +318,19 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    if (app.arguments().contains(QStringLiteral("--reading-memory"))) {
+        ReadingMemory();
+        return 0;
+    }
     AddedSilencePerChunk();
     BookmarkStepRatio();
-    ReadingMemory();
+    // In a fresh process, its figure line passed on as it comes.
+    QProcess memory;
+    memory.setProcessChannelMode(QProcess::ForwardedChannels);
+    memory.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--reading-memory")});
+    if (!memory.waitForFinished(300000) || memory.exitStatus() != QProcess::NormalExit ||
+        memory.exitCode() != 0)
+        qFatal("the reading memory benchmark failed");
     LongestStall();
     ReadingGrowth(config.path());
     return 0;

@@ -1,6 +1,6 @@
 # The sanitized build (VOCALIBRUM_SANITIZE): every executable gets the UBSan report path of
-# ubsan_report_path.cpp, and the memory test a small quarantine. Included at the end of the top-level
-# CMakeLists.txt, once all targets exist.
+# ubsan_report_path.cpp, the engine host its signal handling, and the memory test a small quarantine.
+# Included at the end of the top-level CMakeLists.txt, once all targets exist.
 add_library(vocalibrum_ubsan_report_path OBJECT ${CMAKE_CURRENT_LIST_DIR}/ubsan_report_path.cpp)
 target_link_libraries(vocalibrum_ubsan_report_path PUBLIC ${CMAKE_DL_LIBS})
 
@@ -18,6 +18,12 @@ function(vocalibrum_link_report_path directory)
     endforeach()
 endfunction()
 vocalibrum_link_report_path(${CMAKE_SOURCE_DIR})
+
+# The engine host leaves the engine library's crashes to the signal (engine_host_signals.cpp).
+if(TARGET vocalibrum-speech)
+    target_sources(vocalibrum-speech PRIVATE ${CMAKE_CURRENT_LIST_DIR}/engine_host_signals.cpp)
+    target_link_options(vocalibrum-speech PRIVATE -Wl,--export-dynamic-symbol=__asan_default_options)
+endif()
 
 # The memory test measures resident memory, which ASan's quarantine of freed blocks would fill.
 if(TARGET tst_agent_memory)
