@@ -14,6 +14,11 @@
 namespace {
 
 constexpr qsizetype kBufferSize = 1 << 20;
+// Writes this large go to the file as they are, not through the buffer.
+constexpr qint64 kDirectWrite = 64 << 10;
+// Written data is handed to the disk in stretches of this size as it comes, so that the wait for all of
+// it to be durable before the rename is short rather than the disk's time for the whole file.
+constexpr qint64 kWritebackBytes = 8 << 20;
 
 QByteArray Encoded(const QString& path) {
     return QFile::encodeName(path);
@@ -90,6 +95,7 @@ bool AtomicOutputFile::Open() {
     // An unnamed file gets its mode from open's argument less the umask, as a named one would.
     position_ = 0;
     bufferStart_ = 0;
+    writebackFrom_ = 0;
     buffer_.clear();
     buffer_.reserve(kBufferSize);
     return true;
@@ -108,9 +114,39 @@ bool AtomicOutputFile::Flush() {
         }
         done += written;
     }
+    StartWriteback(bufferStart_ + buffer_.size());
     bufferStart_ += buffer_.size();
     buffer_.clear();
     return true;
+}
+
+void AtomicOutputFile::StartWriteback(qint64 end) {
+    if (end < writebackFrom_)
+        return;
+    if (end - writebackFrom_ < kWritebackBytes)
+        return;
+    // Starting the writing may itself wait while the disk is busy: on a thread of its own, one at a
+    // time (a stretch not started now goes with the next). It never fails the file: Close's fsync tells.
+    if (writeback_.joinable()) {
+        if (!writebackDone_)
+            return;
+        writeback_.join();
+    }
+    const int fd = ::dup(fd_);
+    if (fd < 0)
+        return;
+    writebackDone_ = false;
+    writeback_ = std::thread([this, fd, from = writebackFrom_, end] {
+        ::sync_file_range(fd, off_t(from), off_t(end - from), SYNC_FILE_RANGE_WRITE);
+        ::close(fd);
+        writebackDone_ = true;
+    });
+    writebackFrom_ = end;
+}
+
+void AtomicOutputFile::WaitForWriteback() {
+    if (writeback_.joinable())
+        writeback_.join();
 }
 
 qint64 AtomicOutputFile::Write(const char* data, qint64 size) {
@@ -122,9 +158,9 @@ qint64 AtomicOutputFile::Write(const char* data, qint64 size) {
             return 0;
         bufferStart_ = position_;
     }
-    if (buffer_.size() + size > kBufferSize && !Flush())
+    if ((buffer_.size() + size > kBufferSize || size >= kDirectWrite) && !Flush())
         return 0;
-    if (size >= kBufferSize) {
+    if (size >= kDirectWrite) {
         qint64 done = 0;
         while (done < size) {
             const ssize_t written = ::pwrite(fd_, data + done, size_t(size - done), off_t(position_ + done));
@@ -136,6 +172,7 @@ qint64 AtomicOutputFile::Write(const char* data, qint64 size) {
             }
             done += written;
         }
+        StartWriteback(position_ + size);
         position_ += size;
         bufferStart_ = position_;
         return size;
@@ -183,6 +220,7 @@ bool AtomicOutputFile::Close() {
         return !temporaryName_.isEmpty() && !failed();
     if (failed() || !Flush())
         return false;
+    WaitForWriteback();
     if (::fsync(fd_) != 0) {
         Fail(errno);
         return false;
@@ -215,10 +253,17 @@ bool AtomicOutputFile::Commit(const QString& finalName) {
     if (!Close())
         return false;
     const QString target = finalName.isEmpty() ? target_ : QFileInfo(finalName).absoluteFilePath();
+    // Freeing a replaced file's blocks can take longer than writing its successor's last stretch: held
+    // open, it is freed by the last close, on a thread of its own while the export finishes its work.
+    const int replaced = ::open(Encoded(target).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (::rename(Encoded(temporaryName_).constData(), Encoded(target).constData()) != 0) {
         Fail(errno);
+        if (replaced >= 0)
+            ::close(replaced);
         return false;
     }
+    if (replaced >= 0)
+        std::thread([replaced] { ::close(replaced); }).detach();
     temporaryName_.clear();
     // The new name itself survives a power cut only once the folder is on the disk.
     const int folder =
@@ -231,6 +276,7 @@ bool AtomicOutputFile::Commit(const QString& finalName) {
 }
 
 void AtomicOutputFile::CloseDescriptor() {
+    WaitForWriteback();
     if (fd_ >= 0)
         ::close(fd_);
     fd_ = -1;

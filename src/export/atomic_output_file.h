@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 #include <QString>
+#include <atomic>
+#include <thread>
 
 // A file that appears under its name only when it is complete. It is written unnamed in the target's
 // folder (or, where the file system cannot do that, under a hidden temporary name there) and put in
@@ -44,14 +46,20 @@ public:
 
 private:
     bool Flush();
+    // Starts the disk writing the data from writebackFrom_ up to end, once there is enough of it.
+    void StartWriteback(qint64 end);
+    void WaitForWriteback();
     void Fail(int errorNumber);
     void CloseDescriptor();
 
     QString target_;
     QString temporaryName_; // empty when the file is unnamed
     int fd_ = -1;
-    qint64 position_ = 0;    // where the next byte goes, in the file as seen through the buffer
-    qint64 bufferStart_ = 0; // file offset of buffer_'s first byte
+    qint64 position_ = 0;      // where the next byte goes, in the file as seen through the buffer
+    qint64 bufferStart_ = 0;   // file offset of buffer_'s first byte
+    qint64 writebackFrom_ = 0; // where the data not yet handed to the disk begins
+    std::thread writeback_;
+    std::atomic<bool> writebackDone_{true};
     QByteArray buffer_;
     QString error_;
 };

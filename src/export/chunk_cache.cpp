@@ -18,6 +18,8 @@ namespace {
 const QString kLockName = QStringLiteral("lock");
 // Written a block at a time: a chunk is usually one block.
 constexpr qsizetype kBlock = 1 << 20;
+// A whole chunk, or a large piece of one, is written as it is rather than copied into the block first.
+constexpr qint64 kDirect = 64 << 10;
 const QString kPartSuffix = QStringLiteral(".part");
 
 } // namespace
@@ -119,20 +121,24 @@ ChunkCache::Entry::~Entry() {
     Abandon();
 }
 
-bool ChunkCache::Entry::Flush() {
+bool ChunkCache::Entry::WriteOut(const char* data, qint64 size) {
     if (fd_ < 0)
         fd_ =
             ::open(QFile::encodeName(partName_).constData(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, 0600);
-    qsizetype done = 0;
-    while (fd_ >= 0 && done < buffer_.size()) {
-        const ssize_t written = ::write(fd_, buffer_.constData() + done, size_t(buffer_.size() - done));
+    qint64 done = 0;
+    while (fd_ >= 0 && done < size) {
+        const ssize_t written = ::write(fd_, data + done, size_t(size - done));
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0)
             break;
         done += written;
     }
-    const bool flushed = fd_ >= 0 && done == buffer_.size();
+    return fd_ >= 0 && done == size;
+}
+
+bool ChunkCache::Entry::Flush() {
+    const bool flushed = WriteOut(buffer_.constData(), buffer_.size());
     buffer_.clear();
     return flushed;
 }
@@ -140,6 +146,12 @@ bool ChunkCache::Entry::Flush() {
 bool ChunkCache::Entry::Append(const char* data, qint64 size) {
     if (done_)
         return false;
+    if (buffer_.isEmpty() && size >= kDirect) {
+        if (WriteOut(data, size))
+            return true;
+        Abandon();
+        return false;
+    }
     buffer_.append(data, qsizetype(size));
     if (buffer_.size() >= kBlock && !Flush()) {
         Abandon();

@@ -43,6 +43,7 @@ public:
 
     private:
         bool Flush();
+        bool WriteOut(const char* data, qint64 size);
 
         QString partName_;
         QString finalName_;

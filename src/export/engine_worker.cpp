@@ -12,6 +12,9 @@ constexpr int kMaxFruitlessRestarts = 3;
 // The watchdog looks this many times per period; a host silent for all of them is hung. Counting
 // ticks rather than measuring time means a pause of our own (a long write) never counts against it.
 constexpr int kTicksPerPeriod = 4;
+// A host makes samples far faster than real time: a socket buffer of a few milliseconds of its work would
+// stop it whenever the writer is busy elsewhere for a moment.
+constexpr int kSocketBuffer = 1 << 20;
 } // namespace
 
 EngineWorker::EngineWorker(const QString& hostPath, int watchdogMs, Events events, QObject* parent)
@@ -21,6 +24,7 @@ EngineWorker::EngineWorker(const QString& hostPath, int watchdogMs, Events event
     , process_(std::make_unique<EngineProcess>(
           [this](uint32_t type, const char* payload, size_t size) { OnFrame(type, payload, size); })) {
     connect(process_.get(), &EngineProcess::exited, this, &EngineWorker::OnExited);
+    process_->setSocketBuffer(kSocketBuffer);
     watchdog_.setInterval(qMax(1, watchdogMs / kTicksPerPeriod));
     connect(&watchdog_, &QTimer::timeout, this, &EngineWorker::OnWatchdog);
 }

@@ -4,13 +4,19 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFileInfo>
 #include <QLocalSocket>
-#include <QLockFile>
 #include <QSettings>
 #include <QStandardPaths>
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -59,6 +65,38 @@ Parse ParseRequest(const QByteArray& bytes, QStringList& files) {
     return Parse::Complete;
 }
 
+// An exclusive lock on a file, held until it goes or the process ends (the system then lets it go, so a
+// killed start leaves none behind). Unlike QLockFile it writes nothing, so it waits for no disk.
+class FileLock {
+public:
+    FileLock(const QString& path, int timeoutMs)
+        : fd_(::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
+        if (fd_ < 0)
+            return;
+        for (int waited = 0; ::flock(fd_, LOCK_EX | LOCK_NB) != 0 && waited < timeoutMs; waited += 10)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ~FileLock() { unlock(); }
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+    void unlock() {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = -1;
+    }
+
+private:
+    int fd_;
+};
+
+// A folder only its owner may enter: a socket made in it is the user's alone from the start.
+bool IsPrivateFolder(const QString& folder) {
+    const QFileInfo info(folder);
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                      QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    return info.isDir() && info.ownerId() == ::getuid() && (info.permissions() & others) == 0;
+}
+
 } // namespace
 
 SingleInstance::SingleInstance(const QString& socketPath, QObject* parent)
@@ -82,8 +120,7 @@ QString SingleInstance::SocketPath() {
 
 bool SingleInstance::HandOver(const QStringList& files, int answerTimeoutMs) {
     // Two starts at once: one of them finds the other listening, never both nobody.
-    QLockFile lock(socketPath_ + QStringLiteral(".lock"));
-    lock.tryLock(10000);
+    FileLock lock(socketPath_ + QStringLiteral(".lock"), 10000);
 
     QLocalSocket socket;
     socket.connectToServer(socketPath_);
@@ -102,10 +139,16 @@ bool SingleInstance::HandOver(const QStringList& files, int answerTimeoutMs) {
     }
     // A socket left behind by a window that ended without closing it.
     QLocalServer::removeServer(socketPath_);
-    server_.setSocketOptions(QLocalServer::UserAccessOption);
+    // In a private folder (the runtime folder is one) the socket needs no folder of its own to be made
+    // the user's alone, which costs two writes to the disk.
+    const bool privateFolder = IsPrivateFolder(QFileInfo(socketPath_).absolutePath());
+    if (!privateFolder)
+        server_.setSocketOptions(QLocalServer::UserAccessOption);
     if (!server_.listen(socketPath_))
         std::fprintf(stderr, "vocalibrum: %s: %s\n", qPrintable(socketPath_),
                      qPrintable(server_.errorString()));
+    else if (privateFolder)
+        QFile::setPermissions(socketPath_, QFile::ReadOwner | QFile::WriteOwner);
     return false;
 }
 

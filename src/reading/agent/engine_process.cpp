@@ -17,8 +17,6 @@
 extern char** environ;
 
 namespace {
-// Enough for a few callback buffers of samples; beyond this the host waits for us.
-constexpr int kSocketBuffer = 64 * 1024;
 // Bytes read per wake-up, so that a fast host never starves the event loop.
 constexpr qsizetype kReadPerWakeUp = 256 * 1024;
 } // namespace
@@ -37,8 +35,8 @@ bool EngineProcess::start(const QString& program) {
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sockets) != 0)
         return false;
     for (int fd : sockets) {
-        setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &kSocketBuffer, sizeof kSocketBuffer);
-        setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &kSocketBuffer, sizeof kSocketBuffer);
+        setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &socketBuffer_, sizeof socketBuffer_);
+        setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &socketBuffer_, sizeof socketBuffer_);
     }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -134,9 +132,13 @@ void EngineProcess::readAvailable() {
     inRead_ = true;
     bool ended = false;
     qsizetype total = 0;
-    char chunk[65536];
+    constexpr qsizetype kChunk = 65536;
     while (reading_ && fd_ >= 0 && total < kReadPerWakeUp) {
-        const ssize_t got = ::recv(fd_, chunk, sizeof chunk, 0);
+        // Received straight into the frame buffer's end.
+        const qsizetype had = input_.size();
+        input_.resize(had + kChunk);
+        const ssize_t got = ::recv(fd_, input_.data() + had, size_t(kChunk), 0);
+        input_.resize(had + qMax<qsizetype>(got, 0));
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
@@ -146,7 +148,6 @@ void EngineProcess::readAvailable() {
             break;
         }
         total += got;
-        input_.append(chunk, got);
         using EngineProtocol::FrameHeader;
         const quint64 session = session_;
         while (session_ == session && input_.size() - inputPos_ >= qsizetype(sizeof(FrameHeader))) {
@@ -167,8 +168,15 @@ void EngineProcess::readAvailable() {
             inRead_ = false;
             return;
         }
-        input_.remove(0, inputPos_);
-        inputPos_ = 0;
+        // What is left is a frame begun: moved to the front only once the handled bytes before it are
+        // many, or there are none after it.
+        if (inputPos_ == input_.size()) {
+            input_.resize(0);
+            inputPos_ = 0;
+        } else if (inputPos_ >= kReadPerWakeUp) {
+            input_.remove(0, inputPos_);
+            inputPos_ = 0;
+        }
         if (ended)
             break;
     }

@@ -23,6 +23,8 @@ public:
 
     // Starts the executable; false when it cannot be started.
     bool start(const QString& program);
+    // The socket's buffer in each direction, from the next start (the system may give less).
+    void setSocketBuffer(int bytes) { socketBuffer_ = bytes; }
     bool running() const { return pid_ > 0; }
     // Ends a host that no longer answers (it is killed, a stopped one too); exited() is not raised.
     void kill() { shutDown(); }
@@ -53,4 +55,6 @@ private:
     bool reading_ = true;
     bool inRead_ = false;
     quint64 session_ = 0;
+    // Enough for a few callback buffers of samples; beyond this the host waits for us.
+    int socketBuffer_ = 64 * 1024;
 };

@@ -141,15 +141,26 @@ bool Synthesizer::WriteWords(const void* list) {
 }
 
 bool Synthesizer::WriteSamples(const short* samples, int count) {
-    for (int i = 0; i < count; ++i) {
-        if (std::abs(samples[i]) > kVoicedThreshold)
+    // The last loud sample is found from the end: a buffer of speech has one within its last few.
+    for (int i = count - 1; i >= 0; --i) {
+        if (std::abs(samples[i]) > kVoicedThreshold) {
             lastVoiced_ = sampleCount_ + uint64_t(i) + 1;
+            break;
+        }
     }
     sampleCount_ += uint64_t(count);
+    const size_t bytes = size_t(count) * sizeof(short);
+    if (batching_ && !silent_) {
+        // Straight into the batch: no frame of its own to build first.
+        Put(batch_, FrameHeader{Samples, uint32_t(sizeof requestId_ + bytes)});
+        Put(batch_, requestId_);
+        batch_.append(reinterpret_cast<const char*>(samples), bytes);
+        return batch_.size() < kBatchBytes || Flush();
+    }
     std::string payload;
-    payload.reserve(sizeof requestId_ + size_t(count) * sizeof(short));
+    payload.reserve(sizeof requestId_ + bytes);
     Put(payload, requestId_);
-    payload.append(reinterpret_cast<const char*>(samples), size_t(count) * sizeof(short));
+    payload.append(reinterpret_cast<const char*>(samples), bytes);
     return WriteFrame(Samples, payload);
 }
 
