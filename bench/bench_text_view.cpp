@@ -1,6 +1,6 @@
 // What the text view's hot paths cost on a 10 MB document against a 100 KB one: the steps the reading
 // chain and the status bar take per chunk (caret, next delimiter, selection, its text, a sample), at
-// places spread over the whole document. Also LoadFile of a 10 MB Windows-1251 file against a bare
+// places spread over the whole document. Also LoadTextFile of a 10 MB Windows-1251 file against a bare
 // QPlainTextEdit given the same decoded text.
 //
 // And the time to show a line without a break opportunity, which the toolkit alone lays out in time
@@ -10,6 +10,7 @@
 // quadratic gives 4).
 
 #include "document/cp1251.h"
+#include "document/text_file.h"
 #include "document/text_view.h"
 
 #include <QApplication>
@@ -100,7 +101,7 @@ double loadRatio(const QString& folder) {
             TextView view;
             QElapsedTimer timer;
             timer.start();
-            view.LoadFile(path, 1);
+            LoadTextFile(view, path, 1);
             ours.push_back(double(timer.nsecsElapsed()));
         }
         {

@@ -65,6 +65,7 @@ vocalibrum_library(vocalibrum_document document
         point_size_fitting.cpp point_size_fitting.h
         regular_file_reading.cpp regular_file_reading.h
         status_bar.cpp status_bar.h
+        text_file.cpp text_file.h
         text_file_loading.cpp text_file_loading.h
         text_view.cpp text_view.h
         text_view_layout.cpp text_view_layout.h

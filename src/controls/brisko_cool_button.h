@@ -90,7 +90,7 @@ public:
     void DrawPressedFace();
 
     // The pointer over the control, bounds inclusive: the column just right of the last one and the
-    // row just below the last one still count, as they always have for this control.
+    // row just below the last one still count.
     bool InsideTest() const;
 
     // Raises CLICKED as a release of the left button over the control would, when the control is

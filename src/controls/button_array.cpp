@@ -21,12 +21,6 @@ BriskoCoolButton* ButtonArray::Load(int index, QWidget* parent) {
 
     connect(button, &BriskoCoolButton::CLICKED, this, [this, index] { emit CLICKED(index); });
     connect(button, &BriskoCoolButton::OnMouseLeave, this, [this, index] { emit OnMouseLeave(index); });
-    connect(button, &BriskoCoolButton::MouseMove, this,
-            [this, index](qint16 b, qint16 s, float x, float y) { emit MouseMove(index, b, s, x, y); });
-    connect(button, &BriskoCoolButton::MouseDown, this,
-            [this, index](qint16 b, qint16 s, float x, float y) { emit MouseDown(index, b, s, x, y); });
-    connect(button, &BriskoCoolButton::MouseUp, this,
-            [this, index](qint16 b, qint16 s, float x, float y) { emit MouseUp(index, b, s, x, y); });
     // A button deleted by its parent leaves its slot empty.
     connect(button, &QObject::destroyed, this, [this, index] { buttons_[std::size_t(index)] = nullptr; });
     return button;

@@ -6,8 +6,9 @@
 class BriskoCoolButton;
 class QWidget;
 
-// A control array of image buttons: the elements share one set of events, which arrive with the
-// element's index. The array does not own the buttons; their parent widget does.
+// A control array of image buttons: the elements share CLICKED and OnMouseLeave, which arrive with the
+// element's index; their mouse events stay each button's own. The array does not own the buttons; their
+// parent widget does.
 class ButtonArray : public QObject {
     Q_OBJECT
 public:
@@ -28,9 +29,6 @@ public:
 signals:
     void CLICKED(int index);
     void OnMouseLeave(int index);
-    void MouseMove(int index, qint16 Button, qint16 Shift, float X, float Y);
-    void MouseDown(int index, qint16 Button, qint16 Shift, float X, float Y);
-    void MouseUp(int index, qint16 Button, qint16 Shift, float X, float Y);
 
 private:
     std::vector<BriskoCoolButton*> buttons_;

@@ -3,7 +3,7 @@
 #include <QString>
 #include <stdexcept>
 
-// The one failure type of the program: a number and a description, as the old run time reported them.
+// The one failure type of the program: a number and a description.
 class RuntimeError : public std::runtime_error {
 public:
     enum Number {

@@ -3,7 +3,7 @@
 #include <QString>
 #include <QVariant>
 
-// Text and number conversions with the old BASIC run time's rules, used wherever stored or typed text
+// The program's text and number conversions, used wherever stored or typed text
 // becomes a number or a boolean and back.
 //
 // Text to number: spaces around the number, an optional sign, a decimal fraction and an exponent are

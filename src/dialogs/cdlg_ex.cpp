@@ -215,7 +215,7 @@ void CdlgEx::ShowFont() {
     bold_ = (record.fontType & FontRecord::BoldType) != 0;
     // The face that a font made from the choice really gets. An empty answer counts as no font, so that
     // LastResult keeps the dialog's non-zero result and a confirm never reads as a cancel. A face longer
-    // than the face-name field (possible here, unlike on the old system) is not taken either: the next
+    // than the face-name field (possible with the fonts of this system) is not taken either: the next
     // font dialog could never start from it.
     const auto face = backend_.textFace(owner_, record.logFont);
     if (face && !face->isEmpty() && windows1251Length(*face) <= LogFont::FaceSize - 1) {

@@ -15,16 +15,14 @@
 class CdlgEx {
 public:
     // Characters of the file name and file title buffers of the open and save dialogs, the terminating
-    // NUL included. The old dialogs had 255, as the old system's paths were short; a Linux path may have
-    // up to PATH_MAX (4096) bytes with its NUL, and no more UTF-16 characters than bytes, so every path
-    // the system can open fits.
+    // NUL included. A Linux path may have up to PATH_MAX (4096) bytes with its NUL, and no more UTF-16
+    // characters than bytes, so every path the system can open fits.
     static constexpr int FileBufferSize = 4096;
 
     // Error numbers of the object's own failures (the others are RuntimeError's).
     enum ErrorNumber {
         SubscriptOutOfRange = 9, // FontName does not fit the face name
-        // A cancel with CancelError set, numbered as the old common dialog control numbered it
-        // ("Cancel was selected").
+        // A cancel with CancelError set ("Cancel was selected").
         CancelSelected = 32755,
     };
 

@@ -9,7 +9,7 @@
 class QWidget;
 
 // The in-and-out records that CdlgEx hands to a dialog backend: what a dialog reads before it opens and
-// what it writes when the user confirms. Strings that the old dialogs took as fixed buffers stay buffers
+// what it writes when the user confirms. Strings with a fixed size are buffers
 // here (a text padded with NUL characters), so their size limits hold the same way.
 
 // Open and save dialogs.

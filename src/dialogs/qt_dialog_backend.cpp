@@ -234,7 +234,7 @@ std::optional<QString> QtDialogBackend::textFace(QWidget* owner, const LogFont& 
 
 std::optional<QString> QtDialogBackend::browseForFolder(QWidget* owner, const QString& root,
                                                         const QString& prompt) {
-    // The folder dialog starts at root; unlike the old folder browser it can leave it.
+    // The folder dialog starts at root; the user may leave it.
     const QString folder = QFileDialog::getExistingDirectory(owner, prompt, root);
     if (folder.isEmpty())
         return std::nullopt;

@@ -7,6 +7,7 @@
 #include "document/cp1251.h"
 #include "document/cp866.h"
 #include "document/status_bar.h"
+#include "document/text_file.h"
 #include "document/text_view.h"
 #include "platform/keyboard_layout.h"
 #include "platform/message_box.h"
@@ -71,7 +72,7 @@ TextFileLoading::ReadFileText(const QString& path,
         result.tag = DetectCodePage(AsTheViewReadsIt(Cp1251Decode(sample)));
         return result.tag == QStringLiteral("DOS") ? Cp866Decode(bytes) : Cp1251Decode(bytes);
     };
-    TextView::FileText file = TextView::ReadTextFile(path, 1, decode);
+    TextFile file = ReadTextFile(path, 1, decode);
     result.text = std::move(file.text);
     result.utf8 = file.utf8;
     if (file.utf8)

@@ -2,11 +2,7 @@
 
 #include "core/ole_color.h"
 #include "core/runtime_error.h"
-#include "core/safe_write.h"
 #include "core/vb_conversions.h"
-#include "document/code_page_detection.h"
-#include "document/cp1251.h"
-#include "document/regular_file_reading.h"
 #include "document/text_view_layout.h"
 
 #include <QApplication>
@@ -29,7 +25,7 @@ constexpr int largestWindow = 16384;
 constexpr int findWindow = 8192;
 // Blocks longer than this are read in part rather than copied whole.
 constexpr int longBlock = 4 * largestWindow;
-// Font sizes beyond this make the layout crawl; the old component refused them too.
+// Font sizes beyond this make the layout crawl.
 constexpr int largestFontSize = 1638;
 
 QString withCrLf(QString text) {
@@ -41,12 +37,6 @@ QString withCrLf(QString text) {
                        QStringLiteral("Недопустимое значение свойства: ") + what);
 }
 
-void requirePlainText(int fileType) {
-    if (fileType != 1)
-        throw RuntimeError(RuntimeError::InvalidCall,
-                           QStringLiteral("Недопустимый вызов процедуры: тип файла %1").arg(fileType));
-}
-
 // System colours are the application palette's, not the view's own, whose colours the program changes.
 // A value that names no colour is refused.
 QColor toColor(quint32 value) {
@@ -54,17 +44,6 @@ QColor toColor(quint32 value) {
     if (!colour)
         invalidPropertyValue(QString::number(value, 16));
     return *colour;
-}
-
-// UTF-8 when the bytes read as a UTF-8 text (see DecodeUtf8Text); else Windows-1251, the code page of the
-// files the program is made for.
-QString decodeFile(const QByteArray& bytes, bool* utf8,
-                   const std::function<QString(const QByteArray&)>& decodeSingleByte) {
-    std::optional<QString> text = DecodeUtf8Text(bytes);
-    *utf8 = text.has_value();
-    if (text)
-        return *std::move(text);
-    return decodeSingleByte ? decodeSingleByte(bytes) : Cp1251Decode(bytes);
 }
 
 } // namespace
@@ -296,20 +275,6 @@ int TextView::Find(const QString& what, int start) {
     return -1;
 }
 
-void TextView::LoadFile(const QString& path, int fileType) {
-    const FileText file = ReadTextFile(path, fileType);
-    setLoadedText(file.text, file.utf8);
-}
-
-TextView::FileText TextView::ReadTextFile(const QString& path, int fileType,
-                                          const std::function<QString(const QByteArray&)>& decodeSingleByte) {
-    requirePlainText(fileType);
-    FileText file;
-    const FileBytes bytes = ReadRegularFile(path, MaxFileSize);
-    file.text = decodeFile(bytes.bytes(), &file.utf8, decodeSingleByte);
-    return file;
-}
-
 void TextView::setLoadedText(const QString& text, bool utf8, const std::function<void()>& setLook) {
     wordMark_ = QTextCursor();
     changeSelection(
@@ -364,15 +329,6 @@ QTextCharFormat TextView::lookFor(const std::function<void()>& setLook) {
     QTextCharFormat format = currentCharFormat();
     format.merge(std::exchange(pendingFormat_, QTextCharFormat()));
     return format;
-}
-
-void TextView::SaveFile(const QString& path, int fileType) {
-    requirePlainText(fileType);
-    WriteFileSafely(path, Cp1251Encode(Text()));
-}
-
-void TextView::SaveFileUtf8(const QString& path) {
-    WriteFileSafely(path, Text().toUtf8());
 }
 
 // The character format at the selection start: a cursor just after that character reports it.

@@ -39,28 +39,9 @@ public:
     void setSelLength(int length);
     QString SelText() const;
 
-    // Plain text only (file type 1; another type raises RuntimeError 5). LoadFile replaces the content; a
-    // file that cannot be read raises a RuntimeError (53 missing; 75 not a regular file, unreadable or
-    // larger than MaxFileSize; see ReadRegularFile) and leaves the view as it was. The file is read as
-    // UTF-8 when its bytes are a UTF-8 text (see DecodeUtf8Text), else as Windows-1251.
-    // SaveFile writes the whole content in Windows-1251 ("?" for characters it lacks) through
-    // WriteFileSafely: a failed write (RuntimeError 75) leaves the old file as it was, and a new file is
-    // the user's alone.
-    void LoadFile(const QString& path, int fileType = 1);
-    void SaveFile(const QString& path, int fileType = 1);
-
-    // LoadFile in two halves, for a caller that looks at the text before it is shown: ReadTextFile
-    // reads and decodes (and fails) as LoadFile does, setLoadedText puts the result into the view. A
-    // file that is not UTF-8 is decoded by decodeSingleByte when one is given, else as Windows-1251.
-    // The Sel… attributes that setLook sets reach the whole new text, as if set on a selection of all
-    // of it afterwards, but without a pass of their own over it (a new text takes the attributes at the
-    // caret); afterwards the caret is at 0.
-    struct FileText {
-        QString text;
-        bool utf8 = false;
-    };
-    static FileText ReadTextFile(const QString& path, int fileType = 1,
-                                 const std::function<QString(const QByteArray&)>& decodeSingleByte = {});
+    // Puts a file's text (see ReadTextFile) into the view. The Sel… attributes that setLook sets reach
+    // the whole new text, as if set on a selection of all of it afterwards, but without a pass of their
+    // own over it (a new text takes the attributes at the caret); afterwards the caret is at 0.
     void setLoadedText(const QString& text, bool utf8, const std::function<void()>& setLook = {});
 
     // Takes a document from BuildViewDocument (made on any thread, now on the view's) in place of the
@@ -132,13 +113,10 @@ public:
     // to - from characters (an offset between CR and LF cuts the break in two).
     QString TextBetween(int from, int to) const;
 
-    // Writes the whole content in UTF-8 (SaveFile writes Windows-1251).
-    void SaveFileUtf8(const QString& path);
-    // Whether the last LoadFile decoded the file as UTF-8 (false for Windows-1251). A UTF-8 text must not
-    // go through the DOS detection: its no-break spaces would pass for CP866 letters.
+    // Whether the text last loaded (setLoadedText, adoptDocument) was decoded as UTF-8 (false for
+    // Windows-1251). A UTF-8 text must not go through the DOS detection: its no-break spaces would pass
+    // for CP866 letters.
     bool LoadedAsUtf8() const { return loadedAsUtf8_; }
-    // Files larger than this are refused by LoadFile.
-    static constexpr qint64 MaxFileSize = 256 * 1024 * 1024;
 
     // While one lives, the Sel… attribute setters gather their changes, and the outermost one applies
     // them to the selection when it ends: one pass over a long text instead of one per attribute. Reads

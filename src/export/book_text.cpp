@@ -4,7 +4,7 @@
 #include "document/code_page_detection.h"
 #include "document/cp1251.h"
 #include "document/cp866.h"
-#include "document/text_view.h"
+#include "document/text_file.h"
 
 namespace {
 
@@ -60,6 +60,6 @@ BookText BookText::ReadFile(const QString& path) {
     // A book (FB2, EPUB, ...) gives its text as the open command shows it; a refused one throws.
     if (std::optional<Book> book = ReadBook(path))
         return BookText(book->text);
-    TextView::FileText file = TextView::ReadTextFile(path, 1, DecodeSingleByte);
+    TextFile file = ReadTextFile(path, 1, DecodeSingleByte);
     return BookText(file.text);
 }

@@ -256,7 +256,7 @@ void Form1::createFileLoading() {
     };
     files.fileShown = [this](const QString& path, bool opened) {
         const std::optional<int> place = recentFiles_->Shown(path, RTB1->TextLength(), opened);
-        // A reopening at startup goes to Zkl, as it always has; from now on its caret is the place to
+        // A reopening at startup goes to the stored place (Zkl); from now on its caret is the place to
         // store.
         if (opened && place)
             Contained([&] { RTB1->setSelStart(*place); });

@@ -77,3 +77,9 @@ void SeedProgramFolder(const QString& programFolder, const QString& dataFolder) 
              source.errorString());
     WriteFileSafely(dictionary, bytes);
 }
+
+void MakeProgramFolderCurrent(const QString& programFolder) {
+    if (!QDir::setCurrent(programFolder))
+        throw RuntimeError(RuntimeError::PathFileAccess,
+                           QStringLiteral("Не удалось перейти в папку программы %1").arg(programFolder));
+}

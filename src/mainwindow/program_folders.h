@@ -34,3 +34,7 @@ QString UserProgramFolder();
 // dictionary there when it has none yet, so the user edits a copy of their own. Leaves a folder that is
 // the data folder alone. Throws RuntimeError 75 when the folder or the copy cannot be made.
 void SeedProgramFolder(const QString& programFolder, const QString& dataFolder);
+
+// Makes the program folder the current one (at startup and at shutdown). There are no drives here: the
+// folder alone becomes current. Throws RuntimeError 75 when it cannot.
+void MakeProgramFolderCurrent(const QString& programFolder);

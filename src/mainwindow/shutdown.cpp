@@ -4,7 +4,9 @@
 #include "core/vb_conversions.h"
 #include "document/find_dialog.h"
 #include "document/status_bar.h"
+#include "document/text_file.h"
 #include "document/text_view.h"
+#include "mainwindow/program_folders.h"
 #include "mainwindow/reading_place.h"
 #include "mainwindow/recent_files.h"
 #include "mainwindow/settings_store.h"
@@ -50,7 +52,7 @@ bool ShowsPastedText(const UnloadParts& form) {
 // names the file only once the text is in it.
 void KeepPastedText(const UnloadParts& form) {
     const QString path = QDir(form.programFolder).filePath(QStringLiteral("Clipboard.txt"));
-    form.RTB1.SaveFileUtf8(path);
+    SaveTextFileUtf8(form.RTB1, path);
     SaveSetting(form.r1, form.r2, QStringLiteral("Pd"), QDir::toNativeSeparators(form.programFolder));
     SaveSetting(form.r1, form.r2, QStringLiteral("Full"), QDir::toNativeSeparators(path));
 }
@@ -60,12 +62,6 @@ void KeepPastedText(const UnloadParts& form) {
 void StorePlace(const UnloadParts& form) {
     if (form.readingPlace.fullNamesShownText())
         SaveSetting(form.r1, form.r2, QStringLiteral("Zkl"), Str(form.readingPlace.caret()));
-}
-
-void MakeProgramFolderCurrent(const UnloadParts& form) {
-    if (!QDir::setCurrent(form.programFolder))
-        throw RuntimeError(RuntimeError::PathFileAccess,
-                           QStringLiteral("Не удалось перейти в папку программы %1").arg(form.programFolder));
 }
 
 } // namespace
@@ -81,7 +77,7 @@ void RunUnload(const UnloadParts& form) {
     steps.run([&] { StorePlace(form); }); // 6
     // The place in the file shown joins the places of the other texts.
     steps.run([&] { form.recentFiles.KeepPlace(form.readingPlace.caret(), form.RTB1.TextLength()); });
-    steps.run([&] { MakeProgramFolderCurrent(form); });     // 7
-    steps.run([&] { form.findDialogs.CloseFindDialog(); }); // 8
+    steps.run([&] { MakeProgramFolderCurrent(form.programFolder); }); // 7
+    steps.run([&] { form.findDialogs.CloseFindDialog(); });           // 8
     steps.report(form.messageBox);
 }

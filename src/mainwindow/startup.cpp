@@ -26,13 +26,10 @@ void LoadSystemFolder(const StartupParts& form) {
     form.nSize = form.syDir.size();
 }
 
-void MakeProgramFolderCurrent(const StartupParts& form) {
-    // An installed program's folder is the user's own, made and given its dictionary at first start.
+// An installed program's folder is the user's own, made and given its dictionary at first start.
+void EnterProgramFolder(const StartupParts& form) {
     SeedProgramFolder(form.programFolder, form.dataFolder);
-    // There are no drives here: the folder alone becomes current.
-    if (!QDir::setCurrent(form.programFolder))
-        throw RuntimeError(RuntimeError::PathFileAccess,
-                           QStringLiteral("Не удалось перейти в папку программы %1").arg(form.programFolder));
+    MakeProgramFolderCurrent(form.programFolder);
 }
 
 // Steps 1 to 6: a failure ends the program before the window shows.
@@ -41,7 +38,7 @@ void RunUncontainedStart(const StartupParts& form) {
     form.agent.Characters().Load(kCharacterId, QDir(form.dataFolder).filePath("invisible.acs")); // 2
     form.setAgentChar(form.agent.Characters().Item(kCharacterId));                               // 3
     form.voice.Frun = false, form.chain.Mark = ReadingChain::MoreTextMark;                       // 4
-    MakeProgramFolderCurrent(form);                                                              // 5
+    EnterProgramFolder(form);                                                                    // 5
     form.dictionary.Load(QStringLiteral("glukdig.txt"));                                         // 6
 }
 

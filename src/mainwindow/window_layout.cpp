@@ -62,7 +62,7 @@ void WindowLayout::Resize() {
     Contained([&] { Move(c_.Picture1, 0, 0, W, ToolbarHeight); });
     Contained([&] { Move(c_.Picture2, 0, H - StatusBarHeight, W, StatusBarHeight); });
 
-    // Single precision, as the old window arithmetic.
+    // Single precision: the window places come out of float arithmetic.
     const float w = float(W), h = float(H);
     Contained([&] { Move(c_.RTB1, 0, 420, w, h - 840.0f); });
     Contained([&] { setLeft(c_.HScroll1, w - float(Width(c_.HScroll1)) - 50.0f); });

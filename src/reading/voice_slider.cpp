@@ -6,8 +6,8 @@
 VoiceSlider::VoiceSlider(QWidget* parent)
     : QScrollBar(Qt::Horizontal, parent) {
     InstallVoiceSliderAccessibility();
-    // The old scroll bar's Change came once the thumb was let go, not on every step of a drag; without
-    // tracking each drag writes the setting once.
+    // Change comes once the thumb is let go, not on every step of a drag: without tracking each drag
+    // writes the setting once.
     setTracking(false);
     setSingleStep(1);
     setPageStep(10);

@@ -2,8 +2,8 @@
 
 #include <QScrollBar>
 
-// A horizontal slider of the voice controls. Like the old scroll bar it refuses a value outside its
-// range instead of clamping it, so a stored value it cannot take leaves it where it was.
+// A horizontal slider of the voice controls. It refuses a value outside its range instead of
+// clamping it, so a stored value it cannot take leaves it where it was.
 class VoiceSlider : public QScrollBar {
     Q_OBJECT
 public:

@@ -514,7 +514,7 @@ void TestBriskoCoolButton::unusableStoredValuesKeepDefaults() {
     loaded.ReadProperties(bag);
     QVERIFY(loaded.UseBorders());
     QCOMPARE(loaded.ButtonBackColor(), OleColor::ButtonFace);
-    // Text in the old store's form still converts.
+    // Values stored as text still convert.
     QVERIFY(!loaded.Enabled());
     QVERIFY(loaded.ButtonIcon().isNull());
 }

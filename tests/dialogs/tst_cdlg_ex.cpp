@@ -74,7 +74,7 @@ void TestCdlgEx::fileNameFitsTheBuffer_data() {
     QTest::addColumn<bool>("fits");
     const int size = CdlgEx::FileBufferSize;
     QTest::newRow("empty") << 0 << true;
-    QTest::newRow("over the old 254 characters") << 300 << true;
+    QTest::newRow("over 254 characters") << 300 << true;
     QTest::newRow("one less than the buffer") << size - 1 << true;
     QTest::newRow("as long as the buffer") << size << false;
     QTest::newRow("longer") << size + 100 << false;
@@ -185,7 +185,7 @@ void TestCdlgEx::confirmedFileCarriesOverToTheNextDialog() {
 void TestCdlgEx::chosenPathIsTakenWhole_data() {
     QTest::addColumn<int>("length");
     QTest::addColumn<bool>("fits");
-    QTest::newRow("over the old 254 characters") << 300 << true;
+    QTest::newRow("over 254 characters") << 300 << true;
     QTest::newRow("one less than the buffer") << CdlgEx::FileBufferSize - 1 << true;
     QTest::newRow("as long as the buffer") << CdlgEx::FileBufferSize << false;
 }

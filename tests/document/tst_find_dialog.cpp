@@ -284,7 +284,7 @@ void TestFindDialog::captionsFitTheirPlaces() {
     f.host.ShowFindDialog();
     Form2* dialog = f.host.Dialog();
 
-    // The places are fixed in twips; a desktop font wider than the old one must not cut the captions.
+    // The places are fixed in twips; a wide desktop font must not cut the captions.
     const QFontMetrics label(dialog->Label1()->font());
     QVERIFY(label.horizontalAdvance("Find What:") <= dialog->Label1()->width());
     const QFontMetrics button(dialog->Command1()->font());

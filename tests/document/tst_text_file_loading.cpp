@@ -7,6 +7,7 @@
 #include "document/cp866.h"
 #include "document/status_bar.h"
 #include "document/text_file_loading.h"
+#include "document/text_file.h"
 #include "document/text_view.h"
 #include "mainwindow/settings_store.h"
 #include "platform/keyboard_layout.h"
@@ -232,7 +233,7 @@ bool makeUnreadable(const QString& kind, const QString& path, int* socketDescrip
     }
     if (kind == "over the limit") {
         QFile large(path);
-        return large.open(QIODevice::WriteOnly) && large.resize(TextView::MaxFileSize + 1); // sparse
+        return large.open(QIODevice::WriteOnly) && large.resize(MaxTextFileSize + 1); // sparse
     }
     return kind == "missing" || kind == "under a regular file";
 }
@@ -527,7 +528,7 @@ void TestTextFileLoading::reopeningAtStartup() {
 void TestTextFileLoading::chosenPathOfAnyLength_data() {
     QTest::addColumn<int>("folders"); // of 100 letters each, under the test's folder
     QTest::addColumn<bool>("opens");
-    // A Linux path may be far longer than the 254 characters the old dialog buffer held.
+    // A Linux path may be far longer than 254 characters.
     QTest::newRow("over 254 characters") << 3 << true;
     QTest::newRow("over 1000 characters") << 10 << true;
     // Beyond the dialog's buffer (longer than any path the system opens) the user is told why.

@@ -1,5 +1,6 @@
 #include "core/runtime_error.h"
 #include "document/cp1251.h"
+#include "document/text_file.h"
 #include "document/text_view.h"
 
 #include <QApplication>
@@ -589,7 +590,7 @@ void TextViewTest::loadFile() {
     view.setText(QStringLiteral("previous"));
     view.setSelStart(3);
     QSignalSpy changes(&view, &TextView::SelChange);
-    view.LoadFile(writeBytes(dir, bytes), 1);
+    LoadTextFile(view, writeBytes(dir, bytes), 1);
     QCOMPARE(view.Text(), text);
     QCOMPARE(view.LoadedAsUtf8(), utf8);
     QCOMPARE(view.SelStart(), 0);
@@ -613,14 +614,14 @@ void TextViewTest::loadFailureKeepsTheView() {
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder")));
     QFile large(dir.filePath(QStringLiteral("large.txt")));
-    QVERIFY(large.open(QIODevice::WriteOnly) && large.resize(TextView::MaxFileSize + 1)); // sparse
+    QVERIFY(large.open(QIODevice::WriteOnly) && large.resize(MaxTextFileSize + 1)); // sparse
     large.close();
     TextView view;
     view.setText(QStringLiteral("kept\r\ntext"));
     view.setSelStart(2);
     QSignalSpy changes(&view, &TextView::SelChange);
     const QString path = name.isEmpty() ? QString() : dir.filePath(name);
-    QCOMPARE(errorNumber([&] { view.LoadFile(path, 1); }), number);
+    QCOMPARE(errorNumber([&] { LoadTextFile(view, path, 1); }), number);
     QCOMPARE(view.Text(), QStringLiteral("kept\r\ntext"));
     QCOMPARE(view.SelStart(), 2);
     QCOMPARE(changes.count(), 0);
@@ -636,7 +637,7 @@ void TextViewTest::binaryJunkLoads() {
     TextView view;
     view.resize(400, 300);
     view.show();
-    view.LoadFile(writeBytes(dir, junk), 1);
+    LoadTextFile(view, writeBytes(dir, junk), 1);
     QVERIFY(!view.grab().isNull());
     QCOMPARE(view.TextLength(), view.Text().size());
     // Nothing but the line breaks changed: every byte comes back on saving.
@@ -666,13 +667,13 @@ void TextViewTest::saveFile() {
     const QString path = dir.filePath(QStringLiteral("saved.txt"));
     TextView view;
     view.setText(QString::fromUtf8("Ёж\nŁ €\u00A0中😀\r"));
-    view.SaveFile(path, 1);
+    SaveTextFile(view, path, 1);
     QCOMPARE(readBytes(path), QByteArray("\xa8\xe6\r\n? \x88\xa0??\r\n"));
 
-    view.SaveFileUtf8(path);
+    SaveTextFileUtf8(view, path);
     QCOMPARE(readBytes(path), view.Text().toUtf8());
     TextView reread;
-    reread.LoadFile(path, 1);
+    LoadTextFile(reread, path, 1);
     QCOMPARE(reread.Text(), view.Text());
 
     // Every byte of Windows-1251 survives a load and a save.
@@ -680,9 +681,9 @@ void TextViewTest::saveFile() {
     for (int b = 1; b < 256; ++b)
         if (b != '\r' && b != '\n')
             all.append(char(b));
-    view.LoadFile(writeBytes(dir, all), 1);
+    LoadTextFile(view, writeBytes(dir, all), 1);
     QVERIFY(!view.LoadedAsUtf8());
-    view.SaveFile(path, 1);
+    SaveTextFile(view, path, 1);
     QCOMPARE(readBytes(path), all);
 }
 
@@ -690,9 +691,9 @@ void TextViewTest::saveFailure() {
     QTemporaryDir dir;
     TextView view;
     view.setText(QStringLiteral("x"));
-    QCOMPARE(errorNumber([&] { view.SaveFile(dir.filePath(QStringLiteral("no/such.txt")), 1); }),
+    QCOMPARE(errorNumber([&] { SaveTextFile(view, dir.filePath(QStringLiteral("no/such.txt")), 1); }),
              int(RuntimeError::PathFileAccess));
-    QCOMPARE(errorNumber([&] { view.SaveFileUtf8(dir.path()); }), int(RuntimeError::PathFileAccess));
+    QCOMPARE(errorNumber([&] { SaveTextFileUtf8(view, dir.path()); }), int(RuntimeError::PathFileAccess));
     QVERIFY(QFileInfo(dir.path()).isDir());
 }
 

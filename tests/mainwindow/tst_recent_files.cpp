@@ -258,7 +258,7 @@ void TestRecentFiles::placesOutliveTheWindow() {
         window.view().setSelStart(7);
         window->close();
     }
-    // Full and Zkl are still the last text's, and the next start goes there as it always has.
+    // Full and Zkl are still the last text's, and the next start goes there.
     QCOMPARE(setting(QStringLiteral("Full")), second);
     QCOMPARE(setting(QStringLiteral("Zkl")), QStringLiteral("7"));
     Window next(folder);
