@@ -3,11 +3,11 @@
 // synthesised by espeak-ng in the same run.
 
 #include "reading/pronunciation_dictionary.h"
+#include "support/full_dictionary.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
-#include <QRandomGenerator>
 #include <QtEndian>
 #include <algorithm>
 #include <cstdio>
@@ -38,26 +38,10 @@ double audioSeconds(const QString& text) {
     return bytesPerSecond > 0 ? (wav.size() - 44) / bytesPerSecond : 0.0;
 }
 
-// Words of Cyrillic letters, 4 to 12 long, as a large hand-made dictionary would hold, and among them,
-// spread over the whole list, each word of the chunk once, so that the dictionary really rewrites it.
+// The largest dictionary, rewriting every word of the chunk.
 PronunciationDictionary fullDictionary() {
-    QRandomGenerator random(1251);
-    QStringList chunkWords = QString(Chunk).remove(u',').remove(u'.').split(u' ', Qt::SkipEmptyParts);
-    chunkWords.removeDuplicates();
-    const int spacing = PronunciationDictionary::MaxLines / int(chunkWords.size());
     PronunciationDictionary dictionary;
-    for (int i = 0; i < PronunciationDictionary::MaxLines; ++i) {
-        QString word;
-        if (i % spacing == 0 && i / spacing < chunkWords.size()) {
-            word = chunkWords.at(i / spacing);
-        } else {
-            const int length = 4 + random.bounded(9);
-            for (int k = 0; k < length; ++k)
-                word += QChar(u'а' + random.bounded(32));
-        }
-        dictionary.DictWords.append(word);
-        dictionary.DictReplacements.append(word + QStringLiteral("ъ"));
-    }
+    FillFullDictionary(dictionary, Chunk);
     return dictionary;
 }
 

@@ -15,12 +15,12 @@
 #include "platform/keyboard_layout.h"
 #include "platform/message_box.h"
 #include "platform/power_off.h"
+#include "support/russian_text.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QSettings>
@@ -33,58 +33,6 @@
 namespace {
 
 constexpr qint64 MB = 1024 * 1024;
-
-const char* const Words[] = {
-    "вечером", "над",      "рекой",   "поднимался", "туман",    "старый", "мельник", "сидел", "у",
-    "окна",    "и",        "слушал",  "воду",       "дети",     "бежали", "домой",   "по",    "мокрой",
-    "траве",   "где-то",   "далеко",  "лаяла",      "собака",   "она",    "открыла", "книгу", "на",
-    "той",     "странице", "которую", "оставила",   "вчера",    "ветер",  "шумел",   "в",     "соснах",
-    "он",      "не",       "знал",    "что",        "ответить", "ещё",    "долго",   "потом", "сказал",
-    "тихо",    "можно",    "мне",     "пойти",      "с",        "вами",   "дорога",  "шла",   "лесом",
-};
-
-// Sentences of six to fourteen words, capitalised, wrapped into lines of at most 70 characters.
-QString russianText(qint64 size) {
-    QString text;
-    text.reserve(size + 128);
-    QString line;
-    quint32 state = 12345;
-    const auto next = [&state](quint32 bound) {
-        state = state * 1103515245u + 12345u;
-        return (state >> 16) % bound;
-    };
-    while (text.size() < size) {
-        const int count = 6 + int(next(9));
-        for (int i = 0; i < count; ++i) {
-            QString word = QString::fromUtf8(Words[next(std::size(Words))]);
-            if (i == 0)
-                word[0] = word[0].toUpper();
-            if (i == count - 1)
-                word += next(5) == 0 ? QStringLiteral("?") : QStringLiteral(".");
-            else if (next(7) == 0)
-                word += QLatin1Char(',');
-            if (line.size() + 1 + word.size() > 70) {
-                text += line + QStringLiteral("\r\n");
-                line.clear();
-            }
-            if (!line.isEmpty())
-                line += QLatin1Char(' ');
-            line += word;
-        }
-    }
-    return text.left(size);
-}
-
-QByteArray cp866Encode(const QString& text) {
-    QHash<QChar, char> bytes;
-    for (int byte = 0; byte < 256; ++byte)
-        bytes.insert(Cp866Char(uchar(byte)), char(byte));
-    QByteArray out;
-    out.reserve(text.size());
-    for (const QChar c : text)
-        out.append(bytes.value(c, '?'));
-    return out;
-}
 
 // kB from a line of /proc/self/status.
 qint64 statusKb(const char* field) {
@@ -284,8 +232,8 @@ int main(int argc, char** argv) {
     QTemporaryDir folder;
     const auto book = [&](const QString& name, qint64 size, bool dos) {
         const QString path = folder.filePath(name);
-        const QString text = russianText(size);
-        if (!writeFile(path, dos ? cp866Encode(text) : Cp1251Encode(text)))
+        const QString text = RussianText(size);
+        if (!writeFile(path, dos ? Cp866Encode(text) : Cp1251Encode(text)))
             qFatal("cannot write %s", qPrintable(path));
         return path;
     };
