@@ -305,6 +305,10 @@ void ReadingChain::SkipTo(int start) {
     piecesLeft_ = false;
     setPaused(false);
     Mark = MoreTextMark;
+    ReadChunkFrom(start);
+}
+
+void ReadingChain::ReadChunkFrom(int start) {
     Contained([&] { RTB1.setSelStart(start); });
     Contained([&] { SelectChunk(); });
     Contained([&] { Transform(ChunkPath::Bookmark); });
@@ -367,15 +371,7 @@ void ReadingChain::OnBookmark(int number) {
         emit EndOfText(heard);
         return;
     }
-    Contained([&] { RTB1.setSelStart(n); });
-    Contained([&] { SelectChunk(); });
-    Contained([&] { Transform(ChunkPath::Bookmark); });
-    try {
-        SpeakChunk();
-    } catch (const RuntimeError& error) {
-        ReturnToIdle();
-        tell(error.message());
-    }
+    ReadChunkFrom(n);
 }
 
 void ReadingChain::OnSpeechFailed(const QString& reason) {

@@ -125,6 +125,8 @@ private:
     QChar delimiter() const;
     // Reads on from offset start, the current chunk stopped.
     void SkipTo(int start);
+    // Selects, transforms and speaks the chunk that begins at offset start.
+    void ReadChunkFrom(int start);
     int PreviousChunkStart(int s) const;
     void setPaused(bool paused);
 
