@@ -68,6 +68,17 @@ struct Gate {
     }
 };
 
+// The window's export command with the questions double: LoadedForm has no export questions of its own.
+ExportCommandWiring WiringWith(LoadedForm& form, ExportQuestions& questions) {
+    ExportCommandWiring wiring;
+    wiring.view = form->RTB1;
+    wiring.voice = [view = &form] {
+        return (*view)->AgentChar->CurrentVoice();
+    };
+    wiring.questions = &questions;
+    return wiring;
+}
+
 } // namespace
 
 class TestExportWindow : public QObject {
@@ -267,14 +278,7 @@ void TestExportWindow::asksBeforeReplacing() {
     ScriptedExportQuestions questions;
     LoadedForm form;
     QVERIFY(form.loaded);
-    // LoadedForm has no export questions of its own: the command is built again with the double.
-    ExportCommandWiring wiring;
-    wiring.view = form->RTB1;
-    wiring.voice = [&form] {
-        return form->AgentChar->CurrentVoice();
-    };
-    wiring.questions = &questions;
-    ExportCommand command(wiring);
+    ExportCommand command(WiringWith(form, questions));
     form->RTB1->setText(FixtureBook(2));
 
     QTemporaryDir folder;
@@ -307,13 +311,7 @@ void TestExportWindow::readingWorksWhileSaving() {
     ScriptedExportQuestions questions;
     LoadedForm form;
     QVERIFY(form.loaded);
-    ExportCommandWiring wiring;
-    wiring.view = form->RTB1;
-    wiring.voice = [&form] {
-        return form->AgentChar->CurrentVoice();
-    };
-    wiring.questions = &questions;
-    ExportCommand command(wiring);
+    ExportCommand command(WiringWith(form, questions));
     Gate gate;
     gate.Attach(command, 1);
     form->RTB1->setText(FixtureBook(12));
@@ -344,12 +342,7 @@ void TestExportWindow::cancelInTheProgressWindowLeavesNoFile() {
     ScriptedExportQuestions questions;
     LoadedForm form;
     QVERIFY(form.loaded);
-    ExportCommandWiring wiring;
-    wiring.view = form->RTB1;
-    wiring.voice = [&form] {
-        return form->AgentChar->CurrentVoice();
-    };
-    wiring.questions = &questions;
+    ExportCommandWiring wiring = WiringWith(form, questions);
     wiring.window = form.form.get();
     ExportCommand command(wiring);
     Gate gate;
@@ -384,13 +377,7 @@ void TestExportWindow::closingTheWindowCancelsTheExport() {
     QTemporaryDir folder;
     auto form = std::make_unique<LoadedForm>();
     QVERIFY(form->loaded);
-    ExportCommandWiring wiring;
-    wiring.view = (*form)->RTB1;
-    wiring.voice = [&form] {
-        return (*form)->AgentChar->CurrentVoice();
-    };
-    wiring.questions = &questions;
-    auto command = std::make_unique<ExportCommand>(wiring);
+    auto command = std::make_unique<ExportCommand>(WiringWith(*form, questions));
     Gate gate;
     gate.Attach(*command, 0);
     (*form)->RTB1->setText(FixtureBook(8));
