@@ -165,6 +165,7 @@ vocalibrum_library(vocalibrum_export export
         book_text.cpp book_text.h
         character_voice.cpp character_voice.h
         chunk_cache.cpp chunk_cache.h
+        chunk_cache_writer.cpp chunk_cache_writer.h
         chunk_feed.cpp chunk_feed.h
         command_line.cpp command_line.h
         command_line_run.cpp command_line_run.h
