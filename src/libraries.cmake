@@ -179,6 +179,7 @@ vocalibrum_library(vocalibrum_export export
         export_progress_window.cpp export_progress_window.h
         export_questions.cpp
         export_session.cpp export_session.h
+        power_off_after_export.cpp power_off_after_export.h
         exporter.cpp exporter.h
         resampler.cpp resampler.h
         sound_file_writer.cpp sound_file_writer.h
