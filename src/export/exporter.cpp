@@ -30,6 +30,8 @@ constexpr int kMaxCrashesInARow = 5;
 constexpr int kVoicedThreshold = 64;
 constexpr qint64 kProgressIntervalMs = 100;
 constexpr qint64 kCacheReadBlock = 1 << 17;
+// A chunk's buffer is made this much larger than the chunks' samples per character say it needs.
+constexpr double kRoomForChunk = 1.2;
 
 QString Excerpt(const QString& caption) {
     constexpr int kLength = 60;
@@ -53,6 +55,7 @@ struct Exporter::Chunk {
     bool earlier = false; // in the cache from an export before this one
 
     qint64 heldBytes() const { return qint64(samples->size() * sizeof(qint16)); }
+    qint64 reservedBytes() const { return qint64(samples->capacity() * sizeof(qint16)); }
     void Release() { samples = std::make_shared<std::vector<qint16>>(); }
 
     // The voiced stretch runs from the first loud sample to the last: only the ends of each block are
@@ -310,7 +313,7 @@ void Exporter::BeginStreaming(Chunk& chunk) {
         Fail(output_->error());
         return;
     }
-    buffered_ -= chunk.heldBytes();
+    buffered_ -= chunk.reservedBytes();
     chunk.Release();
     chunk.streaming = true;
 }
@@ -352,7 +355,7 @@ bool Exporter::WriteChunk(Chunk& chunk) {
         const std::vector<qint16>& samples = *chunk.samples;
         written = output_->BeginChunk(qint64(samples.size())) &&
                   output_->Write(samples.data(), qint64(samples.size()));
-        buffered_ -= chunk.heldBytes();
+        buffered_ -= chunk.reservedBytes();
         chunk.Release();
     }
     if (written)
@@ -421,8 +424,18 @@ void Exporter::OnSamples(int index, const qint16* samples, qint64 count) {
             Fail(output_->error());
         return;
     }
-    chunk.samples->insert(chunk.samples->end(), samples, samples + count);
-    buffered_ += count * qint64(sizeof(qint16));
+    std::vector<qint16>& held = *chunk.samples;
+    const qint64 reserved = chunk.reservedBytes();
+    if (held.empty() && spokenCharacters_ > 0) {
+        // Room for the whole chunk at once, from what the chunks so far made per character: growing
+        // the buffer as the samples come would copy them once more on average.
+        const double expected = double(chunk.info.end - chunk.info.start) * double(spokenSamples_) /
+                                double(spokenCharacters_) * kRoomForChunk;
+        held.reserve(size_t(qBound<double>(double(count), expected, double(kStreamBytes / 2))));
+    }
+    held.insert(held.end(), samples, samples + count);
+    // The memory held, room included.
+    buffered_ += chunk.reservedBytes() - reserved;
     if (index == nextToWrite_) {
         if (chunk.heldBytes() > kStreamBytes)
             BeginStreaming(chunk);
@@ -437,6 +450,8 @@ void Exporter::OnDone(int index) {
         return;
     Chunk& chunk = *found->second;
     chunk.state = Chunk::State::Done;
+    spokenSamples_ += chunk.made;
+    spokenCharacters_ += chunk.info.end - chunk.info.start;
     // The chunk's samples, held until it is written, go into the cache in one piece, on the cache's
     // own threads unless they are behind.
     if (cache_ &&
@@ -462,7 +477,7 @@ void Exporter::OnCrashed(int index) {
     chunk.state = Chunk::State::Crashed;
     // What it said before it died is not kept: a chunk is whole or missing (unless it was so long that
     // it was being written as it came).
-    buffered_ -= chunk.heldBytes();
+    buffered_ -= chunk.reservedBytes();
     chunk.Release();
     if (!chunk.streaming) {
         chunk.voicedFrom = -1;

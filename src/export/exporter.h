@@ -86,6 +86,9 @@ private:
     std::unique_ptr<ChunkCacheWriter> cacheWriter_;
     bool cacheFailed_ = false;
     qint64 buffered_ = 0; // bytes of samples held for chunks not yet written
+    // Of the chunks spoken so far: the samples they made and their characters.
+    qint64 spokenSamples_ = 0;
+    qint64 spokenCharacters_ = 0;
     int consecutiveCrashes_ = 0;
     QList<UnspokenChunk> unspoken_;
     QString failure_;
