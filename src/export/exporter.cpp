@@ -431,7 +431,7 @@ void Exporter::OnSamples(int index, const qint16* samples, qint64 count) {
         // the buffer as the samples come would copy them once more on average.
         const double expected = double(chunk.info.end - chunk.info.start) * double(spokenSamples_) /
                                 double(spokenCharacters_) * kRoomForChunk;
-        held.reserve(size_t(qBound<double>(double(count), expected, double(kStreamBytes / 2))));
+        held.reserve(size_t(qBound<double>(double(count), expected, double(kStreamBytes) / sizeof(qint16))));
     }
     held.insert(held.end(), samples, samples + count);
     // The memory held, room included.
