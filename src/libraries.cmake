@@ -165,6 +165,7 @@ vocalibrum_library(vocalibrum_export export
         book_text.cpp book_text.h
         character_voice.cpp character_voice.h
         chunk_cache.cpp chunk_cache.h
+        chunk_cache_writer.cpp chunk_cache_writer.h
         chunk_feed.cpp chunk_feed.h
         command_line.cpp command_line.h
         command_line_run.cpp command_line_run.h
@@ -178,6 +179,7 @@ vocalibrum_library(vocalibrum_export export
         export_progress_window.cpp export_progress_window.h
         export_questions.cpp
         export_session.cpp export_session.h
+        power_off_after_export.cpp power_off_after_export.h
         exporter.cpp exporter.h
         resampler.cpp resampler.h
         sound_file_writer.cpp sound_file_writer.h

@@ -11,7 +11,9 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -21,6 +23,9 @@ constexpr qsizetype kBlock = 1 << 20;
 // A whole chunk, or a large piece of one, is written as it is rather than copied into the block first.
 constexpr qint64 kDirect = 64 << 10;
 const QString kPartSuffix = QStringLiteral(".part");
+// Threads at most that remove a completed export's files, and the files that make one worth it.
+constexpr qsizetype kRemovers = 8;
+constexpr qsizetype kFilesPerRemover = 32;
 
 } // namespace
 
@@ -110,6 +115,19 @@ void ChunkCache::RemoveAll() {
     if (lock_)
         lock_->unlock();
     lock_.reset();
+    // Freeing a file's cached pages costs more than unlinking its name, and happens after the folder's
+    // lock is let go: the files go on a few threads at once.
+    const QStringList names = QDir(folder_).entryList(QDir::Files | QDir::Hidden);
+    const int threads = int(qBound<qsizetype>(1, names.size() / kFilesPerRemover, kRemovers));
+    std::vector<std::thread> removers;
+    for (int t = 0; t < threads; ++t) {
+        removers.emplace_back([&, t] {
+            for (qsizetype i = t; i < names.size(); i += threads)
+                ::unlink(QFile::encodeName(folder_ + u'/' + names[i]).constData());
+        });
+    }
+    for (std::thread& remover : removers)
+        remover.join();
     QDir(folder_).removeRecursively();
 }
 

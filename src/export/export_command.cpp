@@ -44,6 +44,14 @@ bool ExportCommand::running() const {
     return session_ && session_->running();
 }
 
+void ExportCommand::Tell(const QString& notice) {
+    if (!window_)
+        return;
+    window_->ShowNotice(notice);
+    window_->show();
+    window_->raise();
+}
+
 void ExportCommand::Cancel() {
     if (session_)
         session_->Cancel();

@@ -54,6 +54,8 @@ public:
     bool running() const;
     void Cancel();
     ExportProgressWindow* progressWindow() const;
+    // A notice about the running export, shown in its progress window (brought forward).
+    void Tell(const QString& notice);
 
     // The choice the dialog opens with: the last one, for the file shown.
     ExportChoice InitialChoice() const;

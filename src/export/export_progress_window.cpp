@@ -18,6 +18,7 @@ ExportProgressWindow::ExportProgressWindow(const QString& target, QWidget* paren
     , speed(new QLabel(this))
     , audio(new QLabel(this))
     , summary(new QLabel(this))
+    , notice(new QLabel(this))
     , button(new QPushButton(QStringLiteral("Отмена"), this)) {
     setObjectName(QStringLiteral("ExportProgressWindow"));
     setWindowTitle(QStringLiteral("Сохранение в аудиофайл"));
@@ -31,6 +32,9 @@ ExportProgressWindow::ExportProgressWindow(const QString& target, QWidget* paren
     summary->setWordWrap(true);
     summary->setTextInteractionFlags(Qt::TextSelectableByMouse);
     summary->hide();
+    notice->setObjectName(QStringLiteral("notice"));
+    notice->setWordWrap(true);
+    notice->hide();
     for (QLabel* label : {done, times, speed, audio})
         label->setText(QStringLiteral(" "));
     done->setText(QStringLiteral("Подготовка…"));
@@ -46,6 +50,7 @@ ExportProgressWindow::ExportProgressWindow(const QString& target, QWidget* paren
     layout->addWidget(speed);
     layout->addWidget(audio);
     layout->addWidget(summary);
+    layout->addWidget(notice);
     layout->addLayout(buttons);
     setMinimumWidth(fontMetrics().averageCharWidth() * 60);
 
@@ -65,6 +70,12 @@ void ExportProgressWindow::Show(const ExportProgress& progress) {
     times->setText(ExportTexts::Times(progress));
     speed->setText(ExportTexts::Speed(progress));
     audio->setText(ExportTexts::Audio(progress));
+}
+
+void ExportProgressWindow::ShowNotice(const QString& text) {
+    notice->setText(text);
+    notice->setAccessibleName(text);
+    notice->show();
 }
 
 void ExportProgressWindow::Finished(const ExportSummary& result) {

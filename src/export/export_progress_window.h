@@ -18,6 +18,8 @@ public:
 
     void Show(const ExportProgress& progress);
     void Finished(const ExportSummary& summary);
+    // A line about what follows the export (the power-off that waits for it).
+    void ShowNotice(const QString& text);
     bool ended() const { return ended_; }
 
     QProgressBar* bar;
@@ -27,6 +29,7 @@ public:
     QLabel* speed;
     QLabel* audio;
     QLabel* summary;
+    QLabel* notice;
     QPushButton* button;
 
 signals:

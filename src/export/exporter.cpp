@@ -1,6 +1,7 @@
 #include "export/exporter.h"
 
 #include "export/atomic_output_file.h"
+#include "export/chunk_cache_writer.h"
 #include "export/engine_worker.h"
 
 #include <QCoreApplication>
@@ -29,6 +30,8 @@ constexpr int kMaxCrashesInARow = 5;
 constexpr int kVoicedThreshold = 64;
 constexpr qint64 kProgressIntervalMs = 100;
 constexpr qint64 kCacheReadBlock = 1 << 17;
+// A chunk's buffer is made this much larger than the chunks' samples per character say it needs.
+constexpr double kRoomForChunk = 1.2;
 
 QString Excerpt(const QString& caption) {
     constexpr int kLength = 60;
@@ -41,14 +44,19 @@ struct Exporter::Chunk {
     enum class State { Speaking, Done, Crashed, Cached };
     ExportChunk info;
     State state = State::Speaking;
-    std::vector<qint16> samples; // held until written
-    qint64 made = 0;             // samples made so far
+    // Held until written, and shared with the cache's writer until it has them.
+    std::shared_ptr<std::vector<qint16>> samples = std::make_shared<std::vector<qint16>>();
+    qint64 made = 0; // samples made so far
     qint64 voicedFrom = -1;
     qint64 voicedTo = -1;
     EngineWorker* worker = nullptr;
     std::unique_ptr<ChunkCache::Entry> cacheEntry;
     bool streaming = false;
     bool earlier = false; // in the cache from an export before this one
+
+    qint64 heldBytes() const { return qint64(samples->size() * sizeof(qint16)); }
+    qint64 reservedBytes() const { return qint64(samples->capacity() * sizeof(qint16)); }
+    void Release() { samples = std::make_shared<std::vector<qint16>>(); }
 
     // The voiced stretch runs from the first loud sample to the last: only the ends of each block are
     // looked at once the stretch has begun.
@@ -140,6 +148,8 @@ bool Exporter::Prepare() {
         cache_.reset();
         cacheFailed_ = true;
     } else {
+        // A few threads: one keeps up with several hosts.
+        cacheWriter_ = std::make_unique<ChunkCacheWriter>(qBound(1, jobs_ / 4, 4));
         // The cache's lock says no other export to this target runs.
         ExportOutput::RemoveLeftovers(job_.output);
     }
@@ -234,8 +244,10 @@ void Exporter::Pump() {
             Fail(output_->error());
             return;
         }
-        if (cache_)
+        if (cache_) {
+            cacheWriter_->Drain();
             cache_->RemoveAll();
+        }
         Finish(ExportSummary::Status::Completed);
     }
 }
@@ -290,18 +302,19 @@ void Exporter::Dispatch() {
 }
 
 void Exporter::BeginStreaming(Chunk& chunk) {
-    if (chunk.cacheEntry && !chunk.cacheEntry->Append(reinterpret_cast<const char*>(chunk.samples.data()),
-                                                      qint64(chunk.samples.size() * sizeof(qint16)))) {
+    const std::vector<qint16>& samples = *chunk.samples;
+    if (chunk.cacheEntry &&
+        !chunk.cacheEntry->Append(reinterpret_cast<const char*>(samples.data()), chunk.heldBytes())) {
         chunk.cacheEntry.reset();
         cacheFailed_ = true;
     }
-    if (!output_->BeginChunk(qint64(chunk.samples.size())) ||
-        !output_->Write(chunk.samples.data(), qint64(chunk.samples.size()))) {
+    if (!output_->BeginChunk(qint64(samples.size())) ||
+        !output_->Write(samples.data(), qint64(samples.size()))) {
         Fail(output_->error());
         return;
     }
-    buffered_ -= qint64(chunk.samples.size() * sizeof(qint16));
-    chunk.samples = std::vector<qint16>();
+    buffered_ -= chunk.reservedBytes();
+    chunk.Release();
     chunk.streaming = true;
 }
 
@@ -339,10 +352,11 @@ bool Exporter::WriteChunk(Chunk& chunk) {
     if (chunk.state == Chunk::State::Cached) {
         written = WriteCached(chunk);
     } else if (!chunk.streaming) {
-        written = output_->BeginChunk(qint64(chunk.samples.size())) &&
-                  output_->Write(chunk.samples.data(), qint64(chunk.samples.size()));
-        buffered_ -= qint64(chunk.samples.size() * sizeof(qint16));
-        chunk.samples = std::vector<qint16>();
+        const std::vector<qint16>& samples = *chunk.samples;
+        written = output_->BeginChunk(qint64(samples.size())) &&
+                  output_->Write(samples.data(), qint64(samples.size()));
+        buffered_ -= chunk.reservedBytes();
+        chunk.Release();
     }
     if (written)
         written = output_->EndChunk(chunk.info.caption, chunk.voicedFrom, chunk.voicedTo);
@@ -364,7 +378,7 @@ bool Exporter::WriteReady() {
             break;
         Chunk& chunk = *found->second;
         if (chunk.state == Chunk::State::Speaking) {
-            if (!chunk.streaming && qint64(chunk.samples.size() * sizeof(qint16)) > kStreamBytes)
+            if (!chunk.streaming && chunk.heldBytes() > kStreamBytes)
                 BeginStreaming(chunk);
             break;
         }
@@ -410,10 +424,20 @@ void Exporter::OnSamples(int index, const qint16* samples, qint64 count) {
             Fail(output_->error());
         return;
     }
-    chunk.samples.insert(chunk.samples.end(), samples, samples + count);
-    buffered_ += count * qint64(sizeof(qint16));
+    std::vector<qint16>& held = *chunk.samples;
+    const qint64 reserved = chunk.reservedBytes();
+    if (held.empty() && spokenCharacters_ > 0) {
+        // Room for the whole chunk at once, from what the chunks so far made per character: growing
+        // the buffer as the samples come would copy them once more on average.
+        const double expected = double(chunk.info.end - chunk.info.start) * double(spokenSamples_) /
+                                double(spokenCharacters_) * kRoomForChunk;
+        held.reserve(size_t(qBound<double>(double(count), expected, double(kStreamBytes) / sizeof(qint16))));
+    }
+    held.insert(held.end(), samples, samples + count);
+    // The memory held, room included.
+    buffered_ += chunk.reservedBytes() - reserved;
     if (index == nextToWrite_) {
-        if (qint64(chunk.samples.size() * sizeof(qint16)) > kStreamBytes)
+        if (chunk.heldBytes() > kStreamBytes)
             BeginStreaming(chunk);
     } else if (buffered_ > kBufferBudgetBytes && chunk.worker) {
         chunk.worker->setReading(false);
@@ -426,13 +450,20 @@ void Exporter::OnDone(int index) {
         return;
     Chunk& chunk = *found->second;
     chunk.state = Chunk::State::Done;
-    // The chunk's samples, held until it is written, go into the cache in one piece.
-    if (chunk.cacheEntry && !chunk.streaming &&
-        !chunk.cacheEntry->Append(reinterpret_cast<const char*>(chunk.samples.data()),
-                                  qint64(chunk.samples.size() * sizeof(qint16))))
-        chunk.cacheEntry.reset();
-    if (cache_ && (!chunk.cacheEntry || !chunk.cacheEntry->Finish()))
-        cacheFailed_ = true;
+    spokenSamples_ += chunk.made;
+    spokenCharacters_ += chunk.info.end - chunk.info.start;
+    // The chunk's samples, held until it is written, go into the cache in one piece, on the cache's
+    // own threads unless they are behind.
+    if (cache_ &&
+        !(chunk.cacheEntry && !chunk.streaming && cacheWriter_->Take(chunk.cacheEntry, chunk.samples))) {
+        const bool cached =
+            chunk.cacheEntry &&
+            (chunk.streaming || chunk.cacheEntry->Append(reinterpret_cast<const char*>(chunk.samples->data()),
+                                                         chunk.heldBytes())) &&
+            chunk.cacheEntry->Finish();
+        if (!cached)
+            cacheFailed_ = true;
+    }
     chunk.cacheEntry.reset();
     consecutiveCrashes_ = 0;
     Pump();
@@ -446,8 +477,8 @@ void Exporter::OnCrashed(int index) {
     chunk.state = Chunk::State::Crashed;
     // What it said before it died is not kept: a chunk is whole or missing (unless it was so long that
     // it was being written as it came).
-    buffered_ -= qint64(chunk.samples.size() * sizeof(qint16));
-    chunk.samples = std::vector<qint16>();
+    buffered_ -= chunk.reservedBytes();
+    chunk.Release();
     if (!chunk.streaming) {
         chunk.voicedFrom = -1;
         chunk.voicedTo = -1;
@@ -501,6 +532,9 @@ void Exporter::Finish(ExportSummary::Status status) {
     StopWorkers();
     for (auto& [index, chunk] : chunks_)
         chunk->cacheEntry.reset();
+    // The chunks handed to the cache are whole: an export that goes on later uses them.
+    if (cacheWriter_)
+        cacheWriter_->Drain();
     if (status != ExportSummary::Status::Completed && output_)
         output_->Discard();
     ExportSummary summary;
@@ -511,7 +545,8 @@ void Exporter::Finish(ExportSummary::Status status) {
     summary.unspoken = unspoken_;
     for (const auto& worker : workers_)
         summary.engineRestarts += worker->restarts();
-    summary.cacheUnavailable = cacheFailed_ && status == ExportSummary::Status::Completed;
+    summary.cacheUnavailable = (cacheFailed_ || (cacheWriter_ && cacheWriter_->failed())) &&
+                               status == ExportSummary::Status::Completed;
     summary.dictionaryCut = feed_.dictionaryCut();
     if (status == ExportSummary::Status::Completed && output_)
         summary.files = output_->files();

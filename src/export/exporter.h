@@ -1,6 +1,7 @@
 #pragma once
 
 #include "export/chunk_cache.h"
+#include "export/chunk_cache_writer.h"
 #include "export/chunk_feed.h"
 #include "export/engine_worker.h"
 #include "export/export_job.h"
@@ -81,8 +82,13 @@ private:
     int sampleRate_ = 0;
     std::unique_ptr<ExportOutput> output_;
     std::unique_ptr<ChunkCache> cache_;
+    // After the cache: its threads end before the cache's lock goes.
+    std::unique_ptr<ChunkCacheWriter> cacheWriter_;
     bool cacheFailed_ = false;
     qint64 buffered_ = 0; // bytes of samples held for chunks not yet written
+    // Of the chunks spoken so far: the samples they made and their characters.
+    qint64 spokenSamples_ = 0;
+    qint64 spokenCharacters_ = 0;
     int consecutiveCrashes_ = 0;
     QList<UnspokenChunk> unspoken_;
     QString failure_;

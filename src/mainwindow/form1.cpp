@@ -9,6 +9,7 @@
 #include "document/text_file_loading.h"
 #include "document/text_view.h"
 #include "export/export_command.h"
+#include "export/power_off_after_export.h"
 #include "mainwindow/appearance.h"
 #include "mainwindow/appearance_commands.h"
 #include "mainwindow/file_drop.h"
@@ -210,6 +211,10 @@ void Form1::createReading() {
             std::make_unique<CountdownPowerOff>(*powerOff_, this, platform_.powerOffCountdownSeconds);
         endPowerOff = countdownPowerOff_.get();
     }
+    // An export still running when the reading ends is not lost: the power-off waits for it.
+    powerOffAfterExport_ =
+        std::make_unique<PowerOffAfterExport>(*endPowerOff, [this] { return mnuEnd->isChecked(); });
+    endPowerOff = powerOffAfterExport_.get();
     endOfText_ = std::make_unique<EndOfText>(*RTB1, *messageBox_, *endPowerOff, endWiring);
     connect(chain_.get(), &ReadingChain::EndOfText, this, [this](bool heard) { endOfText_->Run(heard); });
 
@@ -297,6 +302,7 @@ void Form1::createExport() {
     wiring.questions = platform_.exportQuestions;
     wiring.engineHostPath = platform_.agentOptions.engineHostPath;
     export_ = std::make_unique<ExportCommand>(wiring);
+    powerOffAfterExport_->Watch(*export_);
     connect(mnuExport, &QAction::triggered, this, [this] { RunCommand([this] { export_->Run(); }); });
 }
 

@@ -36,6 +36,7 @@ class PronunciationDictionary;
 class ReadingPlace;
 class ListeningCommands;
 class CountdownPowerOff;
+class PowerOffAfterExport;
 class KeyboardAccess;
 class RecentFiles;
 class RecentFilesMenu;
@@ -201,6 +202,7 @@ private:
     std::unique_ptr<ReadingPlace> readingPlace_;
     std::unique_ptr<ListeningCommands> listening_;
     std::unique_ptr<CountdownPowerOff> countdownPowerOff_;
+    std::unique_ptr<PowerOffAfterExport> powerOffAfterExport_;
     KeyboardAccess* keyboardAccess_ = nullptr;
     std::unique_ptr<RecentFiles> recentFiles_;
     FileDrop* fileDrop_ = nullptr;

@@ -8,10 +8,12 @@
 #include "export/export_progress_window.h"
 #include "export/export_test_fixture.h"
 #include "export/exporter.h"
+#include "export/power_off_after_export.h"
 #include "reading/agent/request_segments.h"
 #include "reading/voice_controls.h"
 #include "support/loaded_form.h"
 #include "support/program_folder.h"
+#include "support/wait_for_text.h"
 
 #include <QAccessible>
 #include <QCheckBox>
@@ -95,6 +97,8 @@ private slots:
     void readingWorksWhileSaving();
     void cancelInTheProgressWindowLeavesNoFile();
     void closingTheWindowCancelsTheExport();
+    void powerOffWaitsForTheExport_data();
+    void powerOffWaitsForTheExport();
 
 private:
     QTemporaryDir cache_;
@@ -392,6 +396,73 @@ void TestExportWindow::closingTheWindowCancelsTheExport() {
     form.reset();
     QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{});
+}
+
+enum class ExportEnding { Completed, Cancelled, PowerOffUnticked };
+Q_DECLARE_METATYPE(ExportEnding)
+
+void TestExportWindow::powerOffWaitsForTheExport_data() {
+    QTest::addColumn<ExportEnding>("ending");
+    QTest::addColumn<int>("powerOffs");
+    QTest::newRow("completed") << ExportEnding::Completed << 1;
+    QTest::newRow("cancelled") << ExportEnding::Cancelled << 1;
+    QTest::newRow("no longer wanted") << ExportEnding::PowerOffUnticked << 0;
+}
+
+// "Выключить PC по окончании" at the end of a reading while an export runs: the computer is switched
+// off only once the export has ended, and the progress window says that it waits.
+void TestExportWindow::powerOffWaitsForTheExport() {
+    QFETCH(ExportEnding, ending);
+    QFETCH(int, powerOffs);
+    ScriptedExportQuestions questions;
+    TemporaryConfig config;
+    Form1Platform platform;
+    RecordingMessageBox messages;
+    RecordingPowerOff powerOff;
+    platform.messageBox = &messages;
+    platform.powerOff = &powerOff;
+    platform.powerOffCountdownSeconds = 0;
+    platform.agentOptions.output = AgentOptions::Output::Null;
+    platform.agentOptions.nullPace = 25;
+    platform.exportQuestions = &questions;
+    Form1 form(platform);
+    QVERIFY(form.Load() && WaitForText(form));
+    Gate gate;
+    gate.Attach(form.exportCommand(), 1);
+    form.RTB1->setText(FixtureBook(8));
+    QTemporaryDir folder;
+    ExportChoice choice;
+    choice.target = folder.filePath(QStringLiteral("book.wav"));
+    choice.format = AudioFormat::Wav;
+    choice.fromCaret = false;
+    questions.answer = choice;
+    QSignalSpy finished(&form.exportCommand(), &ExportCommand::finished);
+    form.mnuExport->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(gate.reached, 60000);
+
+    form.mnuEnd->setChecked(true);
+    form.RTB1->setText(QStringLiteral("Короткое чтение до конца."));
+    form.RTB1->setSelStart(0);
+    form.CB1_CLICKED(2);
+    ExportProgressWindow* window = form.exportCommand().progressWindow();
+    QVERIFY(window);
+    QTRY_VERIFY_WITH_TIMEOUT(window->notice->isVisible(), 60000);
+    QCOMPARE(window->notice->text(), PowerOffAfterExport::WaitingText);
+    QCOMPARE(powerOff.requests, 0);
+    QVERIFY(form.exportCommand().running());
+
+    if (ending == ExportEnding::Cancelled)
+        window->button->click();
+    if (ending == ExportEnding::PowerOffUnticked)
+        form.mnuEnd->setChecked(false);
+    gate.open.release();
+    QVERIFY(finished.wait(120000));
+    const auto status = finished.first().at(0).value<ExportSummary>().status;
+    QCOMPARE(status, ending == ExportEnding::Cancelled ? ExportSummary::Status::Cancelled
+                                                       : ExportSummary::Status::Completed);
+    QCOMPARE(powerOff.requests, powerOffs);
+    if (ending == ExportEnding::Completed)
+        QVERIFY(SoundFile(choice.target).seconds() > 10.0);
 }
 
 QTEST_MAIN(TestExportWindow)

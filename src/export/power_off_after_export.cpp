@@ -1,0 +1,31 @@
+#include "export/power_off_after_export.h"
+
+#include "export/export_command.h"
+
+PowerOffAfterExport::PowerOffAfterExport(PowerOff& target, std::function<bool()> stillWanted, QObject* parent)
+    : QObject(parent)
+    , target_(target)
+    , stillWanted_(std::move(stillWanted)) {}
+
+void PowerOffAfterExport::Watch(ExportCommand& exports) {
+    exports_ = &exports;
+    connect(&exports, &ExportCommand::finished, this, &PowerOffAfterExport::OnExportFinished);
+}
+
+void PowerOffAfterExport::SwitchOff(const QString& systemFolder) {
+    if (!exports_ || !exports_->running()) {
+        target_.SwitchOff(systemFolder);
+        return;
+    }
+    waiting_ = true;
+    systemFolder_ = systemFolder;
+    exports_->Tell(WaitingText);
+}
+
+void PowerOffAfterExport::OnExportFinished() {
+    if (!waiting_)
+        return;
+    waiting_ = false;
+    if (!stillWanted_ || stillWanted_())
+        target_.SwitchOff(systemFolder_);
+}
