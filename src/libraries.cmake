@@ -66,6 +66,7 @@ vocalibrum_library(vocalibrum_document document
         regular_file_reading.cpp regular_file_reading.h
         status_bar.cpp status_bar.h
         text_file.cpp text_file.h
+        text_arrival.cpp text_arrival.h
         text_file_loading.cpp text_file_loading.h
         text_view.cpp text_view.h
         text_view_layout.cpp text_view_layout.h
