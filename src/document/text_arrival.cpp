@@ -3,6 +3,7 @@
 #include "document/text_view.h"
 
 #include <QElapsedTimer>
+#include <QSignalBlocker>
 #include <QTextDocument>
 
 namespace {
@@ -63,6 +64,9 @@ int TextArrival::permille() const {
 void TextArrival::slice() {
     QElapsedTimer clock;
     clock.start();
+    // Each piece would be told to a screen reader as text typed in, and the caret as moved. The layout
+    // hears of the pieces all the same: the document calls it, not through its signals.
+    const QSignalBlocker quiet(view_.document());
     // What follows the piece first: it goes in out of sight.
     while (after_ < size_ && clock.elapsed() < SliceMs) {
         const qsizetype end = pieceEnd(text_, after_, size_);
