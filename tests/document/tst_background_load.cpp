@@ -273,25 +273,36 @@ void TestBackgroundLoad::startupGoesOnWhileTheTextComes() {
 
 void TestBackgroundLoad::speakWaitsForTheWholeText_data() {
     QTest::addColumn<bool>("stopped");
-    QTest::newRow("speak") << false;
-    QTest::newRow("speak, then stop before the text is in") << true;
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<bool>("onFirstScreen"); // pressed once the first screen is in, the rest coming
+    QTest::newRow("speak") << false << 2000 << false;
+    QTest::newRow("speak, then stop before the text is in") << true << 2000 << false;
+    // About 9 M characters: the rest takes many slices to go in.
+    QTest::newRow("speak while the rest goes in") << false << 300000 << true;
 }
 
 void TestBackgroundLoad::speakWaitsForTheWholeText() {
     QFETCH(bool, stopped);
+    QFETCH(int, lines);
+    QFETCH(bool, onFirstScreen);
     const TemporaryConfig config;
     const ProgramFolder folder;
     QTemporaryDir books;
-    const QString text = NumberedLines(2000);
+    const QString text = NumberedLines(lines);
     SaveSetting(App, Section, QStringLiteral("Full"), WriteBook(books, text));
     const int caret = int(text.indexOf(QStringLiteral("Строка номер 001500")));
     SaveSetting(App, Section, QStringLiteral("Zkl"), QString::number(caret));
     StartedForm started(folder.path());
     Form1& form = *started.form;
     QStringList requests;
+    int lengthAtRequest = -1;
     QVERIFY(form.Load());
-    QObject::connect(form.AgentChar, &AgentCharacter::RequestAccepted,
-                     [&](const QString& request) { requests << request; });
+    QObject::connect(form.AgentChar, &AgentCharacter::RequestAccepted, [&](const QString& request) {
+        requests << request;
+        lengthAtRequest = form.RTB1->TextLength();
+    });
+    if (onFirstScreen)
+        QTRY_VERIFY_WITH_TIMEOUT(form.RTB1->TextLength() > 0, 60000);
     QVERIFY(form.files().Loading());
     // Pressed twice: it waits once.
     form.CB1_CLICKED(2);
@@ -309,6 +320,7 @@ void TestBackgroundLoad::speakWaitsForTheWholeText() {
     QCOMPARE(requests.size(), 1);
     QVERIFY2(requests.at(0).contains(QStringLiteral("строка номер 001500 из книги.")),
              qPrintable(requests.at(0)));
+    QCOMPARE(lengthAtRequest, int(text.size()));
     QVERIFY(form.chain().Reading());
     form.CB1_CLICKED(3);
 }
