@@ -72,7 +72,8 @@ vocalibrum_library(vocalibrum_document document
         text_view_layout.cpp text_view_layout.h
         text_view_word_mark.cpp
         view_document.cpp view_document.h
-    LINKS vocalibrum_core vocalibrum_platform vocalibrum_dialogs Qt6::Widgets)
+    # Qt6::GuiPrivate: the text view's layout frees the layout objects of blocks far from sight.
+    LINKS vocalibrum_core vocalibrum_platform vocalibrum_dialogs Qt6::Widgets Qt6::GuiPrivate)
 
 vocalibrum_library(vocalibrum_books books
     SOURCES
