@@ -94,8 +94,7 @@ void TextFileLoading::startLoad(const QString& path, Purpose purpose) {
     purpose_ = purpose;
     editableBefore_ = RTB1.isEditable();
     RTB1.setEditable(false);
-    // At startup the screen at the caret comes first, from a piece of the text around it.
-    // The first screen is the start of the text, or at startup the one at the caret.
+    // The first screen shown is the start of the text, or at startup the one at the caret.
     std::optional<BackgroundLoad::CaretPlace> preview;
     if (purpose == Purpose::Reopen) {
         preview.emplace();
