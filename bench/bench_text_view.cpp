@@ -109,8 +109,9 @@ double loadRatio(const QString& folder) {
     const QString path = folder + QStringLiteral("/ten.txt");
     const QByteArray bytes = Cp1251Encode(document(200000));
     QFile file(path);
+    // A figure of 0 would pass its budget.
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        return 0;
+        qFatal("cannot write %s", qPrintable(path));
     file.close();
     std::vector<double> ours;
     std::vector<double> bare;
@@ -128,7 +129,7 @@ double loadRatio(const QString& folder) {
             timer.start();
             QFile in(path);
             if (!in.open(QIODevice::ReadOnly))
-                return 0;
+                qFatal("cannot read %s", qPrintable(path));
             view.setPlainText(Cp1251Decode(in.readAll()));
             bare.push_back(double(timer.nsecsElapsed()));
         }
@@ -186,6 +187,8 @@ int main(int argc, char** argv) {
     std::printf("figure: text-view-indexof-10mb-over-100kb %.2f ratio\n", large / small);
     longWordFigures();
     QTemporaryDir folder;
+    if (!folder.isValid())
+        qFatal("no temporary folder");
     std::printf("figure: text-view-load-10mb-over-bare %.2f ratio\n", loadRatio(folder.path()));
     return 0;
 }
