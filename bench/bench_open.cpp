@@ -3,8 +3,9 @@
 // the same decoded text: time for 1, 10 and 100 MB books (10 MB in CP866 too), and peak memory growth.
 // Each load runs in a child process of its own (this program with "--child"), so that one load's
 // memory does not hide the next one's peak. Also the longest the window's event loop is held while a
-// 100 MB book is opened, and while the stored 100 MB book comes in after the window has been shown at
-// startup (budget 50 ms each: the text is read and built off the window's thread).
+// 10 and a 100 MB book are opened, and while the stored book comes in after the window has been shown
+// at startup (budget 50 ms each: the text is read off the window's thread and goes into the view in
+// slices).
 
 #include "dialogs/scripted_dialog_backend.h"
 #include "document/cp1251.h"
@@ -242,9 +243,11 @@ int main(int argc, char** argv) {
     const QString tenDos = book(QStringLiteral("10mb-cp866.txt"), 10 * MB, true);
     const QString hundred = book(QStringLiteral("100mb-windows-1251.txt"), 100 * MB, false);
     Ratios oneRatios, tenRatios, tenDosRatios, hundredRatios;
-    double openStall = 0, startupStall = 0;
+    double openStall = 0, startupStall = 0, openStallTen = 0, startupStallTen = 0;
     if (!compare(one, false, 7, &oneRatios) || !compare(ten, false, 7, &tenRatios) ||
         !compare(tenDos, true, 7, &tenDosRatios) || !compare(hundred, false, 3, &hundredRatios) ||
+        !longestStall(QStringLiteral("open"), ten, &openStallTen) ||
+        !longestStall(QStringLiteral("startup"), ten, &startupStallTen) ||
         !longestStall(QStringLiteral("open"), hundred, &openStall) ||
         !longestStall(QStringLiteral("startup"), hundred, &startupStall))
         return 1;
@@ -254,6 +257,8 @@ int main(int argc, char** argv) {
     std::printf("figure: open-100mb-cp1251-over-bare %.2f ratio\n", hundredRatios.time);
     std::printf("figure: open-memory-over-bare %.2f ratio\n",
                 std::max({tenRatios.memory, tenDosRatios.memory, hundredRatios.memory}));
+    std::printf("figure: open-longest-stall-10mb %.1f ms\n", openStallTen);
+    std::printf("figure: startup-longest-stall-10mb %.1f ms\n", startupStallTen);
     std::printf("figure: open-longest-stall-100mb %.1f ms\n", openStall);
     std::printf("figure: startup-longest-stall-100mb %.1f ms\n", startupStall);
     return 0;

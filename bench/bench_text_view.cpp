@@ -1,7 +1,10 @@
 // What the text view's hot paths cost on a 10 MB document against a 100 KB one: the steps the reading
-// chain and the status bar take per chunk (caret, next delimiter, selection, its text, a sample), at
-// places spread over the whole document. Also LoadTextFile of a 10 MB Windows-1251 file against a bare
-// QPlainTextEdit given the same decoded text.
+// chain and the status bar take per chunk (caret, next delimiter, selection, its text, a sample), read
+// as the chain reads, chunk after chunk, from places spread over the whole document. Every round meets
+// its text not laid out yet, as reading meets each new chunk. (Revisiting the same places round after
+// round, as this did before, weighed the view's kept layouts instead: it keeps those of the last blocks
+// it laid out only, so on the small document every place was still laid out from an earlier round and
+// on the large one none.)
 //
 // And the time to show a line without a break opportunity, which the toolkit alone lays out in time
 // quadratic in its length (a minute for 1 MB): a 1 MB one-word line against a 1 MB line of ordinary
@@ -16,8 +19,9 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -52,26 +56,40 @@ double medianMicroseconds(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
+// Drops every block's layout, as the view drops those of blocks out of sight.
+void forgetLayouts(TextView& view) {
+    for (QTextBlock block = view.document()->begin(); block.isValid(); block = block.next()) {
+        QTextLayout* layout = block.layout();
+        if (layout->lineCount() > 0)
+            layout->setText(QString());
+    }
+}
+
 // Microseconds per reading step, median over rounds.
 double stepCost(TextView& view) {
     const int length = view.TextLength();
-    constexpr int places = 2000;
-    std::vector<int> starts(places);
-    QRandomGenerator random(42);
-    for (int& start : starts)
-        start = int(random.bounded(length - 400));
+    // Far enough apart that their chunks never meet, on the small document too.
+    constexpr int places = 20;
+    constexpr int chunksPerPlace = 100;
     std::vector<double> rounds;
     qint64 sink = 0;
     for (int round = 0; round < 7; ++round) {
+        forgetLayouts(view);
         QElapsedTimer timer;
         timer.start();
-        for (const int start : starts) {
-            view.setSelStart(start);
-            const int end = view.IndexOf(QLatin1Char('.'), start);
-            view.setSelLength(end - start + 1);
-            sink += view.SelText().size() + view.SelStart() + view.TextBetween(start, start + 200).size();
+        int steps = 0;
+        for (int place = 0; place < places; ++place) {
+            int start = int(qint64(length) * place / places);
+            for (int chunk = 0; chunk < chunksPerPlace && start < length; ++chunk, ++steps) {
+                view.setSelStart(start);
+                const int end = view.IndexOf(QLatin1Char('.'), start);
+                const int chunkEnd = end < 0 ? length - 1 : end;
+                view.setSelLength(chunkEnd - start + 1);
+                sink += view.SelText().size() + view.SelStart() + view.TextBetween(start, start + 200).size();
+                start = chunkEnd + 1;
+            }
         }
-        rounds.push_back(double(timer.nsecsElapsed()) / 1000.0 / places);
+        rounds.push_back(double(timer.nsecsElapsed()) / 1000.0 / steps);
     }
     if (sink == 42)
         std::puts("");
@@ -91,8 +109,9 @@ double loadRatio(const QString& folder) {
     const QString path = folder + QStringLiteral("/ten.txt");
     const QByteArray bytes = Cp1251Encode(document(200000));
     QFile file(path);
+    // A figure of 0 would pass its budget.
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        return 0;
+        qFatal("cannot write %s", qPrintable(path));
     file.close();
     std::vector<double> ours;
     std::vector<double> bare;
@@ -110,7 +129,7 @@ double loadRatio(const QString& folder) {
             timer.start();
             QFile in(path);
             if (!in.open(QIODevice::ReadOnly))
-                return 0;
+                qFatal("cannot read %s", qPrintable(path));
             view.setPlainText(Cp1251Decode(in.readAll()));
             bare.push_back(double(timer.nsecsElapsed()));
         }
@@ -168,6 +187,8 @@ int main(int argc, char** argv) {
     std::printf("figure: text-view-indexof-10mb-over-100kb %.2f ratio\n", large / small);
     longWordFigures();
     QTemporaryDir folder;
+    if (!folder.isValid())
+        qFatal("no temporary folder");
     std::printf("figure: text-view-load-10mb-over-bare %.2f ratio\n", loadRatio(folder.path()));
     return 0;
 }

@@ -66,12 +66,14 @@ vocalibrum_library(vocalibrum_document document
         regular_file_reading.cpp regular_file_reading.h
         status_bar.cpp status_bar.h
         text_file.cpp text_file.h
+        text_arrival.cpp text_arrival.h
         text_file_loading.cpp text_file_loading.h
         text_view.cpp text_view.h
         text_view_layout.cpp text_view_layout.h
         text_view_word_mark.cpp
         view_document.cpp view_document.h
-    LINKS vocalibrum_core vocalibrum_platform vocalibrum_dialogs Qt6::Widgets)
+    # Qt6::GuiPrivate: the text view's layout frees the layout objects of blocks far from sight.
+    LINKS vocalibrum_core vocalibrum_platform vocalibrum_dialogs Qt6::Widgets Qt6::GuiPrivate)
 
 vocalibrum_library(vocalibrum_books books
     SOURCES

@@ -8,9 +8,7 @@
 #include <new>
 
 namespace {
-// Share of the progress that reading and decoding take; building the document takes the rest.
-constexpr int readingPermille = 150;
-// The preview holds about this much text before the caret and after it: more than any screen shows.
+// The piece holds about this much text before the caret and after it: more than any screen shows.
 constexpr int previewBefore = 16 * 1024;
 constexpr int previewAfter = 32 * 1024;
 
@@ -56,6 +54,9 @@ qsizetype LineStartBefore(const QString& text, qsizetype index, qsizetype before
     qsizetype start = qMax<qsizetype>(0, index - before);
     while (start > 0 && !isBreak(text.at(start - 1)))
         --start;
+    // Not between the halves of a CR LF: the rest, put in before the piece, would end in a break of its own.
+    if (start > 0 && start < text.size() && text.at(start - 1) == u'\r' && text.at(start) == u'\n')
+        ++start;
     return start;
 }
 
@@ -63,6 +64,8 @@ qsizetype LineEndAfter(const QString& text, qsizetype index, qsizetype after) {
     qsizetype end = qMin(text.size(), index + after);
     while (end < text.size() && !isBreak(text.at(end)))
         ++end;
+    if (end > 0 && end < text.size() && text.at(end - 1) == u'\r' && text.at(end) == u'\n')
+        --end;
     return end;
 }
 } // namespace
@@ -81,18 +84,9 @@ BackgroundLoad::BackgroundLoad(const QString& path, Reader reader, const QTextCh
 }
 
 BackgroundLoad::~BackgroundLoad() {
-    progress_.cancelled = true;
+    cancelled_ = true;
     thread_->wait();
     delete thread_;
-}
-
-int BackgroundLoad::permille() const {
-    return readPermille_.load(std::memory_order_relaxed) +
-           (1000 - readingPermille) * progress_.permille.load(std::memory_order_relaxed) / 1000;
-}
-
-BackgroundLoad::Preview BackgroundLoad::takePreview() {
-    return std::move(preview_);
 }
 
 BackgroundLoad::Result BackgroundLoad::takeResult() {
@@ -101,44 +95,44 @@ BackgroundLoad::Result BackgroundLoad::takeResult() {
 }
 
 void BackgroundLoad::makePreview(const QString& text, const QString& tag) {
-    const CaretPlace& place = *previewPlace_;
+    // No place given: the piece at the start, the caret there.
+    const CaretPlace place = previewPlace_ ? *previewPlace_ : CaretPlace(0);
     const bool wholeSelected = !place && tag != QStringLiteral("DOS");
     // The whole text selected puts the caret at its end.
     const qint64 target = place ? qMax(0, *place) : wholeSelected ? std::numeric_limits<qint64>::max() : 0;
     qint64 caret = 0;
     const qsizetype index = IndexOfOffset(text, target, &caret);
-    const qsizetype from = LineStartBefore(text, index, previewBefore);
-    const qsizetype to = LineEndAfter(text, index, previewAfter);
-    preview_.document = BuildViewDocument(text.sliced(from, to - from), format_, defaults_);
-    preview_.document->moveToThread(thread());
+    Preview& preview = result_.preview;
+    preview.from = LineStartBefore(text, index, previewBefore);
+    preview.to = LineEndAfter(text, index, previewAfter);
+    preview.document =
+        BuildViewDocument(text.sliced(preview.from, preview.to - preview.from), format_, defaults_);
     if (wholeSelected) {
-        preview_.selLength = OffsetLength(text, from, to);
+        preview.selLength = OffsetLength(text, preview.from, preview.to);
     } else {
-        preview_.selStart = OffsetLength(text, from, index);
-        preview_.textSelStart = int(caret);
+        preview.selStart = OffsetLength(text, preview.from, index);
+        preview.textSelStart = int(caret);
     }
-    QMetaObject::invokeMethod(this, &BackgroundLoad::PreviewReady, Qt::QueuedConnection);
 }
 
 void BackgroundLoad::run() {
     QThread* const owner = thread();
     try {
         FileText file = reader_(path_);
-        readPermille_ = readingPermille;
+        if (cancelled_)
+            return;
         result_.utf8 = file.utf8;
         result_.tag = file.tag;
-        if (previewPlace_ && !progress_.cancelled)
-            makePreview(file.text, file.tag);
-        result_.document = BuildViewDocument(file.text, format_, defaults_, &progress_);
-        if (result_.document)
-            result_.document->moveToThread(owner);
+        makePreview(file.text, file.tag);
+        result_.preview.document->moveToThread(owner);
+        result_.text = std::move(file.text);
     } catch (const RuntimeError& error) {
-        result_.document.reset();
+        result_.preview.document.reset();
         result_.error = error;
     } catch (const std::bad_alloc&) {
-        result_.document.reset();
+        result_.preview.document.reset();
         result_.error = RuntimeError(7, QStringLiteral("Недостаточно памяти для файла %1").arg(path_));
     }
-    if (!progress_.cancelled)
+    if (!cancelled_)
         QMetaObject::invokeMethod(this, &BackgroundLoad::Done, Qt::QueuedConnection);
 }

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QTextCharFormat>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -14,10 +15,12 @@
 class QThread;
 class QTextDocument;
 
-// Reads a file and builds the text view's document of it on a thread of its own, so that the window
-// goes on meanwhile however long the file. Done is raised on the owner's thread once the document (or
-// the failure) is ready; the document then belongs to that thread. Destroying the load gives it up and
-// waits for its thread, which looks at that between pieces of its work.
+// Reads and decodes a file on a thread of its own, so that the window goes on meanwhile however long the
+// file, and builds the view's document of a piece of it: the screen to show first. Done is raised on the
+// owner's thread once the text and its piece (or the failure) are ready; the piece's document then
+// belongs to that thread, and the rest of the text goes in around it (see TextArrival). Handing the view
+// a document of the whole text would stall the window: the view lays out every block of a document it
+// is given anew. Destroying the load gives it up and waits for its thread.
 class BackgroundLoad : public QObject {
     Q_OBJECT
 public:
@@ -30,26 +33,29 @@ public:
     // RuntimeError when the file cannot be read.
     using Reader = std::function<FileText(const QString& path)>;
 
-    struct Result {
-        std::unique_ptr<QTextDocument> document; // null on failure
-        bool utf8 = false;
-        QString tag;
-        std::optional<RuntimeError> error;
-    };
-
-    // The screen to show while the whole text is still being built: a piece of the text around the
-    // caret, with the caret (or the selection) in it as it will be in the whole text.
+    // The screen to show while the rest of the text goes in: a piece of the text around the caret,
+    // whole lines, with the caret (or the selection) in it as it will be in the whole text.
     struct Preview {
         std::unique_ptr<QTextDocument> document;
         int selStart = 0; // offsets into the piece
         int selLength = 0;
         int textSelStart = 0; // where the caret will be in the whole text
+        qsizetype from = 0;   // the piece is text[from, to)
+        qsizetype to = 0;
+    };
+
+    struct Result {
+        Preview preview; // its document is null on failure
+        QString text;    // the whole text
+        bool utf8 = false;
+        QString tag;
+        std::optional<RuntimeError> error;
     };
     // Where the caret goes in the text: at an offset (clipped to the text), or, for none, the whole text
     // selected (a DOS text: the caret at the start).
     using CaretPlace = std::optional<int>;
 
-    // Starts at once. With a caret place, a Preview is made first.
+    // Starts at once. The piece is taken around the caret place (none: the start of the text).
     BackgroundLoad(const QString& path, Reader reader, const QTextCharFormat& format,
                    const DocumentDefaults& defaults, std::optional<CaretPlace> preview = std::nullopt,
                    QObject* parent = nullptr);
@@ -57,15 +63,10 @@ public:
 
     QString path() const { return path_; }
     QTextCharFormat format() const { return format_; }
-    // 0 to 1000.
-    int permille() const;
     // Once Done has been raised; the result is handed over once.
     Result takeResult();
-    // Once PreviewReady has been raised.
-    Preview takePreview();
 
 signals:
-    void PreviewReady();
     void Done();
 
 private:
@@ -76,10 +77,8 @@ private:
     Reader reader_;
     QTextCharFormat format_;
     DocumentDefaults defaults_;
-    BuildProgress progress_;
-    std::atomic<int> readPermille_{0};
+    std::atomic<bool> cancelled_{false};
     std::optional<CaretPlace> previewPlace_;
-    Preview preview_;
     Result result_;
     QThread* thread_ = nullptr;
 };

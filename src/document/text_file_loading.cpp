@@ -23,6 +23,8 @@ namespace {
 
 // A load that ends within this goes without a progress figure.
 constexpr int momentMs = 300;
+// Share of the progress that reading and decoding take; putting the text into the view takes the rest.
+constexpr int readingPermille = 100;
 constexpr int progressIntervalMs = 100;
 
 const QString LoadingLabel = QStringLiteral(" Загрузка…");
@@ -92,7 +94,7 @@ void TextFileLoading::startLoad(const QString& path, Purpose purpose) {
     purpose_ = purpose;
     editableBefore_ = RTB1.isEditable();
     RTB1.setEditable(false);
-    // At startup the screen at the caret comes first, from a piece of the text around it.
+    // The first screen shown is the start of the text, or at startup the one at the caret.
     std::optional<BackgroundLoad::CaretPlace> preview;
     if (purpose == Purpose::Reopen) {
         preview.emplace();
@@ -102,7 +104,6 @@ void TextFileLoading::startLoad(const QString& path, Purpose purpose) {
         return ReadFileText(file, readBook);
     };
     load_ = std::make_unique<BackgroundLoad>(path, reader, format, RTB1.documentDefaults(), preview);
-    connect(load_.get(), &BackgroundLoad::PreviewReady, this, &TextFileLoading::onPreview);
     connect(load_.get(), &BackgroundLoad::Done, this, &TextFileLoading::onLoadDone);
     loadClock_.start();
     progressTimer_.start();
@@ -111,17 +112,44 @@ void TextFileLoading::startLoad(const QString& path, Purpose purpose) {
 void TextFileLoading::showProgress() {
     if (!load_ || loadClock_.elapsed() < momentMs)
         return;
-    status_.Label1(0)->setText(QStringLiteral(" Загрузка %1%").arg(load_->permille() / 10));
+    // Reading and decoding take a small share; the text going into the view the rest.
+    const int permille =
+        arrival_ ? readingPermille + (1000 - readingPermille) * arrival_->permille() / 1000 : 0;
+    status_.Label1(0)->setText(QStringLiteral(" Загрузка %1%").arg(permille / 10));
 }
 
-void TextFileLoading::onPreview() {
-    if (!load_)
+void TextFileLoading::onLoadDone() {
+    BackgroundLoad::Result result = load_->takeResult();
+    if (!result.preview.document || !showFirstScreen(result)) {
+        finishLoad(false, result.error ? result.error->description() : QString());
         return;
-    BackgroundLoad::Preview preview = load_->takePreview();
-    if (!preview.document)
-        return;
-    Contained([&] { RTB1.adoptDocument(std::move(preview.document), false, load_->format()); });
+    }
+    arrivingTag_ = result.tag;
+    arrival_ = std::make_unique<TextArrival>(RTB1, std::move(result.text), result.preview.from,
+                                             result.preview.to, load_->format());
+    connect(arrival_.get(), &TextArrival::Done, this, &TextFileLoading::onArrived);
+}
+
+bool TextFileLoading::showFirstScreen(BackgroundLoad::Result& result) {
+    if (purpose_ == Purpose::Open && wiring_.leavingText)
+        wiring_.leavingText();
+    BackgroundLoad::Preview& preview = result.preview;
+    bool adopted = false;
+    Contained([&] {
+        RTB1.adoptDocument(std::move(preview.document), result.utf8, load_->format());
+        adopted = true;
+    });
+    if (!adopted)
+        return false;
     previewShown_ = true;
+    if (purpose_ == Purpose::Open) {
+        // The text shown is the new file's: the status bar names it (a text kept at closing is this one).
+        Contained([&] {
+            status_.RefreshStatus(load_->path(), result.tag);
+            status_.Label1(0)->setText(LoadingLabel);
+        });
+        return true;
+    }
     // As the whole text will: selected first (which scrolls to its end), then the caret placed.
     Contained([&] {
         RTB1.setSelStart(0);
@@ -131,20 +159,24 @@ void TextFileLoading::onPreview() {
     });
     Contained(
         [&] { status_.Label1(1)->setText(QStringLiteral(" Sel ") + QString::number(preview.textSelStart)); });
+    return true;
 }
 
-void TextFileLoading::onLoadDone() {
+void TextFileLoading::onArrived() {
+    // Raised by the arrival: it goes once it has returned.
+    arrival_.release()->deleteLater();
+    previewShown_ = false;
+    finishLoad(true, QString());
+}
+
+void TextFileLoading::finishLoad(bool shown, const QString& reason) {
     const std::unique_ptr<BackgroundLoad> load = std::move(load_);
     progressTimer_.stop();
     RTB1.setEditable(editableBefore_);
-    BackgroundLoad::Result result = load->takeResult();
-    // The text failed after its piece was shown (out of memory while building): the piece goes.
-    if (std::exchange(previewShown_, false) && !result.document)
-        Contained([&] { RTB1.setText(QString()); });
     if (purpose_ == Purpose::Reopen)
-        finishReopen(std::move(result), load->format());
+        finishReopen(shown);
     else
-        finishOpen(load->path(), std::move(result), load->format());
+        finishOpen(load->path(), shown, reason);
     endLoad();
 }
 
@@ -158,6 +190,7 @@ void TextFileLoading::CancelLoading() {
 }
 
 void TextFileLoading::dropLoad() {
+    arrival_.reset();
     load_.reset();
     // A piece of the text is no text to keep: it would be read, edited and stored as if it were the file.
     if (std::exchange(previewShown_, false))
@@ -218,24 +251,19 @@ void TextFileLoading::OpenFile(const QString& path) {
     startLoad(path, Purpose::Open);
 }
 
-void TextFileLoading::finishOpen(const QString& chosen, BackgroundLoad::Result result,
-                                 const QTextCharFormat& format) {
-    if (!result.document) {
+void TextFileLoading::finishOpen(const QString& chosen, bool shown, const QString& reason) {
+    if (!shown) {
         // Running on with the old text would name a file that is not shown, and lose a pasted text.
-        const QString reason = result.error ? result.error->description() : QString();
         Contained([&] { status_.RefreshStatus(status_.Label1(2)->text(), status_.Label1(3)->text()); });
         messageBox_.Show(QStringLiteral("Не удалось открыть файл\n%1\n%2").arg(chosen, reason),
                          QStringLiteral("Vocalibrum"), MessageBox::Warning);
         return;
     }
-    if (wiring_.leavingText)
-        wiring_.leavingText();
     CurrentFile = chosen;
     // The stored look went on the whole text as it went in, rather than on a selection of all of it
     // afterwards: the same outcome without a second pass over a long text.
-    Contained([&] { RTB1.adoptDocument(std::move(result.document), result.utf8, format); });
     Contained([&] { RTB1.setSelStart(0); });
-    CodePageTag = result.tag;
+    CodePageTag = arrivingTag_;
     Contained([&] { status_.RefreshStatus(CurrentFile, CodePageTag); });
     for (const auto& enable : wiring_.enableCommands)
         Contained(enable);
@@ -263,8 +291,7 @@ void TextFileLoading::DetectAndConvert() {
         startLoad(CurrentFile, Purpose::Reopen);
 }
 
-void TextFileLoading::finishReopen(BackgroundLoad::Result result, const QTextCharFormat& format) {
-    const bool shown = result.document != nullptr;
+void TextFileLoading::finishReopen(bool shown) {
     // The caret of step 20, when it is a number. It replaces whatever the text came in with, so a text
     // that will have it is not selected whole first (which on a long text takes a while).
     std::optional<int> caret;
@@ -274,9 +301,8 @@ void TextFileLoading::finishReopen(BackgroundLoad::Result result, const QTextCha
     if (caret && *caret < 0)
         caret.reset();
     if (shown) {
-        // The text comes in wholly selected, with the look that startup applied to the selection.
-        Contained([&] { RTB1.adoptDocument(std::move(result.document), result.utf8, format); });
-        CodePageTag = result.tag;
+        // The text came in with the look that startup applied to the selection, and is selected whole.
+        CodePageTag = arrivingTag_;
         // A DOS text was replaced by its conversion, which leaves the caret at the start.
         if (!caret && CodePageTag != QStringLiteral("DOS")) {
             Contained([&] {

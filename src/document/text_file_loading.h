@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/background_load.h"
+#include "document/text_arrival.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -20,12 +21,13 @@ class TextView;
 // Brings text files into the view: the open command and the reopening of the last file at startup,
 // with the code-page detection that tells DOS text from Windows text and converts it.
 //
-// A file is read, decoded and made into the view's document on a thread of its own, whatever its size,
-// and handed to the view in one step when it is ready: the window goes on meanwhile. Until then the
-// view shows what it showed (the open command) or nothing (startup) and takes no edits; the status bar
-// says that the file is loading, with how far it has come once that takes longer than a moment; the
-// commands that need the whole text wait for it (WhenLoaded), and those that replace it give the
-// loading up (CancelLoading).
+// A file is read and decoded on a thread of its own, whatever its size; then the view is given the first
+// screen of it (at the stored caret at startup, at the start for the open command), and the rest goes in
+// around it in slices on the window's thread (TextArrival): the window goes on meanwhile. Until the file
+// is read the view shows what it showed (the open command) or nothing (startup); until the whole text is
+// in it takes no edits, the status bar says that the file is loading, with how far it has come once
+// that takes longer than a moment, the commands that need the whole text wait for it (WhenLoaded), and
+// those that replace it give the loading up (CancelLoading).
 class TextFileLoading : public QObject {
     Q_OBJECT
 public:
@@ -45,7 +47,8 @@ public:
         // raises a RuntimeError for a book that cannot be read. Unset: every file is a plain text. Touches
         // nothing of the window's, so that a file may be read off the window's thread.
         std::function<std::optional<BookText>(const QString& path)> readBook;
-        // The view's text is about to give way to a file that has been read. May be empty.
+        // The view's text is about to give way to a file that has been read; until fileShown the view
+        // holds only a part of the new one. May be empty.
         std::function<void()> leavingText;
         // A file is in the view, the whole of it: opened (by the open command or OpenFile, once all its
         // steps have run) or reopened at startup (once its caret is restored). May be empty.
@@ -77,7 +80,7 @@ public:
     void RefreshStatusForFile(); // contained
     void EnableCommands();       // each contained
 
-    // Whether a file is being read in.
+    // Whether a file is being read in (until the whole text is in the view).
     bool Loading() const { return load_ != nullptr; }
     // Runs command now, or once the file being read in is in (or has failed); a command that waits
     // already is not queued twice. Commands run in the order they were given.
@@ -102,10 +105,12 @@ signals:
 private:
     enum class Purpose { Reopen, Open };
     void startLoad(const QString& path, Purpose purpose);
-    void onPreview();
     void onLoadDone();
-    void finishReopen(BackgroundLoad::Result result, const QTextCharFormat& format);
-    void finishOpen(const QString& path, BackgroundLoad::Result result, const QTextCharFormat& format);
+    bool showFirstScreen(BackgroundLoad::Result& result);
+    void onArrived();
+    void finishLoad(bool shown, const QString& reason);
+    void finishReopen(bool shown);
+    void finishOpen(const QString& path, bool shown, const QString& reason);
     void endLoad();
     void dropLoad();
     void showProgress();
@@ -117,10 +122,13 @@ private:
     Wiring wiring_;
 
     std::unique_ptr<BackgroundLoad> load_;
+    std::unique_ptr<TextArrival> arrival_;
+    // Of the file whose text is arriving.
+    QString arrivingTag_;
     Purpose purpose_ = Purpose::Reopen;
     bool editableBefore_ = true;
     bool caretPending_ = false;
-    bool previewShown_ = false; // the view shows a piece of the text being read in
+    bool previewShown_ = false; // the view shows a part of the text being read in
     QTimer progressTimer_;
     QElapsedTimer loadClock_;
     std::vector<std::pair<int, std::function<void()>>> waiting_;

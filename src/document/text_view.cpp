@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QPalette>
 #include <QResizeEvent>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -315,6 +316,20 @@ void TextView::adoptDocument(std::unique_ptr<QTextDocument> document, bool utf8,
     layout_ = layout;
     loadedAsUtf8_ = utf8;
     delete previous;
+}
+
+void TextView::insertKeepingScreen(QTextCursor& cursor, const QString& text, const QTextCharFormat& format) {
+    // The view scrolls by lines, counted from the document's start: lines put in above the first one
+    // shown would push the screen's text down out of sight. A mark on the first line's block moves with
+    // its text, and the scroll bar follows it.
+    QScrollBar* bar = verticalScrollBar();
+    const QTextBlock top = firstVisibleBlock();
+    const int within = bar->value() - top.firstLineNumber();
+    QTextCursor mark(top);
+    const int markBefore = mark.position();
+    cursor.insertText(text, format);
+    if (mark.position() != markBefore)
+        bar->setValue(mark.block().firstLineNumber() + within);
 }
 
 DocumentDefaults TextView::documentDefaults() const {

@@ -45,9 +45,14 @@ public:
     void setLoadedText(const QString& text, bool utf8, const std::function<void()>& setLook = {});
 
     // Takes a document from BuildViewDocument (made on any thread, now on the view's) in place of the
-    // one shown, in one step that lays out only what comes into sight. Caret at 0, nothing selected;
-    // the text typed next takes the format the document was built with. SelChange fires.
+    // one shown, in one step. The view clears and counts every block of a document it takes (some
+    // 200 ms for 100 MB), so a long text comes as a piece and the rest goes in with TextArrival. Caret
+    // at 0, nothing selected; the text typed next takes the format the document was built with.
+    // SelChange fires.
     void adoptDocument(std::unique_ptr<QTextDocument> document, bool utf8, const QTextCharFormat& format);
+    // Puts text in at cursor (which moves past it) with format; what the view shows stays on screen,
+    // also when the text goes in above it.
+    void insertKeepingScreen(QTextCursor& cursor, const QString& text, const QTextCharFormat& format);
     // The character format that the Sel… setters called by setLook would give a text put in now, without
     // changing anything but what they change besides (BackColor).
     QTextCharFormat lookFor(const std::function<void()>& setLook);

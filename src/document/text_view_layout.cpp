@@ -5,6 +5,7 @@
 #include <QTextBoundaryFinder>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QtGui/private/qtextdocument_p.h>
 #include <QtMath>
 
 #include <climits>
@@ -82,12 +83,13 @@ void TextViewLayout::noteLaidOut(const QTextBlock& block) {
         const QTextBlock old = document()->findBlockByNumber(number);
         if (!old.isValid())
             continue;
-        // The lines go, and with them what itemizing, shaping and drawing kept (a block's layout takes its
-        // text from the block, whatever it was given). The block keeps its line count, so the document's
-        // height does not change.
-        QTextLayout* layout = old.layout();
-        if (layout->lineCount() > 0)
-            layout->setText(QString());
+        // The layout object goes, lines, glyphs and all, as when its block is removed; the block gets a
+        // new one should it be laid out again. (Emptied only, its object would stay: some 200 bytes a
+        // block, growing memory by 3 MB a MB of text read.) The block keeps its line count, so the
+        // document's height does not change.
+        const QTextBlockData* data = QTextDocumentPrivate::block(old);
+        delete data->layout;
+        data->layout = nullptr;
     }
 }
 

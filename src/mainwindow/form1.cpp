@@ -258,6 +258,9 @@ void Form1::createFileLoading() {
     };
     files.leavingText = [this] {
         keepPlaceOfShownText();
+        // Until the new text is wholly in, neither the recent files nor Zkl are to take its caret.
+        recentFiles_->ShownWithoutFile();
+        readingPlace_->setFullNamesShownText(false);
     };
     files.fileShown = [this](const QString& path, bool opened) {
         const std::optional<int> place = recentFiles_->Shown(path, RTB1->TextLength(), opened);

@@ -4,6 +4,7 @@
 
 #include "document/background_load.h"
 #include "document/status_bar.h"
+#include "document/text_arrival.h"
 #include "document/text_file_loading.h"
 #include "document/text_view.h"
 #include "document/view_document.h"
@@ -23,6 +24,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextDocument>
 
 namespace {
@@ -56,6 +58,8 @@ private slots:
     void builtDocumentHoldsWhatTheViewWould();
     void firstScreenShowsTheCaretsPlace_data();
     void firstScreenShowsTheCaretsPlace();
+    void arrivingTextEqualsTheFile_data();
+    void arrivingTextEqualsTheFile();
     void startupGoesOnWhileTheTextComes();
     void speakWaitsForTheWholeText_data();
     void speakWaitsForTheWholeText();
@@ -133,13 +137,12 @@ void TestBackgroundLoad::firstScreenShowsTheCaretsPlace() {
         caret.isValid() ? BackgroundLoad::CaretPlace(caret.toInt()) : BackgroundLoad::CaretPlace();
     TextView view;
     BackgroundLoad load(QStringLiteral("книга"), reader, QTextCharFormat(), view.documentDefaults(), place);
-    QSignalSpy previewReady(&load, &BackgroundLoad::PreviewReady);
     QSignalSpy done(&load, &BackgroundLoad::Done);
     QVERIFY(done.wait(60000));
-    // The piece comes first, whatever the time the whole takes.
-    QCOMPARE(previewReady.size(), 1);
-    BackgroundLoad::Preview preview = load.takePreview();
+    BackgroundLoad::Result result = load.takeResult();
+    BackgroundLoad::Preview& preview = result.preview;
     QVERIFY(preview.document);
+    QCOMPARE(result.tag, tag);
     view.adoptDocument(std::move(preview.document), false, QTextCharFormat());
     QVERIFY(view.TextLength() <= 64 * 1024);
     // The piece is whole lines of the text, and its caret stands where the whole text's will.
@@ -147,6 +150,7 @@ void TestBackgroundLoad::firstScreenShowsTheCaretsPlace() {
     const int pieceAt = int(text.indexOf(piece));
     QVERIFY(pieceAt >= 0);
     QVERIFY(pieceAt == 0 || text.at(pieceAt - 1) == u'\n');
+    QCOMPARE(text.mid(preview.from, preview.to - preview.from), piece);
     if (wholeSelected) {
         QCOMPARE(preview.selLength, view.TextLength());
         QCOMPARE(pieceAt + view.TextLength(), text.size());
@@ -155,10 +159,86 @@ void TestBackgroundLoad::firstScreenShowsTheCaretsPlace() {
         QCOMPARE(pieceAt + preview.selStart, expectedCaret);
         QCOMPARE(preview.selLength, 0);
     }
+    // The rest goes in around the piece; the caret moves with the piece's text.
+    view.setSelStart(preview.selStart);
+    TextArrival arrival(view, std::move(result.text), preview.from, preview.to, QTextCharFormat());
+    QSignalSpy arrived(&arrival, &TextArrival::Done);
+    QVERIFY(arrived.wait(60000));
+    QCOMPARE(view.document()->blockCount(), lines + 1);
+    QVERIFY(view.Text() == text);
+    if (!wholeSelected)
+        QCOMPARE(view.SelStart(), expectedCaret);
+}
+
+void TestBackgroundLoad::arrivingTextEqualsTheFile_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("caret");
+    // Text goes in 16 K characters at a time; the piece shown first holds 16 K before the caret.
+    const int edge = 16 * 1024;
+    QTest::newRow("empty") << QString() << 0;
+    QTest::newRow("lone LF and CR, at the start")
+        << QStringLiteral("один\nдва\rтри\r\nчетыре\n\n\r\r\n").repeated(4000) << 0;
+    QTest::newRow("lone LF and CR, in the middle")
+        << QStringLiteral("один\nдва\rтри\r\nчетыре\n\n\r\r\n").repeated(8000) << 70001;
+    // Lines of 127 characters from the first screen's end on: one of them ends across a piece's edge.
+    QTest::newRow("CR LF across a piece's edge, after the first screen")
+        << (QString(125, QChar(u'ж')) + QStringLiteral("\r\n")).repeated(1000) << 0;
+    QTest::newRow("CR LF across a piece's edge, before the first screen")
+        << QString(edge - 1, QChar(u'ж')) + QStringLiteral("\r\n") + NumberedLines(4000) << 70001;
+    QTest::newRow("surrogate pair across a piece's edge")
+        << QString(40000, QChar(u'а')) + QStringLiteral("\n") + QString(edge - 2, QChar(u'ж')) +
+               QString::fromUcs4(U"\U0001F600") + QStringLiteral("конец")
+        << 0;
+    // The first screen reaches back 16 K and on 32 K from the caret, to a line's end: here those fall
+    // between the halves of a CR LF, which must not become two breaks.
+    const int before = 100;
+    const int caret = before + 1 + edge;
+    const int between = caret + 2 * edge - (before + 2) - 1;
+    QTest::newRow("first screen's edges inside CR LF")
+        << QString(before, QChar(u'x')) + QStringLiteral("\r\n") + QString(between, QChar(u'y')) +
+               QStringLiteral("\r\n") + QString(edge, QChar(u'z'))
+        << caret;
+    QTest::newRow("whole lines, caret at the end")
+        << NumberedLines(30000, QStringLiteral("\n")) << 0x7fffffff;
+}
+
+void TestBackgroundLoad::arrivingTextEqualsTheFile() {
+    QFETCH(QString, text);
+    QFETCH(int, caret);
+    TextView given;
+    given.setText(text);
+    TextView view;
+    view.resize(400, 300);
+    view.show();
+    QTextCharFormat look;
+    look.setFontWeight(QFont::Bold);
+    const auto reader = [&](const QString&) {
+        return BackgroundLoad::FileText{text, false, QStringLiteral("WIN")};
+    };
+    BackgroundLoad load(QStringLiteral("книга"), reader, look, view.documentDefaults(),
+                        BackgroundLoad::CaretPlace(caret));
+    QSignalSpy done(&load, &BackgroundLoad::Done);
+    QVERIFY(done.wait(60000));
     BackgroundLoad::Result result = load.takeResult();
-    QVERIFY(result.document);
-    QCOMPARE(result.tag, tag);
-    QCOMPARE(result.document->blockCount(), lines + 1);
+    view.adoptDocument(std::move(result.preview.document), false, look);
+    view.setSelStart(result.preview.selStart);
+    view.ensureCursorVisible();
+    const QString onScreen = view.cursorForPosition(QPoint(8, 8)).block().text();
+    TextArrival arrival(view, std::move(result.text), result.preview.from, result.preview.to, look);
+    QSignalSpy arrived(&arrival, &TextArrival::Done);
+    QVERIFY(arrived.wait(60000));
+    QCOMPARE(arrival.permille(), 1000);
+    QCOMPARE(view.document()->blockCount(), given.document()->blockCount());
+    QVERIFY(view.Text() == given.Text());
+    QCOMPARE(view.SelStart(), qMin(caret, given.TextLength()));
+    // What was on screen stays there, though text went in above it.
+    QCOMPARE(view.cursorForPosition(QPoint(8, 8)).block().text(), onScreen);
+    // All of it wears the look, and nothing of it is for undo.
+    view.setSelStart(0);
+    view.setSelLength(view.TextLength());
+    QVERIFY(view.SelBold() || text.isEmpty());
+    QVERIFY(!view.document()->isUndoAvailable());
+    QVERIFY(!view.document()->isModified());
 }
 
 void TestBackgroundLoad::startupGoesOnWhileTheTextComes() {
@@ -193,25 +273,36 @@ void TestBackgroundLoad::startupGoesOnWhileTheTextComes() {
 
 void TestBackgroundLoad::speakWaitsForTheWholeText_data() {
     QTest::addColumn<bool>("stopped");
-    QTest::newRow("speak") << false;
-    QTest::newRow("speak, then stop before the text is in") << true;
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<bool>("onFirstScreen"); // pressed once the first screen is in, the rest coming
+    QTest::newRow("speak") << false << 2000 << false;
+    QTest::newRow("speak, then stop before the text is in") << true << 2000 << false;
+    // About 9 M characters: the rest takes many slices to go in.
+    QTest::newRow("speak while the rest goes in") << false << 300000 << true;
 }
 
 void TestBackgroundLoad::speakWaitsForTheWholeText() {
     QFETCH(bool, stopped);
+    QFETCH(int, lines);
+    QFETCH(bool, onFirstScreen);
     const TemporaryConfig config;
     const ProgramFolder folder;
     QTemporaryDir books;
-    const QString text = NumberedLines(2000);
+    const QString text = NumberedLines(lines);
     SaveSetting(App, Section, QStringLiteral("Full"), WriteBook(books, text));
     const int caret = int(text.indexOf(QStringLiteral("Строка номер 001500")));
     SaveSetting(App, Section, QStringLiteral("Zkl"), QString::number(caret));
     StartedForm started(folder.path());
     Form1& form = *started.form;
     QStringList requests;
+    int lengthAtRequest = -1;
     QVERIFY(form.Load());
-    QObject::connect(form.AgentChar, &AgentCharacter::RequestAccepted,
-                     [&](const QString& request) { requests << request; });
+    QObject::connect(form.AgentChar, &AgentCharacter::RequestAccepted, [&](const QString& request) {
+        requests << request;
+        lengthAtRequest = form.RTB1->TextLength();
+    });
+    if (onFirstScreen)
+        QTRY_VERIFY_WITH_TIMEOUT(form.RTB1->TextLength() > 0, 60000);
     QVERIFY(form.files().Loading());
     // Pressed twice: it waits once.
     form.CB1_CLICKED(2);
@@ -229,6 +320,7 @@ void TestBackgroundLoad::speakWaitsForTheWholeText() {
     QCOMPARE(requests.size(), 1);
     QVERIFY2(requests.at(0).contains(QStringLiteral("строка номер 001500 из книги.")),
              qPrintable(requests.at(0)));
+    QCOMPARE(lengthAtRequest, int(text.size()));
     QVERIFY(form.chain().Reading());
     form.CB1_CLICKED(3);
 }

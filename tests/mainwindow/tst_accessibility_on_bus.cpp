@@ -1,6 +1,7 @@
 // The main window as a screen reader meets it: on a real display with the desktop's accessibility bus
 // (started for this test by tests/scripts/on_accessibility_bus), Qt's bridge to it switched on. The
 // events the bridge would send, and the tree another process reads over the bus.
+#include "document/cp1251.h"
 #include "document/status_bar.h"
 #include "document/text_view.h"
 #include "mainwindow/form1.h"
@@ -13,16 +14,19 @@
 #include "reading/voice_controls.h"
 #include "support/program_folder.h"
 #include "support/temporary_config.h"
+#include "support/wait_for_text.h"
 
 #include "controls/brisko_cool_button.h"
 
 #include <QAccessible>
 #include <QAccessibleValueInterface>
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -108,6 +112,7 @@ private slots:
     void initTestCase();
     void eventsOfAReading();
     void eventsOfTheControls();
+    void fileComingInIsNotToldPieceByPiece();
     void treeReadOverTheBus();
 
 private:
@@ -183,6 +188,36 @@ void TestAccessibilityOnBus::eventsOfAReading() {
     QCOMPARE(alertText, EndOfText::Message);
     QVERIFY(Has(seen, QAccessible::StateChanged, window, busy));
     QCOMPARE(window->accessibleDescription(), QStringLiteral("Текст дочитан до конца"));
+}
+
+void TestAccessibilityOnBus::fileComingInIsNotToldPieceByPiece() {
+    BusForm form;
+    QVERIFY(form.loaded && form.active);
+    QTemporaryDir books;
+    const QString path = books.filePath(QStringLiteral("книга.txt"));
+    QString text;
+    for (int i = 0; i < 20000; ++i)
+        text += QStringLiteral("Строка номер %1 из книги.\r\n").arg(i);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(Cp1251Encode(text));
+    file.close();
+    QList<Seen> seen;
+    g_seen = &seen;
+    QAccessible::installUpdateHandler(Record);
+    const auto done = qScopeGuard([] {
+        QAccessible::installUpdateHandler(nullptr);
+        g_seen = nullptr;
+    });
+    form->OpenFiles({path});
+    QVERIFY(WaitForText(*form.form));
+    QCOMPARE(form->RTB1->TextLength(), int(text.size()));
+    // The text goes into the view in many pieces; a screen reader told of each would read them out.
+    int told = 0;
+    for (const Seen& s : seen)
+        told += s.object == form->RTB1 &&
+                (s.type == QAccessible::TextInserted || s.type == QAccessible::TextUpdated);
+    QVERIFY2(told <= 2, qPrintable(QString::number(told)));
 }
 
 void TestAccessibilityOnBus::eventsOfTheControls() {
