@@ -10,10 +10,8 @@
 
 namespace {
 
-// Text goes in in pieces of about this many characters, so that a cancel is seen soon.
+// Text goes in in pieces of about this many characters.
 constexpr qsizetype pieceLength = 256 * 1024;
-// Share of the work that the insertion takes; the layouts take the rest.
-constexpr int insertionPermille = 800;
 
 // Where the piece from `from` may end: never inside a CR LF pair (the halves would make two breaks)
 // nor inside a surrogate pair.
@@ -25,19 +23,10 @@ qsizetype pieceEnd(const QString& text, qsizetype from) {
     return end;
 }
 
-bool cancelled(const BuildProgress* progress) {
-    return progress && progress->cancelled.load(std::memory_order_relaxed);
-}
-
-void report(BuildProgress* progress, int permille) {
-    if (progress)
-        progress->permille.store(permille, std::memory_order_relaxed);
-}
-
 } // namespace
 
 std::unique_ptr<QTextDocument> BuildViewDocument(const QString& text, const QTextCharFormat& format,
-                                                 const DocumentDefaults& defaults, BuildProgress* progress) {
+                                                 const DocumentDefaults& defaults) {
     auto document = std::make_unique<QTextDocument>();
     document->setUndoRedoEnabled(false);
     QFont font;
@@ -51,32 +40,21 @@ std::unique_ptr<QTextDocument> BuildViewDocument(const QString& text, const QTex
         cursor.setBlockCharFormat(format);
         cursor.setCharFormat(format);
         for (qsizetype from = 0; from < text.size();) {
-            if (cancelled(progress))
-                return nullptr;
             const qsizetype end = pieceEnd(text, from);
             cursor.insertText(text.sliced(from, end - from), format);
             from = end;
-            report(progress, int(insertionPermille * from / text.size()));
         }
     }
     // Installed last: the layout then hears of the whole text once, not of every piece.
     document->setDocumentLayout(new TextViewLayout(document.get()));
-    int blocks = 0;
-    const int blockCount = document->blockCount();
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
         // A block the layout laid out at once (a one-line text, a long run) was shaped with this thread's
         // fonts, which go when the thread ends: it is laid out again where it is shown.
         QTextLayout* layout = block.layout();
         if (layout->lineCount() > 0)
             layout->setText(QString());
-        if (++blocks % 65536 == 0) {
-            if (cancelled(progress))
-                return nullptr;
-            report(progress, insertionPermille + (1000 - insertionPermille) * blocks / blockCount);
-        }
     }
     document->setUndoRedoEnabled(true);
     document->setModified(false);
-    report(progress, 1000);
     return document;
 }
