@@ -23,18 +23,31 @@ SystemAudioOutput::~SystemAudioOutput() {
 }
 
 namespace {
-// Tearing down the sound server connection at process exit sometimes aborts inside the sound library
-// ("io_events_please_scan == 0" in its main loop) after the program's own work is done. Once a device has
-// been opened, the process ends with its exit status before that teardown runs: this handler is
-// registered after the library's own exit handlers, so it runs first.
+// The process ends with its exit status before the multimedia library's exit teardown. That teardown
+// (of its sound server engine, a global object) disconnects from the server while the engine's own
+// event thread may still be dispatching a server event: in a bare program about one exit in thirty
+// aborts or crashes in the sound library (assertions "pd", "io_events_please_scan == 0"; backtraces show
+// the main thread in pa_context_disconnect from the library's exit handler and the event thread in
+// pa_pdispatch_run). No order of the program's own objects avoids it: it happens with the sink destroyed
+// before the application object or after it, after waiting for the stream's events to pass, and with
+// only the default device asked while another client plays. Exit handlers run last registered first and
+// the library's teardown is registered as it starts, so this one is registered after the first asking
+// for a device and again after the first sink started: registered earlier it did not help (15 aborts in
+// 1900 exits), registered so none of 2500 exits aborted, with a sink or only asking.
 void EndBeforeSoundTeardown(int status, void*) {
     std::fflush(nullptr);
     std::_Exit(status);
+}
+
+void EndBeforeSoundTeardownFromNowOn() {
+    on_exit(EndBeforeSoundTeardown, nullptr);
 }
 } // namespace
 
 bool SystemAudioOutput::open() {
     const QAudioDevice device = QMediaDevices::defaultAudioOutput();
+    static const bool afterAsking = (EndBeforeSoundTeardownFromNowOn(), true);
+    Q_UNUSED(afterAsking);
     if (device.isNull())
         return false;
     QAudioFormat format;
@@ -51,8 +64,8 @@ bool SystemAudioOutput::open() {
         device_ = nullptr;
         return false;
     }
-    static const bool registered = on_exit(EndBeforeSoundTeardown, nullptr) == 0;
-    Q_UNUSED(registered);
+    static const bool afterStarting = (EndBeforeSoundTeardownFromNowOn(), true);
+    Q_UNUSED(afterStarting);
     return true;
 }
 

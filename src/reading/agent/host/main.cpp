@@ -58,6 +58,7 @@ int main(int argc, char** argv) {
         if (!(request->isolated ? synthesizer.RunIsolated(*request) : synthesizer.Run(*request)))
             break;
     }
-    // The reader may still block in read(); leaving main ends it with the process.
+    // The detached reader may still block in read() on the queue: returning would destroy the queue
+    // under it (and run static teardown beside it), so the process ends here.
     std::_Exit(0);
 }
