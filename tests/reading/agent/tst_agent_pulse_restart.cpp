@@ -36,8 +36,10 @@ public:
     }
     bool stop() {
         run(QStringLiteral("pulseaudio"), {QStringLiteral("--kill")});
-        return QTest::qWaitFor([this] { return !answers(); }, 20000);
+        // Gone, not only silent: while the old server is still ending, a new one refuses to start.
+        return QTest::qWaitFor([this] { return !answers() && !running(); }, 20000);
     }
+    bool running() { return run(QStringLiteral("pulseaudio"), {QStringLiteral("--check")}) == 0; }
     bool answers() { return run(QStringLiteral("pactl"), {QStringLiteral("info")}) == 0; }
 
 private:
