@@ -13,12 +13,13 @@ vocalibrum_library(vocalibrum_core core
         containment.h
         ole_color.cpp ole_color.h
         plain_ini.cpp plain_ini.h
+        program_module.cpp program_module.h
         runtime_error.cpp runtime_error.h
         safe_write.cpp safe_write.h
         system_error_text.cpp system_error_text.h
         twips.cpp twips.h
         vb_conversions.cpp vb_conversions.h
-    LINKS Qt6::Core Qt6::Gui)
+    LINKS Qt6::Core Qt6::Gui ${CMAKE_DL_LIBS})
 
 vocalibrum_library(vocalibrum_platform platform
     SOURCES
@@ -90,15 +91,25 @@ vocalibrum_library(vocalibrum_books books
         locked_content.cpp locked_content.h
         markup_sink.cpp markup_sink.h
         odt_reader.cpp odt_reader.h
+        pdf_module.h
         pdf_paragraphs.cpp pdf_paragraphs.h
         pdf_reader.cpp pdf_reader.h
+        pdf_text_layer.h
         rtf_reader.cpp rtf_reader.h
         text_flow.cpp text_flow.h
         tolerant_markup.cpp tolerant_markup.h
         xml_pieces.cpp xml_pieces.h
         xml_walk.cpp xml_walk.h
         zip_archive.cpp zip_archive.h
-    LINKS vocalibrum_core vocalibrum_document QuaZip::QuaZip PkgConfig::POPPLER_QT6 Qt6::Gui)
+    LINKS vocalibrum_core vocalibrum_document QuaZip::QuaZip Qt6::Gui)
+
+# Poppler and what it links (a dozen libraries) are loaded when the first PDF is opened.
+vocalibrum_module(vocalibrum_pdf_module vocalibrum-pdf
+    SOURCES
+        books/pdf_module_entry.cpp books/pdf_text_layer.cpp books/pdf_paragraphs.cpp books/text_flow.cpp
+        books/book_refusal.cpp core/runtime_error.cpp
+    HEADERS_OF vocalibrum_books vocalibrum_core
+    LINKS PkgConfig::POPPLER_QT6 Qt6::Gui)
 
 # What the agent and its engine host say to each other through the pipes.
 vocalibrum_library(vocalibrum_engine_protocol reading/agent

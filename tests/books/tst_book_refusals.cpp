@@ -3,9 +3,11 @@
 
 #include "books/book.h"
 #include "books/book_loading.h"
+#include "core/program_module.h"
 #include "core/runtime_error.h"
 #include "support/book_fixtures.h"
 
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -123,6 +125,8 @@ private slots:
     void leavesPlainTextsToTheTextLoading();
     void leavesWhatIsNoRegularFile();
     void refusesAFileOverTheSizeLimit();
+    void refusesAPdfWithoutItsModule_data();
+    void refusesAPdfWithoutItsModule();
 };
 
 void BookRefusalsTest::refusesWithAReason_data() {
@@ -313,6 +317,43 @@ void BookRefusalsTest::refusesAFileOverTheSizeLimit() {
     QVERIFY_THROWS_EXCEPTION(RuntimeError, ReadBook(path, limits));
     limits.maxFileSize = 4096;
     QVERIFY(ReadBook(path, limits));
+}
+
+void BookRefusalsTest::refusesAPdfWithoutItsModule_data() {
+    QTest::addColumn<QByteArray>("module"); // the module file's bytes; none: no file
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing") << QByteArray() << QStringLiteral("Не найден модуль программы");
+    QTest::newRow("not a library") << QByteArray("не библиотека") << QStringLiteral("не открывается");
+}
+
+// Poppler is in a module opened on first use: without it a PDF is refused in words, and the other
+// formats still open.
+void BookRefusalsTest::refusesAPdfWithoutItsModule() {
+    QFETCH(QByteArray, module);
+    QFETCH(QString, reason);
+    const QTemporaryDir folder;
+    if (!module.isEmpty()) {
+        QFile file(folder.filePath(QStringLiteral("libvocalibrum-pdf.so")));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(module) == module.size());
+    }
+    ProgramModule::SetFolder(folder.path());
+    const auto restore = qScopeGuard([] { ProgramModule::SetFolder(QString()); });
+    try {
+        ReadBookBytes(QStringLiteral("book.pdf"), MakePdf({{QStringLiteral("Строка текста.")}}));
+        QFAIL("read without the module");
+    } catch (const RuntimeError& error) {
+        QCOMPARE(error.number(), int(RuntimeError::InvalidFileFormat));
+        QVERIFY2(error.description().startsWith(QStringLiteral("Файлы PDF не читаются: ")),
+                 qPrintable(error.description()));
+        QVERIFY2(error.description().contains(reason), qPrintable(error.description()));
+        QVERIFY2(error.description().contains(folder.path()), qPrintable(error.description()));
+    }
+    const auto book = ReadBookBytes(QStringLiteral("a.fb2"), fb2("<body><p>Текст.</p></body>"));
+    QVERIFY(book && book->text.contains(QStringLiteral("Текст.")));
+
+    ProgramModule::SetFolder(QString());
+    const auto pdf = ReadBookBytes(QStringLiteral("book.pdf"), MakePdf({{QStringLiteral("Строка текста.")}}));
+    QVERIFY(pdf && pdf->text.contains(QStringLiteral("Строка текста.")));
 }
 
 QTEST_MAIN(BookRefusalsTest)
