@@ -133,11 +133,19 @@ vocalibrum_library(vocalibrum_agent reading/agent
         prosody.cpp prosody.h
         request_segments.cpp request_segments.h
         speech_character.cpp speech_character.h
+        sound_output_module.h
         speech_engine.cpp speech_engine.h
-        system_audio_output.cpp system_audio_output.h
+        system_audio.cpp system_audio.h
+        system_audio_output.h
         tts_modes.cpp tts_modes.h
-    LINKS vocalibrum_core Qt6::Widgets Qt6::Multimedia)
+    LINKS vocalibrum_core Qt6::Widgets)
 target_link_libraries(vocalibrum_agent PRIVATE vocalibrum_engine_protocol)
+
+# Qt Multimedia and the sound server's library are loaded when speech first opens a device.
+vocalibrum_module(vocalibrum_sound_output_module vocalibrum-sound-output
+    SOURCES reading/agent/sound_output_module_entry.cpp reading/agent/system_audio_output.cpp
+    HEADERS_OF vocalibrum_agent
+    LINKS Qt6::Multimedia)
 
 # The speech engine runs in a child process of its own, so that an engine crash never takes the window
 # with it. Its input side (reader and queue) is a library of its own, which the fuzz targets use too.
