@@ -30,6 +30,7 @@ vocalibrum_library(vocalibrum_platform platform
         registry_backend.cpp registry_backend.h
         system_folder.cpp system_folder.h
         termination_signals.cpp termination_signals.h
+        unix_socket.cpp unix_socket.h
     LINKS vocalibrum_core Qt6::Widgets)
 
 vocalibrum_library(vocalibrum_dialogs dialogs
@@ -235,4 +236,4 @@ vocalibrum_library(vocalibrum_mainwindow mainwindow
         window_layout.cpp window_layout.h
         window_program.cpp window_program.h
     LINKS vocalibrum_core vocalibrum_platform vocalibrum_dialogs vocalibrum_controls vocalibrum_document
-          vocalibrum_books vocalibrum_agent vocalibrum_reading vocalibrum_export Qt6::Widgets Qt6::Network)
+          vocalibrum_books vocalibrum_agent vocalibrum_reading vocalibrum_export Qt6::Widgets)
