@@ -20,6 +20,8 @@ vocalibrum_library(vocalibrum_core core
         twips.cpp twips.h
         vb_conversions.cpp vb_conversions.h
     LINKS Qt6::Core Qt6::Gui ${CMAKE_DL_LIBS})
+set_property(SOURCE ${CMAKE_SOURCE_DIR}/src/core/program_module.cpp APPEND PROPERTY
+    COMPILE_DEFINITIONS VOCALIBRUM_MODULES_FROM_BIN="${VOCALIBRUM_MODULES_FROM_BIN}")
 
 vocalibrum_library(vocalibrum_platform platform
     SOURCES
@@ -199,12 +201,26 @@ vocalibrum_library(vocalibrum_export export
         export_questions.cpp
         export_session.cpp export_session.h
         exporter.cpp exporter.h
-        resampler.cpp resampler.h
-        sound_file_writer.cpp sound_file_writer.h
+        resampler.h
+        sound_file_sink.h
+        sound_file_module.h
+        sound_file_writer.h
+        sound_files.cpp sound_files.h
         subtitle_writer.cpp subtitle_writer.h
         terminal_progress.cpp terminal_progress.h
     LINKS vocalibrum_core vocalibrum_document vocalibrum_books vocalibrum_agent vocalibrum_engine_protocol
-          vocalibrum_reading PkgConfig::SNDFILE PkgConfig::SOXR Qt6::Widgets)
+          vocalibrum_reading Qt6::Widgets)
+# The formats' codes are libsndfile's constants; the library itself is the sound file module's.
+target_include_directories(vocalibrum_export PRIVATE
+    $<TARGET_PROPERTY:PkgConfig::SNDFILE,INTERFACE_INCLUDE_DIRECTORIES>)
+
+# libsndfile with its encoders, and libsoxr, are loaded when the first sound file is written.
+vocalibrum_module(vocalibrum_sound_file_module vocalibrum-sound-file
+    SOURCES
+        export/sound_file_module_entry.cpp export/sound_file_writer.cpp export/resampler.cpp
+        export/atomic_output_file.cpp export/audio_format.cpp
+    HEADERS_OF vocalibrum_export
+    LINKS PkgConfig::SNDFILE PkgConfig::SOXR Qt6::Core)
 
 vocalibrum_library(vocalibrum_mainwindow mainwindow
     SOURCES

@@ -21,9 +21,10 @@ QString ProgramModule::Folder() {
         if (!chosenFolder.isEmpty())
             return chosenFolder;
     }
-    // The executable itself, not a link to it: a link elsewhere still finds the modules beside it.
+    // Beside the executable itself, not a link to it: a link elsewhere still finds the modules beside it.
     const QString executable = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
-    return QDir::cleanPath(QFileInfo(executable).absolutePath() + QStringLiteral("/../lib/vocalibrum"));
+    return QDir::cleanPath(QFileInfo(executable).absolutePath() +
+                           QStringLiteral("/" VOCALIBRUM_MODULES_FROM_BIN));
 }
 
 void ProgramModule::SetFolder(const QString& folder) {
