@@ -104,7 +104,9 @@ vocalibrum_library(vocalibrum_books books
         xml_pieces.cpp xml_pieces.h
         xml_walk.cpp xml_walk.h
         zip_archive.cpp zip_archive.h
-    LINKS vocalibrum_core vocalibrum_document QuaZip::QuaZip Qt6::Gui)
+        zip_container.h
+        zip_module.h
+    LINKS vocalibrum_core vocalibrum_document Qt6::Gui)
 
 # Poppler and what it links (a dozen libraries) are loaded when the first PDF is opened.
 vocalibrum_module(vocalibrum_pdf_module vocalibrum-pdf
@@ -113,6 +115,12 @@ vocalibrum_module(vocalibrum_pdf_module vocalibrum-pdf
         books/book_refusal.cpp core/runtime_error.cpp
     HEADERS_OF vocalibrum_books vocalibrum_core
     LINKS PkgConfig::POPPLER_QT6 Qt6::Gui)
+
+# QuaZip (and the compatibility library of Qt it links) is loaded when the first zip is opened.
+vocalibrum_module(vocalibrum_zip_module vocalibrum-zip
+    SOURCES books/zip_module_entry.cpp books/zip_container.cpp books/book_refusal.cpp core/runtime_error.cpp
+    HEADERS_OF vocalibrum_books vocalibrum_core
+    LINKS QuaZip::QuaZip Qt6::Core)
 
 # What the agent and its engine host say to each other through the pipes.
 vocalibrum_library(vocalibrum_engine_protocol reading/agent

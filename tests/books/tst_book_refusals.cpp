@@ -125,8 +125,8 @@ private slots:
     void leavesPlainTextsToTheTextLoading();
     void leavesWhatIsNoRegularFile();
     void refusesAFileOverTheSizeLimit();
-    void refusesAPdfWithoutItsModule_data();
-    void refusesAPdfWithoutItsModule();
+    void refusesWithoutItsModule_data();
+    void refusesWithoutItsModule();
 };
 
 void BookRefusalsTest::refusesWithAReason_data() {
@@ -319,41 +319,54 @@ void BookRefusalsTest::refusesAFileOverTheSizeLimit() {
     QVERIFY(ReadBook(path, limits));
 }
 
-void BookRefusalsTest::refusesAPdfWithoutItsModule_data() {
-    QTest::addColumn<QByteArray>("module"); // the module file's bytes; none: no file
+void BookRefusalsTest::refusesWithoutItsModule_data() {
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("module");
+    QTest::addColumn<QByteArray>("moduleBytes"); // none: no file
     QTest::addColumn<QString>("reason");
-    QTest::newRow("missing") << QByteArray() << QStringLiteral("Не найден модуль программы");
-    QTest::newRow("not a library") << QByteArray("не библиотека") << QStringLiteral("не открывается");
+    const QByteArray pdf = MakePdf({{QStringLiteral("Строка текста.")}});
+    const QByteArray epub = MakeEpub({{QStringLiteral("c.xhtml"), XhtmlPage("<p>Строка текста.</p>")}});
+    const QString missing = QStringLiteral("Не найден модуль программы");
+    QTest::newRow("PDF, module missing") << "book.pdf" << pdf << "libvocalibrum-pdf.so" << QByteArray()
+                                         << QStringLiteral("Файлы PDF не читаются: ") + missing;
+    QTest::newRow("PDF, module not a library")
+        << "book.pdf" << pdf << "libvocalibrum-pdf.so" << QByteArray("не библиотека")
+        << QStringLiteral("не открывается");
+    QTest::newRow("EPUB, module missing")
+        << "book.epub" << epub << "libvocalibrum-zip.so" << QByteArray()
+        << QStringLiteral("Книги в архивах (EPUB, DOCX, ODT, FB2.ZIP) не читаются: ") + missing;
 }
 
-// Poppler is in a module opened on first use: without it a PDF is refused in words, and the other
-// formats still open.
-void BookRefusalsTest::refusesAPdfWithoutItsModule() {
-    QFETCH(QByteArray, module);
+// Poppler and QuaZip are in modules opened on first use: without one its books are refused in words,
+// and the other formats still open.
+void BookRefusalsTest::refusesWithoutItsModule() {
+    QFETCH(QString, fileName);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, module);
+    QFETCH(QByteArray, moduleBytes);
     QFETCH(QString, reason);
     const QTemporaryDir folder;
-    if (!module.isEmpty()) {
-        QFile file(folder.filePath(QStringLiteral("libvocalibrum-pdf.so")));
-        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(module) == module.size());
+    if (!moduleBytes.isEmpty()) {
+        QFile file(folder.filePath(module));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(moduleBytes) == moduleBytes.size());
     }
     ProgramModule::SetFolder(folder.path());
     const auto restore = qScopeGuard([] { ProgramModule::SetFolder(QString()); });
     try {
-        ReadBookBytes(QStringLiteral("book.pdf"), MakePdf({{QStringLiteral("Строка текста.")}}));
+        ReadBookBytes(fileName, bytes);
         QFAIL("read without the module");
     } catch (const RuntimeError& error) {
         QCOMPARE(error.number(), int(RuntimeError::InvalidFileFormat));
-        QVERIFY2(error.description().startsWith(QStringLiteral("Файлы PDF не читаются: ")),
-                 qPrintable(error.description()));
         QVERIFY2(error.description().contains(reason), qPrintable(error.description()));
-        QVERIFY2(error.description().contains(folder.path()), qPrintable(error.description()));
+        QVERIFY2(error.description().contains(folder.filePath(module)), qPrintable(error.description()));
     }
-    const auto book = ReadBookBytes(QStringLiteral("a.fb2"), fb2("<body><p>Текст.</p></body>"));
-    QVERIFY(book && book->text.contains(QStringLiteral("Текст.")));
+    const auto other = ReadBookBytes(QStringLiteral("a.fb2"), fb2("<body><p>Текст.</p></body>"));
+    QVERIFY(other && other->text.contains(QStringLiteral("Текст.")));
 
     ProgramModule::SetFolder(QString());
-    const auto pdf = ReadBookBytes(QStringLiteral("book.pdf"), MakePdf({{QStringLiteral("Строка текста.")}}));
-    QVERIFY(pdf && pdf->text.contains(QStringLiteral("Строка текста.")));
+    const auto book = ReadBookBytes(fileName, bytes);
+    QVERIFY(book && book->text.contains(QStringLiteral("Строка текста.")));
 }
 
 QTEST_MAIN(BookRefusalsTest)
