@@ -1,5 +1,6 @@
-# What `cmake --install` puts where: the program in bin, its engine host in libexec/vocalibrum, its
-# read-only files in share/vocalibrum, and what the desktop needs to offer it (entry, icons, metainfo).
+# What `cmake --install` puts where: the program in bin, its engine host and modules in
+# libexec/vocalibrum, its read-only files in share/vocalibrum, and what the desktop needs to offer it
+# (entry, icons, metainfo).
 # The installed program finds its files relative to its own folder, so an installed tree may be moved
 # (an unpacked package reads its files from where it was unpacked).
 include(GNUInstallDirs)
@@ -20,6 +21,10 @@ set_property(SOURCE ${CMAKE_SOURCE_DIR}/src/mainwindow/command_line_usage.cpp AP
 
 install(TARGETS vocalibrum RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS vocalibrum-speech RUNTIME DESTINATION ${VOCALIBRUM_HOST_INSTALL_DIR})
+# The modules go where the program looks for them (VOCALIBRUM_MODULES_FROM_BIN).
+get_property(modules GLOBAL PROPERTY VOCALIBRUM_MODULES)
+install(TARGETS ${modules} LIBRARY DESTINATION ${VOCALIBRUM_MODULE_INSTALL_DIR}
+    PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 install(FILES
         ${CMAKE_SOURCE_DIR}/resources/program/invisible.acs
         ${CMAKE_SOURCE_DIR}/resources/program/glukdig.txt

@@ -13,12 +13,15 @@ vocalibrum_library(vocalibrum_core core
         containment.h
         ole_color.cpp ole_color.h
         plain_ini.cpp plain_ini.h
+        program_module.cpp program_module.h
         runtime_error.cpp runtime_error.h
         safe_write.cpp safe_write.h
         system_error_text.cpp system_error_text.h
         twips.cpp twips.h
         vb_conversions.cpp vb_conversions.h
-    LINKS Qt6::Core Qt6::Gui)
+    LINKS Qt6::Core Qt6::Gui ${CMAKE_DL_LIBS})
+set_property(SOURCE ${CMAKE_SOURCE_DIR}/src/core/program_module.cpp APPEND PROPERTY
+    COMPILE_DEFINITIONS VOCALIBRUM_MODULES_FROM_BIN="${VOCALIBRUM_MODULES_FROM_BIN}")
 
 vocalibrum_library(vocalibrum_platform platform
     SOURCES
@@ -29,6 +32,7 @@ vocalibrum_library(vocalibrum_platform platform
         registry_backend.cpp registry_backend.h
         system_folder.cpp system_folder.h
         termination_signals.cpp termination_signals.h
+        unix_socket.cpp unix_socket.h
     LINKS vocalibrum_core Qt6::Widgets)
 
 vocalibrum_library(vocalibrum_dialogs dialogs
@@ -92,15 +96,33 @@ vocalibrum_library(vocalibrum_books books
         locked_content.cpp locked_content.h
         markup_sink.cpp markup_sink.h
         odt_reader.cpp odt_reader.h
+        pdf_module.h
         pdf_paragraphs.cpp pdf_paragraphs.h
         pdf_reader.cpp pdf_reader.h
+        pdf_text_layer.h
         rtf_reader.cpp rtf_reader.h
         text_flow.cpp text_flow.h
         tolerant_markup.cpp tolerant_markup.h
         xml_pieces.cpp xml_pieces.h
         xml_walk.cpp xml_walk.h
         zip_archive.cpp zip_archive.h
-    LINKS vocalibrum_core vocalibrum_document QuaZip::QuaZip PkgConfig::POPPLER_QT6 Qt6::Gui)
+        zip_container.h
+        zip_module.h
+    LINKS vocalibrum_core vocalibrum_document Qt6::Gui)
+
+# Poppler and what it links (a dozen libraries) are loaded when the first PDF is opened.
+vocalibrum_module(vocalibrum_pdf_module vocalibrum-pdf
+    SOURCES
+        books/pdf_module_entry.cpp books/pdf_text_layer.cpp books/pdf_paragraphs.cpp books/text_flow.cpp
+        books/book_refusal.cpp core/runtime_error.cpp
+    HEADERS_OF vocalibrum_books vocalibrum_core
+    LINKS PkgConfig::POPPLER_QT6 Qt6::Gui)
+
+# QuaZip (and the compatibility library of Qt it links) is loaded when the first zip is opened.
+vocalibrum_module(vocalibrum_zip_module vocalibrum-zip
+    SOURCES books/zip_module_entry.cpp books/zip_container.cpp books/book_refusal.cpp core/runtime_error.cpp
+    HEADERS_OF vocalibrum_books vocalibrum_core
+    LINKS QuaZip::QuaZip Qt6::Core)
 
 # What the agent and its engine host say to each other through the pipes.
 vocalibrum_library(vocalibrum_engine_protocol reading/agent
@@ -124,11 +146,19 @@ vocalibrum_library(vocalibrum_agent reading/agent
         prosody.cpp prosody.h
         request_segments.cpp request_segments.h
         speech_character.cpp speech_character.h
+        sound_output_module.h
         speech_engine.cpp speech_engine.h
-        system_audio_output.cpp system_audio_output.h
+        system_audio.cpp system_audio.h
+        system_audio_output.h
         tts_modes.cpp tts_modes.h
-    LINKS vocalibrum_core Qt6::Widgets Qt6::Multimedia)
+    LINKS vocalibrum_core Qt6::Widgets)
 target_link_libraries(vocalibrum_agent PRIVATE vocalibrum_engine_protocol)
+
+# Qt Multimedia and the sound server's library are loaded when speech first opens a device.
+vocalibrum_module(vocalibrum_sound_output_module vocalibrum-sound-output
+    SOURCES reading/agent/sound_output_module_entry.cpp reading/agent/system_audio_output.cpp
+    HEADERS_OF vocalibrum_agent
+    LINKS Qt6::Multimedia)
 
 # The speech engine runs in a child process of its own, so that an engine crash never takes the window
 # with it. Its input side (reader and queue) is a library of its own, which the fuzz targets use too.
@@ -183,12 +213,26 @@ vocalibrum_library(vocalibrum_export export
         export_session.cpp export_session.h
         power_off_after_export.cpp power_off_after_export.h
         exporter.cpp exporter.h
-        resampler.cpp resampler.h
-        sound_file_writer.cpp sound_file_writer.h
+        resampler.h
+        sound_file_sink.h
+        sound_file_module.h
+        sound_file_writer.h
+        sound_files.cpp sound_files.h
         subtitle_writer.cpp subtitle_writer.h
         terminal_progress.cpp terminal_progress.h
     LINKS vocalibrum_core vocalibrum_document vocalibrum_books vocalibrum_agent vocalibrum_engine_protocol
-          vocalibrum_reading PkgConfig::SNDFILE PkgConfig::SOXR Qt6::Widgets)
+          vocalibrum_reading Qt6::Widgets)
+# The formats' codes are libsndfile's constants; the library itself is the sound file module's.
+target_include_directories(vocalibrum_export PRIVATE
+    $<TARGET_PROPERTY:PkgConfig::SNDFILE,INTERFACE_INCLUDE_DIRECTORIES>)
+
+# libsndfile with its encoders, and libsoxr, are loaded when the first sound file is written.
+vocalibrum_module(vocalibrum_sound_file_module vocalibrum-sound-file
+    SOURCES
+        export/sound_file_module_entry.cpp export/sound_file_writer.cpp export/resampler.cpp
+        export/atomic_output_file.cpp export/audio_format.cpp
+    HEADERS_OF vocalibrum_export
+    LINKS PkgConfig::SNDFILE PkgConfig::SOXR Qt6::Core)
 
 vocalibrum_library(vocalibrum_mainwindow mainwindow
     SOURCES
@@ -220,4 +264,4 @@ vocalibrum_library(vocalibrum_mainwindow mainwindow
         window_layout.cpp window_layout.h
         window_program.cpp window_program.h
     LINKS vocalibrum_core vocalibrum_platform vocalibrum_dialogs vocalibrum_controls vocalibrum_document
-          vocalibrum_books vocalibrum_agent vocalibrum_reading vocalibrum_export Qt6::Widgets Qt6::Network)
+          vocalibrum_books vocalibrum_agent vocalibrum_reading vocalibrum_export Qt6::Widgets)

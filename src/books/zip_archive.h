@@ -2,7 +2,6 @@
 
 #include "books/book.h"
 
-#include <QBuffer>
 #include <QByteArray>
 #include <QHash>
 #include <QString>
@@ -11,12 +10,13 @@
 #include <memory>
 #include <optional>
 
-class QuaZip;
+class ZipModuleArchive;
 
 // A zip container held in memory (EPUB, DOCX, ODT, FB2.ZIP), read within the limits: the number of
 // entries, the unpacked size of everything read from it, and each entry's unpacked-to-packed ratio,
 // counted on the bytes that really come out, whatever the headers claim. Every refusal is a
-// BookRefusal: not a zip or damaged (a bad checksum included), encrypted, or a zip bomb.
+// BookRefusal: not a zip or damaged (a bad checksum included), encrypted, or a zip bomb. QuaZip reads
+// it in the zip module; without the module every zip is refused, in words.
 class ZipArchive {
 public:
     ZipArchive(const QByteArray& bytes, const BookLimits& limits);
@@ -33,11 +33,7 @@ public:
     std::optional<QByteArray> readIfPresent(const QString& name);
 
 private:
-    QByteArray bytes_;
-    QBuffer buffer_;
-    std::unique_ptr<QuaZip> zip_;
-    BookLimits limits_;
+    std::unique_ptr<ZipModuleArchive> archive_;
     QStringList names_;
     QHash<QString, QString> namesByLowerCase_;
-    qint64 unpacked_ = 0;
 };

@@ -1,5 +1,7 @@
 #include "export/export_output.h"
 
+#include "export/sound_files.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -97,8 +99,7 @@ bool ExportOutput::StartPart() {
     tags.software = kSoftware;
     tags.track = limit_ > 0 ? number : 0;
     // The final names are known at the end, when the number of parts is.
-    part.sound = std::make_unique<SoundFileWriter>(settings_.target, settings_.format, settings_.quality,
-                                                   engineRate_, tags);
+    part.sound = MakeSoundFile(settings_.target, settings_.format, settings_.quality, engineRate_, tags);
     if (!part.sound->Open())
         return Fail(part.sound->error());
     for (SubtitleFormat format : settings_.subtitles) {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "export/audio_format.h"
-#include "export/sound_file_writer.h"
+#include "export/sound_file_sink.h"
 #include "export/subtitle_writer.h"
 
 #include <QList>
@@ -60,7 +60,7 @@ public:
 
 private:
     struct Part {
-        std::unique_ptr<SoundFileWriter> sound;
+        std::unique_ptr<SoundFileSink> sound;
         std::vector<std::unique_ptr<SubtitleWriter>> subtitles;
         qint64 samples = 0;
     };

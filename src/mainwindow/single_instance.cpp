@@ -1,16 +1,18 @@
 #include "mainwindow/single_instance.h"
 
 #include "core/plain_ini.h"
+#include "platform/unix_socket.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
-#include <QLocalSocket>
 #include <QSettings>
+#include <QSocketNotifier>
 #include <QStandardPaths>
 
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 #include <fcntl.h>
@@ -89,23 +91,55 @@ private:
     int fd_;
 };
 
-// A folder only its owner may enter: a socket made in it is the user's alone from the start.
-bool IsPrivateFolder(const QString& folder) {
-    const QFileInfo info(folder);
-    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
-                                      QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
-    return info.isDir() && info.ownerId() == ::getuid() && (info.permissions() & others) == 0;
-}
+// One connection of a later start: its request gathered as it arrives, answered once whole.
+class Connection : public QObject {
+public:
+    Connection(int socket, SingleInstance* instance, std::function<void(const QStringList&)> handed)
+        : QObject(instance)
+        , socket_(socket)
+        , notifier_(socket, QSocketNotifier::Read)
+        , handed_(std::move(handed)) {
+        connect(&notifier_, &QSocketNotifier::activated, this, &Connection::take);
+    }
+    ~Connection() override { UnixSocket::Close(socket_); }
+
+private:
+    void take() {
+        bool ended = false;
+        request_ += UnixSocket::ReadAvailable(socket_, &ended);
+        QStringList files;
+        const Parse parse = ParseRequest(request_, files);
+        if (parse == Parse::Complete) {
+            // One byte into a connection that has sent all it had: the socket's buffer takes it at once.
+            UnixSocket::WriteAll(socket_, QByteArray(1, Answer), 0);
+            notifier_.setEnabled(false);
+            deleteLater();
+            handed_(files);
+        } else if (parse == Parse::Refused || ended) {
+            notifier_.setEnabled(false);
+            deleteLater();
+        }
+    }
+
+    int socket_;
+    QSocketNotifier notifier_;
+    std::function<void(const QStringList&)> handed_;
+    QByteArray request_;
+};
 
 } // namespace
 
 SingleInstance::SingleInstance(const QString& socketPath, QObject* parent)
     : QObject(parent)
-    , socketPath_(socketPath) {
-    connect(&server_, &QLocalServer::newConnection, this, &SingleInstance::takeConnection);
-}
+    , socketPath_(socketPath) {}
 
-SingleInstance::~SingleInstance() = default;
+SingleInstance::~SingleInstance() {
+    if (listening_ < 0)
+        return;
+    notifier_.reset();
+    UnixSocket::Close(listening_);
+    QFile::remove(socketPath_);
+}
 
 QString SingleInstance::SocketPath() {
     const QSettings settings(PlainIni::Format(), QSettings::UserScope, QStringLiteral("Vocalibrum"),
@@ -122,54 +156,32 @@ bool SingleInstance::HandOver(const QStringList& files, int answerTimeoutMs) {
     // Two starts at once: one of them finds the other listening, never both nobody.
     FileLock lock(socketPath_ + QStringLiteral(".lock"), 10000);
 
-    QLocalSocket socket;
-    socket.connectToServer(socketPath_);
-    if (socket.waitForConnected(5000)) {
+    const int socket = UnixSocket::Connect(socketPath_, 5000);
+    if (socket >= 0) {
         lock.unlock();
-        socket.write(Request(files));
         // The window answers from its event loop: at once, or once its startup has run.
-        while (socket.state() == QLocalSocket::ConnectedState && socket.bytesAvailable() == 0) {
-            if (!socket.waitForReadyRead(answerTimeoutMs))
-                break;
-        }
-        if (socket.bytesAvailable() > 0 && socket.read(1) == QByteArray(1, Answer))
+        const bool taken = UnixSocket::WriteAll(socket, Request(files), answerTimeoutMs) &&
+                           UnixSocket::ReadSome(socket, answerTimeoutMs).startsWith(Answer);
+        UnixSocket::Close(socket);
+        if (taken)
             return true;
         std::fputs("vocalibrum: окно программы не ответило, открывается ещё одно\n", stderr);
         return false;
     }
     // A socket left behind by a window that ended without closing it.
-    QLocalServer::removeServer(socketPath_);
-    // In a private folder (the runtime folder is one) the socket needs no folder of its own to be made
-    // the user's alone, which costs two writes to the disk.
-    const bool privateFolder = IsPrivateFolder(QFileInfo(socketPath_).absolutePath());
-    if (!privateFolder)
-        server_.setSocketOptions(QLocalServer::UserAccessOption);
-    if (!server_.listen(socketPath_))
-        std::fprintf(stderr, "vocalibrum: %s: %s\n", qPrintable(socketPath_),
-                     qPrintable(server_.errorString()));
-    else if (privateFolder)
-        QFile::setPermissions(socketPath_, QFile::ReadOwner | QFile::WriteOwner);
+    QFile::remove(socketPath_);
+    QString error;
+    listening_ = UnixSocket::Listen(socketPath_, &error);
+    if (listening_ < 0) {
+        std::fprintf(stderr, "vocalibrum: %s: %s\n", qPrintable(socketPath_), qPrintable(error));
+        return false;
+    }
+    notifier_ = std::make_unique<QSocketNotifier>(listening_, QSocketNotifier::Read);
+    connect(notifier_.get(), &QSocketNotifier::activated, this, &SingleInstance::takeConnections);
     return false;
 }
 
-void SingleInstance::takeConnection() {
-    while (QLocalSocket* socket = server_.nextPendingConnection()) {
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        auto request = std::make_shared<QByteArray>();
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket, request] {
-            *request += socket->readAll();
-            QStringList files;
-            const Parse parse = ParseRequest(*request, files);
-            if (parse == Parse::Incomplete)
-                return;
-            if (parse == Parse::Refused) {
-                socket->abort();
-                return;
-            }
-            socket->write(QByteArray(1, Answer));
-            socket->flush();
-            socket->disconnectFromServer();
-            emit FilesHanded(files);
-        });
-    }
+void SingleInstance::takeConnections() {
+    for (int socket; (socket = UnixSocket::Accept(listening_)) >= 0;)
+        new Connection(socket, this, [this](const QStringList& files) { emit FilesHanded(files); });
 }

@@ -1,9 +1,12 @@
 #pragma once
 
-#include <QLocalServer>
 #include <QObject>
 #include <QString>
 #include <QStringList>
+
+#include <memory>
+
+class QSocketNotifier;
 
 // One window per settings file: a later start hands its files to the window that runs, which opens them,
 // and ends. Two windows would each write the settings when they close, the last one overwriting the
@@ -26,15 +29,16 @@ public:
     // when it took them: this start is to end. False when there is no window (this process now
     // listens for the later starts) or it did not answer within answerTimeoutMs (this one runs alone).
     bool HandOver(const QStringList& files, int answerTimeoutMs = 30000);
-    bool listening() const { return server_.isListening(); }
+    bool listening() const { return listening_ >= 0; }
 
 signals:
     // A later start's files; none when it named none.
     void FilesHanded(const QStringList& files);
 
 private:
-    void takeConnection();
+    void takeConnections();
 
     QString socketPath_;
-    QLocalServer server_;
+    int listening_ = -1;
+    std::unique_ptr<QSocketNotifier> notifier_;
 };

@@ -3,9 +3,11 @@
 
 #include "books/book.h"
 #include "books/book_loading.h"
+#include "core/program_module.h"
 #include "core/runtime_error.h"
 #include "support/book_fixtures.h"
 
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -123,6 +125,8 @@ private slots:
     void leavesPlainTextsToTheTextLoading();
     void leavesWhatIsNoRegularFile();
     void refusesAFileOverTheSizeLimit();
+    void refusesWithoutItsModule_data();
+    void refusesWithoutItsModule();
 };
 
 void BookRefusalsTest::refusesWithAReason_data() {
@@ -313,6 +317,56 @@ void BookRefusalsTest::refusesAFileOverTheSizeLimit() {
     QVERIFY_THROWS_EXCEPTION(RuntimeError, ReadBook(path, limits));
     limits.maxFileSize = 4096;
     QVERIFY(ReadBook(path, limits));
+}
+
+void BookRefusalsTest::refusesWithoutItsModule_data() {
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("module");
+    QTest::addColumn<QByteArray>("moduleBytes"); // none: no file
+    QTest::addColumn<QString>("reason");
+    const QByteArray pdf = MakePdf({{QStringLiteral("Строка текста.")}});
+    const QByteArray epub = MakeEpub({{QStringLiteral("c.xhtml"), XhtmlPage("<p>Строка текста.</p>")}});
+    const QString missing = QStringLiteral("Не найден модуль программы");
+    QTest::newRow("PDF, module missing") << "book.pdf" << pdf << "libvocalibrum-pdf.so" << QByteArray()
+                                         << QStringLiteral("Файлы PDF не читаются: ") + missing;
+    QTest::newRow("PDF, module not a library")
+        << "book.pdf" << pdf << "libvocalibrum-pdf.so" << QByteArray("не библиотека")
+        << QStringLiteral("не открывается");
+    QTest::newRow("EPUB, module missing")
+        << "book.epub" << epub << "libvocalibrum-zip.so" << QByteArray()
+        << QStringLiteral("Книги в архивах (EPUB, DOCX, ODT, FB2.ZIP) не читаются: ") + missing;
+}
+
+// Poppler and QuaZip are in modules opened on first use: without one its books are refused in words,
+// and the other formats still open.
+void BookRefusalsTest::refusesWithoutItsModule() {
+    QFETCH(QString, fileName);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, module);
+    QFETCH(QByteArray, moduleBytes);
+    QFETCH(QString, reason);
+    const QTemporaryDir folder;
+    if (!moduleBytes.isEmpty()) {
+        QFile file(folder.filePath(module));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(moduleBytes) == moduleBytes.size());
+    }
+    ProgramModule::SetFolder(folder.path());
+    const auto restore = qScopeGuard([] { ProgramModule::SetFolder(QString()); });
+    try {
+        ReadBookBytes(fileName, bytes);
+        QFAIL("read without the module");
+    } catch (const RuntimeError& error) {
+        QCOMPARE(error.number(), int(RuntimeError::InvalidFileFormat));
+        QVERIFY2(error.description().contains(reason), qPrintable(error.description()));
+        QVERIFY2(error.description().contains(folder.filePath(module)), qPrintable(error.description()));
+    }
+    const auto other = ReadBookBytes(QStringLiteral("a.fb2"), fb2("<body><p>Текст.</p></body>"));
+    QVERIFY(other && other->text.contains(QStringLiteral("Текст.")));
+
+    ProgramModule::SetFolder(QString());
+    const auto book = ReadBookBytes(fileName, bytes);
+    QVERIFY(book && book->text.contains(QStringLiteral("Строка текста.")));
 }
 
 QTEST_MAIN(BookRefusalsTest)

@@ -37,15 +37,17 @@ public:
     }
     QString cache() const { return cache_.path(); }
 
-    QProcess* start(const QStringList& arguments) {
+    QProcess* start(const QStringList& arguments,
+                    const QString& program = QStringLiteral(VOCALIBRUM_PROGRAM_DIR "/vocalibrum")) {
         auto* process = new QProcess;
         process->setProcessEnvironment(env_);
         process->setWorkingDirectory(folder_.path());
-        process->start(QStringLiteral(VOCALIBRUM_PROGRAM_DIR "/vocalibrum"), arguments);
+        process->start(program, arguments);
         return process;
     }
-    Run run(const QStringList& arguments) {
-        std::unique_ptr<QProcess> process(start(arguments));
+    Run run(const QStringList& arguments,
+            const QString& program = QStringLiteral(VOCALIBRUM_PROGRAM_DIR "/vocalibrum")) {
+        std::unique_ptr<QProcess> process(start(arguments, program));
         Run result;
         if (!process->waitForFinished(180000))
             return result;
@@ -84,6 +86,7 @@ private slots:
     void severalTextsIntoAFolder();
     void replacesOnlyWithForce();
     void interruptedExportGoesOnWhenRunAgain();
+    void withoutTheSoundFileModule();
 };
 
 void TestCommandLine::parses_data() {
@@ -286,6 +289,25 @@ void TestCommandLine::interruptedExportGoesOnWhenRunAgain() {
     QCOMPARE(again.status, 0);
     QVERIFY(SoundFile(f.path(QStringLiteral("book.wav"))).seconds() > 600.0);
     QVERIFY(!chunksInCache());
+}
+
+// libsndfile is in a module opened for the first file: a copy of the program without its modules says
+// so in its one line and leaves no file.
+void TestCommandLine::withoutTheSoundFileModule() {
+    CommandLineFixture f;
+    f.write(QStringLiteral("book.txt"), FixtureBook(1));
+    ProgramFolder copy;
+    const QString program = copy.filePath(QStringLiteral("vocalibrum"));
+    QVERIFY(QFile::copy(QStringLiteral(VOCALIBRUM_PROGRAM_DIR "/vocalibrum"), program));
+    QVERIFY(QFile::link(QStringLiteral(VOCALIBRUM_PROGRAM_DIR "/vocalibrum-speech"),
+                        copy.filePath(QStringLiteral("vocalibrum-speech"))));
+    const Run run = f.run({QStringLiteral("--export"), QStringLiteral("book.txt"), QStringLiteral("-o"),
+                           QStringLiteral("book.wav")},
+                          program);
+    QCOMPARE(run.status, 1);
+    QVERIFY2(OneLineReason(run, QStringLiteral("Звуковые файлы не записываются: Не найден модуль программы")),
+             qPrintable(run.err));
+    QVERIFY(!QFile::exists(f.path(QStringLiteral("book.wav"))));
 }
 
 QTEST_MAIN(TestCommandLine)

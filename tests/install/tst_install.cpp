@@ -105,6 +105,9 @@ void TestInstall::layout_data() {
 
     QTest::newRow("program") << "bin/vocalibrum" << true << 0;
     QTest::newRow("engine host") << "libexec/vocalibrum/vocalibrum-speech" << true << 0;
+    for (const char* name : {"pdf", "sound-file", "sound-output", "zip"})
+        QTest::addRow("%s module", name)
+            << QStringLiteral("libexec/vocalibrum/libvocalibrum-%1.so").arg(name) << false << 0;
     for (const char* name : {"invisible.acs", "glukdig.txt", "vocalibrum.html"})
         QTest::newRow(name) << QStringLiteral("share/vocalibrum/") + name << false << 0;
     QTest::newRow("desktop entry") << "share/applications/" + Id + ".desktop" << false << 0;
@@ -135,7 +138,8 @@ void TestInstall::nothingElseInstalled() {
     // No test, benchmark or helper program beside the program.
     QCOMPARE(QDir(prefix_ + QStringLiteral("/bin")).entryList(QDir::Files), QStringList{"vocalibrum"});
     QCOMPARE(QDir(prefix_ + QStringLiteral("/libexec/vocalibrum")).entryList(QDir::Files),
-             QStringList{"vocalibrum-speech"});
+             (QStringList{"libvocalibrum-pdf.so", "libvocalibrum-sound-file.so",
+                          "libvocalibrum-sound-output.so", "libvocalibrum-zip.so", "vocalibrum-speech"}));
     QCOMPARE(QDir(prefix_ + QStringLiteral("/share/vocalibrum")).entryList(QDir::Files),
              (QStringList{"glukdig.txt", "invisible.acs", "vocalibrum.html"}));
 }

@@ -203,18 +203,24 @@ void TestSingleInstance::laterStartHandsItsFilesOver() {
 
 void TestSingleInstance::firstStartListens_data() {
     QTest::addColumn<bool>("stale");
-    QTest::newRow("nothing there") << false;
-    QTest::newRow("socket of a window that was killed") << true;
+    QTest::addColumn<bool>("shared"); // the socket in a folder that everyone may enter and write to
+    QTest::newRow("nothing there") << false << false;
+    QTest::newRow("socket of a window that was killed") << true << false;
+    QTest::newRow("in a shared folder") << false << true;
 }
 
 void TestSingleInstance::firstStartListens() {
     QFETCH(bool, stale);
-    const QString path = SingleInstance::SocketPath();
-    QVERIFY2(path.startsWith(runtime_->path()), qPrintable(path));
+    QFETCH(bool, shared);
+    QTemporaryDir sharedFolder;
+    QVERIFY(QFile::setPermissions(sharedFolder.path(), QFile::Permissions(0x7777)));
+    const QString path =
+        shared ? sharedFolder.filePath(QStringLiteral("vocalibrum-test")) : SingleInstance::SocketPath();
+    QVERIFY2(shared || path.startsWith(runtime_->path()), qPrintable(path));
     if (stale)
         QVERIFY(leaveStaleSocket(path));
 
-    SingleInstance first;
+    SingleInstance first(path);
     QVERIFY(!first.HandOver({QStringLiteral("/a.txt")}));
     QVERIFY(first.listening());
     // The user's alone.

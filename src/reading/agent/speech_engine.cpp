@@ -6,7 +6,7 @@
 #include "reading/agent/engine_protocol.h"
 #include "reading/agent/null_audio_output.h"
 #include "reading/agent/request_segments.h"
-#include "reading/agent/system_audio_output.h"
+#include "reading/agent/system_audio.h"
 
 #include <QCoreApplication>
 
@@ -319,9 +319,7 @@ bool SpeechEngine::openSystemOutput() {
     if (options_.openSystemOutput) {
         system = options_.openSystemOutput(sampleRate_);
     } else {
-        auto device = std::make_unique<SystemAudioOutput>(sampleRate_);
-        if (device->open())
-            system = std::move(device);
+        system = OpenSystemAudioOutput(sampleRate_);
     }
     if (!system)
         return false;

@@ -1,10 +1,10 @@
 // PDF files of any bytes through Poppler and our joining of its lines into paragraphs.
 
 #include "book_checks.h"
-#include "books/pdf_reader.h"
+#include "books/pdf_text_layer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray bytes = Bytes(data, size);
-    CheckReading([&] { return PdfReader().read(bytes, FuzzLimits()); });
+    CheckReading([&] { return PdfTextLayer(bytes, FuzzLimits()); });
     return 0;
 }

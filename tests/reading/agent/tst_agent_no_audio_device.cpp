@@ -1,14 +1,18 @@
 #include "agent_fixture.h"
+#include "core/program_module.h"
 #include "reading/agent/agent_notices.h"
 
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 
-// The system output with no sound server to talk to: the agent says so once and reads on at
-// real-time pace.
+// The system output with no sound server to talk to, or without the module that holds it: the agent
+// says so once and reads on at real-time pace.
 class TestAgentNoAudioDevice : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
+    void fallsBackToRealTimeSilence_data();
     void fallsBackToRealTimeSilence();
 };
 
@@ -17,7 +21,18 @@ void TestAgentNoAudioDevice::initTestCase() {
     qputenv("PULSE_SERVER", "unix:/nonexistent/vocalibrum-test");
 }
 
+void TestAgentNoAudioDevice::fallsBackToRealTimeSilence_data() {
+    QTest::addColumn<bool>("moduleMissing");
+    QTest::newRow("no sound server") << false;
+    QTest::newRow("no sound output module") << true;
+}
+
 void TestAgentNoAudioDevice::fallsBackToRealTimeSilence() {
+    QFETCH(bool, moduleMissing);
+    const QTemporaryDir noModules;
+    if (moduleMissing)
+        ProgramModule::SetFolder(noModules.path());
+    const auto restore = qScopeGuard([] { ProgramModule::SetFolder(QString()); });
     AgentFixture f(50.0, AgentOptions::Output::System);
     QElapsedTimer clock;
     clock.start();

@@ -1,0 +1,103 @@
+#include "books/zip_container.h"
+
+#include "books/book_refusal.h"
+
+#include <quazip.h>
+#include <quazipfile.h>
+#include <quazipfileinfo.h>
+
+namespace {
+
+RuntimeError damaged() {
+    return BookRefusal(QStringLiteral("Архив повреждён или это не архив ZIP."));
+}
+
+QString sizeText(qint64 bytes) {
+    return bytes >= 1024 * 1024 ? QStringLiteral("%1 МБ").arg(bytes / (1024 * 1024))
+                                : QStringLiteral("%1 КБ").arg(bytes / 1024);
+}
+
+RuntimeError bomb(qint64 limit) {
+    return BookRefusal(
+        QStringLiteral("Архив распаковывается больше чем в %1: похоже на «zip-бомбу».").arg(sizeText(limit)));
+}
+
+} // namespace
+
+ZipContainer::ZipContainer(const QByteArray& bytes, const BookLimits& limits)
+    : bytes_(bytes)
+    , buffer_(&bytes_)
+    , zip_(std::make_unique<QuaZip>(&buffer_))
+    , limits_(limits) {
+    if (!zip_->open(QuaZip::mdUnzip))
+        throw damaged();
+    const int count = zip_->getEntriesCount();
+    if (count < 0)
+        throw damaged();
+    if (count > limits_.maxArchiveEntries)
+        throw BookRefusal(QStringLiteral("В архиве больше %1 файлов.").arg(limits_.maxArchiveEntries));
+    for (bool more = zip_->goToFirstFile(); more; more = zip_->goToNextFile()) {
+        const QString name = zip_->getCurrentFileName();
+        names_.append(name);
+        namesByLowerCase_.insert(name.toLower(), name);
+    }
+    if (zip_->getZipError() != UNZ_OK)
+        throw damaged();
+}
+
+ZipContainer::~ZipContainer() = default;
+
+std::optional<QString> ZipContainer::find(const QString& name) const {
+    if (names_.contains(name))
+        return name;
+    const auto found = namesByLowerCase_.constFind(name.toLower());
+    if (found == namesByLowerCase_.constEnd())
+        return std::nullopt;
+    return *found;
+}
+
+QByteArray ZipContainer::read(const QString& name) {
+    if (auto bytes = readIfPresent(name))
+        return *std::move(bytes);
+    throw BookRefusal(QStringLiteral("В архиве нет нужной части книги: %1.").arg(name));
+}
+
+std::optional<QByteArray> ZipContainer::readIfPresent(const QString& name) {
+    const auto stored = find(name);
+    if (!stored)
+        return std::nullopt;
+    if (!zip_->setCurrentFile(*stored, QuaZip::csSensitive))
+        throw damaged();
+    QuaZipFileInfo64 info;
+    if (!zip_->getCurrentFileInfo(&info))
+        throw damaged();
+    if (info.isEncrypted())
+        throw BookRefusal(QStringLiteral("Книга зашифрована: архив защищён паролем."));
+    const qint64 room = limits_.maxUnpackedSize - unpacked_;
+    if (info.uncompressedSize > quint64(qMax<qint64>(room, 0)))
+        throw bomb(limits_.maxUnpackedSize);
+    QuaZipFile file(zip_.get());
+    if (!file.open(QIODevice::ReadOnly))
+        throw damaged();
+    const qint64 packed = qMax<qint64>(qint64(info.compressedSize), 1);
+    QByteArray out;
+    // A header may lie about the size; what is reserved on its word stays within what could be true.
+    out.reserve(qsizetype(qMin<quint64>(info.uncompressedSize, quint64(packed) * limits_.maxPackRatio)));
+    char chunk[64 * 1024];
+    qint64 got = 0;
+    while ((got = file.read(chunk, sizeof chunk)) > 0) {
+        unpacked_ += got;
+        out.append(chunk, got);
+        if (unpacked_ > limits_.maxUnpackedSize)
+            throw bomb(limits_.maxUnpackedSize);
+        if (out.size() > limits_.ratioFloor && out.size() / packed > limits_.maxPackRatio)
+            throw BookRefusal(QStringLiteral("Файл в архиве сжат больше чем в %1 раз, а так сжимают только "
+                                             "«zip-бомбы».")
+                                  .arg(limits_.maxPackRatio));
+    }
+    const bool failed = got < 0;
+    file.close();
+    if (failed || file.getZipError() != UNZ_OK)
+        throw damaged();
+    return out;
+}

@@ -1,0 +1,32 @@
+#include "export/sound_file_module.h"
+
+#include <type_traits>
+
+namespace {
+
+class WrittenSoundFile : public SoundFileSink {
+public:
+    WrittenSoundFile(const QString& target, AudioFormat format, int quality, int engineRate,
+                     const SoundTags& tags)
+        : writer_(target, format, quality, engineRate, tags) {}
+    bool Open() override { return writer_.Open(); }
+    bool Write(const qint16* samples, qint64 count) override { return writer_.Write(samples, count); }
+    bool Close() override { return writer_.Close(); }
+    bool Commit(const QString& finalName) override { return writer_.Commit(finalName); }
+    void Discard() override { writer_.Discard(); }
+    QString target() const override { return writer_.target(); }
+    QString error() const override { return writer_.error(); }
+    qint64 samplesWritten() const override { return writer_.samplesWritten(); }
+
+private:
+    SoundFileWriter writer_;
+};
+
+} // namespace
+
+extern "C" __attribute__((visibility("default"))) SoundFileSink*
+vocalibrum_make_sound_file_1(const QString& target, AudioFormat format, int quality, int engineRate,
+                             const SoundTags& tags) {
+    static_assert(std::is_same_v<decltype(&vocalibrum_make_sound_file_1), SoundFileModuleMake>);
+    return new WrittenSoundFile(target, format, quality, engineRate, tags);
+}
