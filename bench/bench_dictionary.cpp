@@ -41,7 +41,7 @@ double audioSeconds(const QString& text) {
 // The largest dictionary, rewriting every word of the chunk.
 PronunciationDictionary fullDictionary() {
     PronunciationDictionary dictionary;
-    FillFullDictionary(dictionary, Chunk);
+    fillFullDictionary(dictionary, Chunk);
     return dictionary;
 }
 
@@ -57,12 +57,12 @@ int main(int argc, char** argv) {
     }
 
     const PronunciationDictionary dictionary = fullDictionary();
-    QString result = dictionary.Apply(Chunk); // warm up
+    QString result = dictionary.apply(Chunk); // warm up
     std::vector<qint64> times;
     for (int run = 0; run < 50; ++run) {
         QElapsedTimer timer;
         timer.start();
-        result = dictionary.Apply(Chunk);
+        result = dictionary.apply(Chunk);
         times.push_back(timer.nsecsElapsed());
     }
     std::sort(times.begin(), times.end());

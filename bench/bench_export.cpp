@@ -48,14 +48,14 @@ QString Book(qint64 size) {
     return text;
 }
 
-QString Write(const QString& path, const QString& text) {
+QString write(const QString& path, const QString& text) {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0)
         qFatal("cannot write %s", qPrintable(path));
     return path;
 }
 
-double AudioSeconds(const QString& path) {
+double audioSeconds(const QString& path) {
     SF_INFO info{};
     SNDFILE* file = sf_open(QFile::encodeName(path).constData(), SFM_READ, &info);
     if (!file)
@@ -64,7 +64,7 @@ double AudioSeconds(const QString& path) {
     return double(info.frames) / info.samplerate;
 }
 
-QProcessEnvironment Environment(const QTemporaryDir& home) {
+QProcessEnvironment environment(const QTemporaryDir& home) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
     env.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
@@ -72,7 +72,7 @@ QProcessEnvironment Environment(const QTemporaryDir& home) {
 }
 
 // Wall seconds of a program run to its end.
-double Timed(const QString& program, const QStringList& arguments, const QProcessEnvironment& env) {
+double timed(const QString& program, const QStringList& arguments, const QProcessEnvironment& env) {
     QProcess process;
     process.setProcessEnvironment(env);
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -91,8 +91,8 @@ QString Vocalibrum() {
 
 void Speed() {
     QTemporaryDir home;
-    const QProcessEnvironment env = Environment(home);
-    const QString text = Write(home.filePath(QStringLiteral("book.txt")), Book(100 * 1000));
+    const QProcessEnvironment env = environment(home);
+    const QString text = write(home.filePath(QStringLiteral("book.txt")), Book(100 * 1000));
     const QString engineFile = home.filePath(QStringLiteral("engine.wav"));
     const QString wav = home.filePath(QStringLiteral("book.wav"));
     // The fastest of a few runs of each, taken in turns: on a shared machine a single run of either
@@ -102,26 +102,26 @@ void Speed() {
     double exportWall = 0;
     for (int round = 0; round < kRounds; ++round) {
         const double engineRun =
-            Timed(QStringLiteral("espeak-ng"), {"-v", "ru", "-w", engineFile, "-f", text}, env);
-        const double exportRun = Timed(Vocalibrum(), {"--export", text, "-o", wav, "--force"}, env);
+            timed(QStringLiteral("espeak-ng"), {"-v", "ru", "-w", engineFile, "-f", text}, env);
+        const double exportRun = timed(Vocalibrum(), {"--export", text, "-o", wav, "--force"}, env);
         engineWall = round == 0 ? engineRun : std::min(engineWall, engineRun);
         exportWall = round == 0 ? exportRun : std::min(exportWall, exportRun);
     }
-    const double engine = AudioSeconds(engineFile) / engineWall;
-    const double exported = AudioSeconds(wav) / exportWall;
+    const double engine = audioSeconds(engineFile) / engineWall;
+    const double exported = audioSeconds(wav) / exportWall;
     const QString ogg = home.filePath(QStringLiteral("book.ogg"));
-    const double oggWall = Timed(Vocalibrum(), {"--export", text, "-o", ogg}, env);
-    const double oggSpeed = AudioSeconds(ogg) / oggWall;
+    const double oggWall = timed(Vocalibrum(), {"--export", text, "-o", ogg}, env);
+    const double oggSpeed = audioSeconds(ogg) / oggWall;
 
     std::printf("figure: export-speed-over-engine %.2f ratio\n", exported / engine);
     std::printf("figure: export-speed %.0f times-real-time\n", exported);
     std::printf("figure: engine-speed %.0f times-real-time\n", engine);
-    std::printf("figure: export-jobs %d processes\n", Exporter::DefaultJobs());
+    std::printf("figure: export-jobs %d processes\n", Exporter::defaultJobs());
     std::printf("figure: export-speed-ogg-over-engine %.2f ratio\n", oggSpeed / engine);
     std::fflush(stdout);
 }
 
-qint64 PssKb(qint64 pid) {
+qint64 pssKb(qint64 pid) {
     QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
     if (!rollup.open(QIODevice::ReadOnly))
         return 0;
@@ -133,7 +133,7 @@ qint64 PssKb(qint64 pid) {
 }
 
 // The process and every process below it.
-qint64 TreePssKb(qint64 root) {
+qint64 treePssKb(qint64 root) {
     QHash<qint64, qint64> parents;
     for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
         bool number = false;
@@ -152,7 +152,7 @@ qint64 TreePssKb(qint64 root) {
     for (auto it = parents.cbegin(); it != parents.cend(); ++it) {
         for (qint64 up = it.key(); up > 1; up = parents.value(up, 0)) {
             if (up == root) {
-                total += PssKb(it.key());
+                total += pssKb(it.key());
                 break;
             }
         }
@@ -160,7 +160,7 @@ qint64 TreePssKb(qint64 root) {
     return total;
 }
 
-int CachedChunks(const QString& cache) {
+int cachedChunks(const QString& cache) {
     int count = 0;
     for (QDirIterator files(cache, {QStringLiteral("*.pcm")}, QDir::Files, QDirIterator::Subdirectories);
          files.hasNext(); files.next())
@@ -169,11 +169,11 @@ int CachedChunks(const QString& cache) {
 }
 
 // Peak memory of an export; interrupted once so many chunks are spoken (0: run to the end).
-double PeakMb(const QString& book, int stopAfterChunks) {
+double peakMb(const QString& book, int stopAfterChunks) {
     QTemporaryDir home;
-    const QString text = Write(home.filePath(QStringLiteral("book.txt")), book);
+    const QString text = write(home.filePath(QStringLiteral("book.txt")), book);
     QProcess process;
-    process.setProcessEnvironment(Environment(home));
+    process.setProcessEnvironment(environment(home));
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.start(Vocalibrum(), {"--export", text, "-o", home.filePath(QStringLiteral("book.wav"))});
     if (!process.waitForStarted())
@@ -181,9 +181,9 @@ double PeakMb(const QString& book, int stopAfterChunks) {
     qint64 peak = 0;
     bool interrupted = false;
     while (!process.waitForFinished(20)) {
-        peak = std::max(peak, TreePssKb(process.processId()));
+        peak = std::max(peak, treePssKb(process.processId()));
         if (stopAfterChunks > 0 && !interrupted &&
-            CachedChunks(home.filePath(QStringLiteral("cache"))) >= stopAfterChunks) {
+            cachedChunks(home.filePath(QStringLiteral("cache"))) >= stopAfterChunks) {
             kill(pid_t(process.processId()), SIGINT);
             interrupted = true;
         }
@@ -199,8 +199,8 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     Speed();
     // About four seconds of speech a sentence: 1800 of them are two hours.
-    std::printf("figure: export-memory %.0f MB\n", PeakMb(Book(10 * 1024 * 1024), 1800));
-    std::printf("figure: export-memory-100kb %.0f MB\n", PeakMb(Book(100 * 1000), 0));
+    std::printf("figure: export-memory %.0f MB\n", peakMb(Book(10 * 1024 * 1024), 1800));
+    std::printf("figure: export-memory-100kb %.0f MB\n", peakMb(Book(100 * 1000), 0));
     std::fflush(stdout);
     return 0;
 }

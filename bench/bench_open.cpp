@@ -96,7 +96,7 @@ int runBare(const QString& path, bool dos) {
             if (!file.open(QIODevice::ReadOnly))
                 return;
             const QByteArray bytes = file.readAll();
-            view.setPlainText(dos ? Cp866Decode(bytes) : Cp1251Decode(bytes));
+            view.setPlainText(dos ? cp866Decode(bytes) : cp1251Decode(bytes));
         },
         [] { return true; });
     std::printf("result %.3f %lld %.3f\n", result.milliseconds, result.peakGrowthKb, result.longestStallMs);
@@ -125,7 +125,7 @@ int runOpen(const QString& path, bool dos, bool atStartup) {
     platform.agentOptions.output = AgentOptions::Output::Null;
     Form1 form(platform);
     const auto loaded = [&] {
-        return !form.files().Loading();
+        return !form.files().loading();
     };
     Measure result;
     if (atStartup) {
@@ -144,7 +144,7 @@ int runOpen(const QString& path, bool dos, bool atStartup) {
     }
     const QString expected = dos ? QStringLiteral("DOS") : QStringLiteral("WIN");
     std::printf("result %.3f %lld %.3f\n", result.milliseconds, result.peakGrowthKb, result.longestStallMs);
-    return form.files().CodePageTag == expected && messages.shown.empty() && form.RTB1->TextLength() > 0 ? 0
+    return form.files().CodePageTag == expected && messages.shown.empty() && form.RTB1->textLength() > 0 ? 0
                                                                                                          : 1;
 }
 
@@ -233,8 +233,8 @@ int main(int argc, char** argv) {
     QTemporaryDir folder;
     const auto book = [&](const QString& name, qint64 size, bool dos) {
         const QString path = folder.filePath(name);
-        const QString text = RussianText(size);
-        if (!writeFile(path, dos ? Cp866Encode(text) : Cp1251Encode(text)))
+        const QString text = russianText(size);
+        if (!writeFile(path, dos ? cp866Encode(text) : cp1251Encode(text)))
             qFatal("cannot write %s", qPrintable(path));
         return path;
     };

@@ -91,7 +91,7 @@ QByteArray fb2(const QStringList& text) {
     for (const QStringList& chapter : chapters(text)) {
         body += "<section>\n";
         for (const QString& paragraph : chapter)
-            body += "<p>" + Cp1251Encode(paragraph) + "</p>\n";
+            body += "<p>" + cp1251Encode(paragraph) + "</p>\n";
         body += "</section>\n";
     }
     return "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n"
@@ -181,10 +181,10 @@ int runOpen(const QString& path, const QString& format, int length) {
     const double milliseconds = double(timer.nsecsElapsed()) / 1e6;
     std::printf("result %.3f\n", milliseconds);
     const bool shown =
-        form.files().CodePageTag == format && messages.shown.empty() && form.RTB1->TextLength() == length;
+        form.files().CodePageTag == format && messages.shown.empty() && form.RTB1->textLength() == length;
     if (!shown)
         std::fprintf(stderr, "%s: tag %s, %d characters of %d, %zu messages\n", qPrintable(path),
-                     qPrintable(form.files().CodePageTag), form.RTB1->TextLength(), length,
+                     qPrintable(form.files().CodePageTag), form.RTB1->textLength(), length,
                      messages.shown.size());
     return shown ? 0 : 1;
 }
@@ -234,7 +234,7 @@ int main(int argc, char** argv) {
     const QString epubPath = folder.filePath(QStringLiteral("book.epub"));
     const QByteArray fb2Bytes = fb2(text);
     const QByteArray epubBytes = epub(text);
-    if (!writeFile(txtPath, Cp1251Encode(plain)) || !writeFile(fb2Path, fb2Bytes) ||
+    if (!writeFile(txtPath, cp1251Encode(plain)) || !writeFile(fb2Path, fb2Bytes) ||
         !writeFile(epubPath, epubBytes))
         return 1;
     const int length = int(plain.size());

@@ -88,7 +88,7 @@ QString Sentences(int count, const QString& separator) {
     return parts.join(separator);
 }
 
-void AddedSilencePerChunk() {
+void addedSilencePerChunk() {
     Program program(AgentOptions::Output::System);
     // A sound server may take a while to start a new stream playing; that happens once, not per chunk,
     // so a short reading first lets it settle.
@@ -115,19 +115,19 @@ void AddedSilencePerChunk() {
 }
 
 // Median microseconds of one bookmark step, from places spread over the document.
-double BookmarkStep(Program& program, const QString& text) {
+double bookmarkStep(Program& program, const QString& text) {
     TextView& view = *program.form->RTB1;
     view.setText(text);
     ReadingChain& chain = program.form->chain();
     std::vector<double> steps;
-    const int length = view.TextLength();
+    const int length = view.textLength();
     for (int place = 0; place < 20; ++place) {
         chain.Mark = ReadingChain::MoreTextMark;
         chain.n = int(qint64(length - 2000) * place / 20);
         for (int step = 0; step < 10; ++step) {
             QElapsedTimer timer;
             timer.start();
-            chain.OnBookmark(1);
+            chain.onBookmark(1);
             steps.push_back(timer.nsecsElapsed() / 1e3);
         }
         program.form->AgentChar->Stop();
@@ -137,7 +137,7 @@ double BookmarkStep(Program& program, const QString& text) {
 }
 
 // A document of so many characters (one byte each on disk in Windows-1251).
-QString Document(qint64 characters) {
+QString document(qint64 characters) {
     QString text;
     const QString paragraph = Sentences(5, QStringLiteral(" ")) + QStringLiteral("\r\n");
     while (text.size() < characters)
@@ -145,17 +145,17 @@ QString Document(qint64 characters) {
     return text;
 }
 
-void BookmarkStepRatio() {
+void bookmarkStepRatio() {
     Program program(AgentOptions::Output::Null, 1.0);
-    const double small = BookmarkStep(program, Document(100 * 1024));
-    const double large = BookmarkStep(program, Document(10 * 1024 * 1024));
+    const double small = bookmarkStep(program, document(100 * 1024));
+    const double large = bookmarkStep(program, document(10 * 1024 * 1024));
     std::printf("figure: bookmark-step-10mb-over-100kb %.2f ratio\n", large / small);
     std::printf("figure: bookmark-step-100kb %.1f us\n", small);
     std::fflush(stdout);
 }
 
-// kB from a field of a /proc/<pid>/status file (VmRSS, or VmHWM: the peak since the last ResetPeaks).
-qint64 StatusKb(const QString& statusFile, const QByteArray& field) {
+// kB from a field of a /proc/<pid>/status file (VmRSS, or VmHWM: the peak since the last resetPeaks).
+qint64 statusKb(const QString& statusFile, const QByteArray& field) {
     QFile file(statusFile);
     if (!file.open(QIODevice::ReadOnly))
         return 0;
@@ -167,7 +167,7 @@ qint64 StatusKb(const QString& statusFile, const QByteArray& field) {
 }
 
 // The /proc folders of the program and of its engine host.
-QStringList ProgramProcesses() {
+QStringList programProcesses() {
     QStringList folders{QStringLiteral("/proc/self")};
     const QString self = QString::number(QCoreApplication::applicationPid());
     for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
@@ -184,21 +184,21 @@ QStringList ProgramProcesses() {
 }
 
 // The program and its engine host together.
-qint64 ProgramKb(const QByteArray& field = "VmRSS") {
+qint64 programKb(const QByteArray& field = "VmRSS") {
     qint64 total = 0;
-    for (const QString& folder : ProgramProcesses())
-        total += StatusKb(folder + QStringLiteral("/status"), field);
+    for (const QString& folder : programProcesses())
+        total += statusKb(folder + QStringLiteral("/status"), field);
     return total;
 }
 
-qint64 ProgramRssKb() {
-    return ProgramKb();
+qint64 programRssKb() {
+    return programKb();
 }
 
 // From here on each process's VmHWM is its peak since this call, so that a peak between two looks at
 // the memory is not missed.
-void ResetPeaks() {
-    for (const QString& folder : ProgramProcesses()) {
+void resetPeaks() {
+    for (const QString& folder : programProcesses()) {
         QFile clear(folder + QStringLiteral("/clear_refs"));
         if (clear.open(QIODevice::WriteOnly))
             clear.write("5");
@@ -206,7 +206,7 @@ void ResetPeaks() {
 }
 
 // 10 MB of lines without a ".": the whole text is one chunk.
-QString TextWithoutFullStop() {
+QString textWithoutFullStop() {
     QString text;
     const QString line = QStringLiteral("длинная строка без точки, которую читают подряд и без конца\r\n");
     while (text.size() < 10 * 1024 * 1024)
@@ -214,22 +214,22 @@ QString TextWithoutFullStop() {
     return text;
 }
 
-void ReadingMemory() {
+void readingMemory() {
     Program program(AgentOptions::Output::Null, 10.0);
-    const QString text = TextWithoutFullStop();
-    FillFullDictionary(program.form->dictionary(), text.left(4096));
+    const QString text = textWithoutFullStop();
+    fillFullDictionary(program.form->dictionary(), text.left(4096));
     program.form->resize(800, 600);
     program.form->show();
     program.form->RTB1->setText(text);
     QTest::qWait(500);
-    const qint64 idle = ProgramRssKb();
-    ResetPeaks();
+    const qint64 idle = programRssKb();
+    resetPeaks();
     program.form->CB1_CLICKED(2);
     QElapsedTimer wall;
     wall.start();
     while (program.handedSamples < 10LL * kSampleRate && wall.elapsed() < 120000)
         QTest::qWait(20);
-    const qint64 peak = ProgramKb("VmHWM");
+    const qint64 peak = programKb("VmHWM");
     program.form->CB1_CLICKED(3);
     if (program.handedSamples < 10LL * kSampleRate)
         qFatal("reading did not reach 10 s of audio");
@@ -237,13 +237,13 @@ void ReadingMemory() {
     std::fflush(stdout);
 }
 
-void LongestStall() {
+void longestStall() {
     Program program(AgentOptions::Output::Null, 1000.0);
-    const QString text = TextWithoutFullStop();
-    FillFullDictionary(program.form->dictionary(), text.left(4096));
+    const QString text = textWithoutFullStop();
+    fillFullDictionary(program.form->dictionary(), text.left(4096));
     program.form->RTB1->setText(text);
     int requests = 0;
-    QObject::connect(program.form->AgentChar, &AgentCharacter::RequestAccepted, [&] { ++requests; });
+    QObject::connect(program.form->AgentChar, &AgentCharacter::requestAccepted, [&] { ++requests; });
     QTest::qWait(200);
     // A timer that fires at every turn of the event loop sees how long anything held it.
     QElapsedTimer clock;
@@ -271,13 +271,13 @@ void LongestStall() {
 }
 
 // Reads from the caret to about `characters` further, one sentence per bookmark step, the view painting.
-void ReadOn(Program& program, int characters) {
+void readOn(Program& program, int characters) {
     ReadingChain& chain = program.form->chain();
     TextView& view = *program.form->RTB1;
     const int until = view.SelStart() + characters;
     int steps = 0;
     while (view.SelStart() < until && chain.n > 0) {
-        chain.OnBookmark(1);
+        chain.onBookmark(1);
         program.form->AgentChar->Stop();
         chain.Mark = ReadingChain::MoreTextMark;
         if (++steps % 8 == 0)
@@ -285,9 +285,9 @@ void ReadOn(Program& program, int characters) {
     }
 }
 
-void ReadingGrowth(const QString& folder) {
+void readingGrowth(const QString& folder) {
     const QString book = folder + QStringLiteral("/book.txt");
-    if (!WriteBytes(book, Cp1251Encode(RussianText(20 * 1024 * 1024))))
+    if (!writeBytes(book, cp1251Encode(russianText(20 * 1024 * 1024))))
         qFatal("cannot write the book");
     ScriptedDialogBackend dialogs;
     dialogs.files.push_back(book);
@@ -296,18 +296,18 @@ void ReadingGrowth(const QString& folder) {
     form.resize(800, 600);
     form.show();
     form.CB1_CLICKED(0);
-    if (!QTest::qWaitFor([&] { return !form.files().Loading(); }, 120000) || form.RTB1->TextLength() == 0)
+    if (!QTest::qWaitFor([&] { return !form.files().loading(); }, 120000) || form.RTB1->textLength() == 0)
         qFatal("the book did not open");
     // Reading as the chain does it, without the speech: each step selects the next sentence.
     form.CB1_CLICKED(2);
     form.CB1_CLICKED(3);
     form.chain().Mark = ReadingChain::MoreTextMark;
-    ReadOn(program, 1024 * 1024);
+    readOn(program, 1024 * 1024);
     QCoreApplication::processEvents();
-    const qint64 before = ProgramRssKb();
-    ReadOn(program, 2 * 1024 * 1024);
+    const qint64 before = programRssKb();
+    readOn(program, 2 * 1024 * 1024);
     QCoreApplication::processEvents();
-    const qint64 after = ProgramRssKb();
+    const qint64 after = programRssKb();
     std::printf("figure: reading-memory-growth-per-10mb-read %.1f MB\n", (after - before) * 5 / 1024.0);
     std::fflush(stdout);
 }
@@ -319,11 +319,11 @@ int main(int argc, char** argv) {
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
     if (app.arguments().contains(QStringLiteral("--reading-memory"))) {
-        ReadingMemory();
+        readingMemory();
         return 0;
     }
-    AddedSilencePerChunk();
-    BookmarkStepRatio();
+    addedSilencePerChunk();
+    bookmarkStepRatio();
     // In a fresh process, its figure line passed on as it comes.
     QProcess memory;
     memory.setProcessChannelMode(QProcess::ForwardedChannels);
@@ -331,7 +331,7 @@ int main(int argc, char** argv) {
     if (!memory.waitForFinished(300000) || memory.exitStatus() != QProcess::NormalExit ||
         memory.exitCode() != 0)
         qFatal("the reading memory benchmark failed");
-    LongestStall();
-    ReadingGrowth(config.path());
+    longestStall();
+    readingGrowth(config.path());
     return 0;
 }

@@ -28,7 +28,7 @@ namespace {
 
 constexpr int Rounds = 9;
 
-int RunBare(int argc, char** argv) {
+int runBare(int argc, char** argv) {
     QApplication app(argc, argv);
     QMainWindow window;
     window.setCentralWidget(new QPlainTextEdit(&window));
@@ -36,19 +36,19 @@ int RunBare(int argc, char** argv) {
     return app.exec();
 }
 
-double Median(std::vector<double> values) {
+double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
 }
 
 // A configuration folder whose settings name the book (none: nothing stored).
-QString Configuration(const QTemporaryDir& folder, const QString& name, const QString& book, qint64 caret) {
+QString configuration(const QTemporaryDir& folder, const QString& name, const QString& book, qint64 caret) {
     const QString path = folder.filePath(name);
     QDir().mkpath(path + QStringLiteral("/Vocalibrum"));
     QByteArray ini = "[Options]\n";
     if (!book.isEmpty())
         ini += "Full=" + book.toUtf8() + "\nZkl=" + QByteArray::number(caret) + "\n";
-    WriteBytes(path + QStringLiteral("/Vocalibrum/Vocalibrum.ini"), ini);
+    writeBytes(path + QStringLiteral("/Vocalibrum/Vocalibrum.ini"), ini);
     return path;
 }
 
@@ -59,7 +59,7 @@ struct Start {
 };
 
 // Milliseconds from exec to the window mapped; negative on failure.
-double TimeToWindow(WindowMapWatch& watch, const Start& start) {
+double timeToWindow(WindowMapWatch& watch, const Start& start) {
     watch.drain();
     StartedProgram program(start.program, start.arguments,
                            {QStringLiteral("XDG_CONFIG_HOME=") + start.configuration});
@@ -70,7 +70,7 @@ double TimeToWindow(WindowMapWatch& watch, const Start& start) {
 }
 
 // Milliseconds from exec to the first audible sample; negative on failure.
-double TimeToSound(MonitorRecording& monitor, const Start& start) {
+double timeToSound(MonitorRecording& monitor, const Start& start) {
     if (!monitor.waitForQuiet(500, 20000))
         return -1;
     StartedProgram program(start.program, start.arguments,
@@ -85,7 +85,7 @@ double TimeToSound(MonitorRecording& monitor, const Start& start) {
 
 int main(int argc, char** argv) {
     if (argc > 1 && qstrcmp(argv[1], "bare") == 0)
-        return RunBare(argc, argv);
+        return runBare(argc, argv);
 
     QCoreApplication app(argc, argv);
     WindowMapWatch watch;
@@ -98,21 +98,21 @@ int main(int argc, char** argv) {
     std::map<QString, Start> starts;
     starts["bare"] = {QCoreApplication::applicationFilePath(),
                       {QStringLiteral("bare")},
-                      Configuration(folder, QStringLiteral("bare"), {}, 0)};
-    starts["empty"] = {program, {}, Configuration(folder, QStringLiteral("empty"), {}, 0)};
+                      configuration(folder, QStringLiteral("bare"), {}, 0)};
+    starts["empty"] = {program, {}, configuration(folder, QStringLiteral("empty"), {}, 0)};
     for (const int megabytes : {1, 10, 100}) {
         const qint64 size = qint64(megabytes) * 1024 * 1024;
         const QString book = folder.filePath(QStringLiteral("book-%1.txt").arg(megabytes));
-        if (!WriteBytes(book, Cp1251Encode(RussianText(size))))
+        if (!writeBytes(book, cp1251Encode(russianText(size))))
             return 1;
         const QString name = QStringLiteral("%1mb").arg(megabytes);
-        starts[name] = {program, {}, Configuration(folder, name, book, size / 2)};
+        starts[name] = {program, {}, configuration(folder, name, book, size / 2)};
     }
 
     std::map<QString, std::vector<double>> window;
     for (int round = 0; round < Rounds; ++round) {
         for (const auto& [name, start] : starts) {
-            const double ms = TimeToWindow(watch, start);
+            const double ms = timeToWindow(watch, start);
             if (ms < 0) {
                 std::fprintf(stderr, "bench_startup: no window from the %s start\n", qPrintable(name));
                 return 1;
@@ -128,7 +128,7 @@ int main(int argc, char** argv) {
     std::map<QString, std::vector<double>> sound;
     for (int round = 0; round < Rounds; ++round) {
         for (const QString& name : {QStringLiteral("empty"), QStringLiteral("100mb")}) {
-            const double ms = TimeToSound(monitor, starts[name]);
+            const double ms = timeToSound(monitor, starts[name]);
             if (ms < 0) {
                 std::fprintf(stderr, "bench_startup: no greeting heard from the %s start\n",
                              qPrintable(name));
@@ -137,17 +137,17 @@ int main(int argc, char** argv) {
             sound[name].push_back(ms);
         }
     }
-    const double bare = Median(window["bare"]);
-    const double empty = Median(window["empty"]);
+    const double bare = median(window["bare"]);
+    const double empty = median(window["empty"]);
     std::printf("figure: startup-over-bare-window %.2f ratio\n", empty / bare);
     for (const int megabytes : {1, 10, 100})
         std::printf("figure: startup-with-%dmb-book-over-empty %.2f ratio\n", megabytes,
-                    Median(window[QStringLiteral("%1mb").arg(megabytes)]) / empty);
+                    median(window[QStringLiteral("%1mb").arg(megabytes)]) / empty);
     std::printf("figure: greeting-heard-with-100mb-book-over-empty %.2f ratio\n",
-                Median(sound["100mb"]) / Median(sound["empty"]));
+                median(sound["100mb"]) / median(sound["empty"]));
     std::printf("figure: startup-bare-window %.1f ms\n", bare);
     std::printf("figure: startup-empty %.1f ms\n", empty);
-    std::printf("figure: startup-with-100mb-book %.1f ms\n", Median(window["100mb"]));
-    std::printf("figure: greeting-heard-empty %.1f ms\n", Median(sound["empty"]));
+    std::printf("figure: startup-with-100mb-book %.1f ms\n", median(window["100mb"]));
+    std::printf("figure: greeting-heard-empty %.1f ms\n", median(sound["empty"]));
     return 0;
 }

@@ -67,7 +67,7 @@ void forgetLayouts(TextView& view) {
 
 // Microseconds per reading step, median over rounds.
 double stepCost(TextView& view) {
-    const int length = view.TextLength();
+    const int length = view.textLength();
     // Far enough apart that their chunks never meet, on the small document too.
     constexpr int places = 20;
     constexpr int chunksPerPlace = 100;
@@ -82,10 +82,10 @@ double stepCost(TextView& view) {
             int start = int(qint64(length) * place / places);
             for (int chunk = 0; chunk < chunksPerPlace && start < length; ++chunk, ++steps) {
                 view.setSelStart(start);
-                const int end = view.IndexOf(QLatin1Char('.'), start);
+                const int end = view.indexOf(QLatin1Char('.'), start);
                 const int chunkEnd = end < 0 ? length - 1 : end;
                 view.setSelLength(chunkEnd - start + 1);
-                sink += view.SelText().size() + view.SelStart() + view.TextBetween(start, start + 200).size();
+                sink += view.SelText().size() + view.SelStart() + view.textBetween(start, start + 200).size();
                 start = chunkEnd + 1;
             }
         }
@@ -107,7 +107,7 @@ double stepCostOn(int lines) {
 
 double loadRatio(const QString& folder) {
     const QString path = folder + QStringLiteral("/ten.txt");
-    const QByteArray bytes = Cp1251Encode(document(200000));
+    const QByteArray bytes = cp1251Encode(document(200000));
     QFile file(path);
     // A figure of 0 would pass its budget.
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
@@ -120,7 +120,7 @@ double loadRatio(const QString& folder) {
             TextView view;
             QElapsedTimer timer;
             timer.start();
-            LoadTextFile(view, path, 1);
+            loadTextFile(view, path, 1);
             ours.push_back(double(timer.nsecsElapsed()));
         }
         {
@@ -130,7 +130,7 @@ double loadRatio(const QString& folder) {
             QFile in(path);
             if (!in.open(QIODevice::ReadOnly))
                 qFatal("cannot read %s", qPrintable(path));
-            view.setPlainText(Cp1251Decode(in.readAll()));
+            view.setPlainText(cp1251Decode(in.readAll()));
             bare.push_back(double(timer.nsecsElapsed()));
         }
     }

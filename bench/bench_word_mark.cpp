@@ -44,12 +44,12 @@ struct Played {
     qint64 ns;  // when
 };
 
-double Median(std::vector<double> values, double at = 0.5) {
+double median(std::vector<double> values, double at = 0.5) {
     std::sort(values.begin(), values.end());
     return values[size_t(double(values.size() - 1) * at + 0.5)];
 }
 
-void WordMarkLag() {
+void wordMarkLag() {
     QElapsedTimer clock;
     clock.start();
     std::vector<qint16> samples;
@@ -77,7 +77,7 @@ void WordMarkLag() {
     messages.shown.clear();
 
     // The mark as the view is given it.
-    QObject::connect(&form.chain(), &ReadingChain::SpokenWord, [&](int from, int) {
+    QObject::connect(&form.chain(), &ReadingChain::wordSpoken, [&](int from, int) {
         if (from >= 0)
             marks.push_back(clock.nsecsElapsed());
     });
@@ -117,10 +117,10 @@ void WordMarkLag() {
     }
     if (lags.size() < 10)
         qFatal("too few words after a pause matched a mark: %zu of %d onsets", lags.size(), onsets);
-    std::printf("figure: word-mark-lag %.1f ms\n", Median(lags));
+    std::printf("figure: word-mark-lag %.1f ms\n", median(lags));
     std::printf("word-mark-lag: %zu words after a pause (%d onsets, %zu marks), quartiles %.1f and %.1f "
                 "ms\n",
-                lags.size(), onsets, marks.size(), Median(lags, 0.25), Median(lags, 0.75));
+                lags.size(), onsets, marks.size(), median(lags, 0.25), median(lags, 0.75));
     std::fflush(stdout);
 }
 
@@ -130,6 +130,6 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
-    WordMarkLag();
+    wordMarkLag();
     return 0;
 }

@@ -8,14 +8,14 @@
 #include <QCoreApplication>
 
 int main(int argc, char** argv) {
-    if (const std::optional<int> status = RunCommandLineUsage(argc, argv))
+    if (const std::optional<int> status = runCommandLineUsage(argc, argv))
         return *status;
-    if (ExportCommandLine::Requested(argc, argv)) {
+    if (ExportCommandLine::requested(argc, argv)) {
         // No display, no sound device.
         QCoreApplication app(argc, argv);
-        return RunExportProgram(app);
+        return runExportProgram(app);
     }
     QApplication app(argc, argv);
-    QtTranslations::Install(app);
-    return RunWindowProgram(app);
+    QtTranslations::install(app);
+    return runWindowProgram(app);
 }

@@ -5,7 +5,7 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
-void FillFullDictionary(PronunciationDictionary& dictionary, const QString& text) {
+void fillFullDictionary(PronunciationDictionary& dictionary, const QString& text) {
     QRandomGenerator random(1251);
     QStringList textWords =
         text.toLower().split(QRegularExpression(QStringLiteral("[^а-яё-]+")), Qt::SkipEmptyParts);

@@ -39,11 +39,11 @@ void MonitorRecording::drain() {
 }
 
 double MonitorRecording::waitForSound(int timeoutMs) {
-    const double deadline = MonotonicMs() + timeoutMs;
-    while (MonotonicMs() < deadline) {
-        if (!recorder_.waitForReadyRead(int(deadline - MonotonicMs()) + 1))
+    const double deadline = monotonicMs() + timeoutMs;
+    while (monotonicMs() < deadline) {
+        if (!recorder_.waitForReadyRead(int(deadline - monotonicMs()) + 1))
             continue;
-        const double arrived = MonotonicMs();
+        const double arrived = monotonicMs();
         const QByteArray bytes = std::exchange(oddByte_, QByteArray()) + recorder_.readAll();
         if (bytes.size() % 2)
             oddByte_ = bytes.right(1);
@@ -56,10 +56,10 @@ double MonitorRecording::waitForSound(int timeoutMs) {
 }
 
 bool MonitorRecording::waitForQuiet(int quietMs, int timeoutMs) {
-    const double deadline = MonotonicMs() + timeoutMs;
-    double lastSound = MonotonicMs();
-    while (MonotonicMs() < deadline) {
-        if (MonotonicMs() - lastSound >= quietMs)
+    const double deadline = monotonicMs() + timeoutMs;
+    double lastSound = monotonicMs();
+    while (monotonicMs() < deadline) {
+        if (monotonicMs() - lastSound >= quietMs)
             return true;
         if (!recorder_.waitForReadyRead(10))
             continue;
@@ -68,7 +68,7 @@ bool MonitorRecording::waitForQuiet(int quietMs, int timeoutMs) {
             oddByte_ = bytes.right(1);
         for (qsizetype i = 0; i + 1 < bytes.size(); i += 2) {
             if (std::abs(qFromLittleEndian<qint16>(bytes.constData() + i)) > audible) {
-                lastSound = MonotonicMs();
+                lastSound = monotonicMs();
                 break;
             }
         }

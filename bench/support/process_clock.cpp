@@ -11,7 +11,7 @@
 
 extern char** environ;
 
-double MonotonicMs() {
+double monotonicMs() {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
@@ -37,7 +37,7 @@ StartedProgram::StartedProgram(const QString& program, const QStringList& argume
     for (QByteArray& bytes : environmentBytes)
         envp.push_back(bytes.data());
     envp.push_back(nullptr);
-    startedAt_ = MonotonicMs();
+    startedAt_ = monotonicMs();
     pid_t pid = -1;
     if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) == 0)
         pid_ = pid;

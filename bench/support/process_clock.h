@@ -6,7 +6,7 @@
 #include <sys/types.h>
 
 // Milliseconds on the monotonic clock, comparable between processes.
-double MonotonicMs();
+double monotonicMs();
 
 // A program started from the benchmark, as a user starts it: exec'd with its own environment. Killed
 // (SIGKILL, so that it writes nothing back) when this goes.

@@ -19,7 +19,7 @@ const char* const Words[] = {
 
 } // namespace
 
-QString RussianText(qint64 size) {
+QString russianText(qint64 size) {
     QString text;
     text.reserve(size + 128);
     QString line;
@@ -50,10 +50,10 @@ QString RussianText(qint64 size) {
     return text.left(size);
 }
 
-QByteArray Cp866Encode(const QString& text) {
+QByteArray cp866Encode(const QString& text) {
     QHash<QChar, char> bytes;
     for (int byte = 0; byte < 256; ++byte)
-        bytes.insert(Cp866Char(uchar(byte)), char(byte));
+        bytes.insert(cp866Char(uchar(byte)), char(byte));
     QByteArray out;
     out.reserve(text.size());
     for (const QChar c : text)
@@ -61,7 +61,7 @@ QByteArray Cp866Encode(const QString& text) {
     return out;
 }
 
-bool WriteBytes(const QString& path, const QByteArray& bytes) {
+bool writeBytes(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }

@@ -5,10 +5,10 @@
 
 // A Russian prose text of the given number of characters: sentences of six to fourteen words,
 // capitalised, wrapped into CR LF lines of at most 70 characters. The same text every time.
-QString RussianText(qint64 size);
+QString russianText(qint64 size);
 
 // The text in CP866 ("?" for what the code page lacks).
-QByteArray Cp866Encode(const QString& text);
+QByteArray cp866Encode(const QString& text);
 
 // Writes the bytes to path; false when that failed.
-bool WriteBytes(const QString& path, const QByteArray& bytes);
+bool writeBytes(const QString& path, const QByteArray& bytes);

@@ -34,15 +34,15 @@ void WindowMapWatch::drain() {
 }
 
 double WindowMapWatch::waitForMap(int timeoutMs) {
-    const double deadline = MonotonicMs() + timeoutMs;
+    const double deadline = monotonicMs() + timeoutMs;
     while (true) {
         while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
             const bool mapped = (event->response_type & 0x7F) == XCB_MAP_NOTIFY;
             std::free(event);
             if (mapped)
-                return MonotonicMs();
+                return monotonicMs();
         }
-        const double left = deadline - MonotonicMs();
+        const double left = deadline - monotonicMs();
         if (left <= 0 || xcb_connection_has_error(connection_))
             return -1;
         pollfd descriptor{xcb_get_file_descriptor(connection_), POLLIN, 0};

@@ -58,7 +58,7 @@ QByteArray cp1251ToUtf8(QByteArrayView bytes) {
     static const auto table = [] {
         std::array<Utf8, 256> t{};
         for (int byte = 0; byte < 256; ++byte) {
-            const QByteArray utf8 = QString(Cp1251Char(uchar(byte))).toUtf8();
+            const QByteArray utf8 = QString(cp1251Char(uchar(byte))).toUtf8();
             t[byte].length = char(utf8.size());
             std::copy(utf8.begin(), utf8.end(), t[byte].bytes);
         }
@@ -119,30 +119,30 @@ QByteArray valueAfter(QByteArrayView text, qsizetype at) {
 
 } // namespace
 
-std::optional<QString> DecodeNamed(QByteArrayView bytes, QByteArrayView encodingName) {
+std::optional<QString> decodeNamed(QByteArrayView bytes, QByteArrayView encodingName) {
     const QByteArray name = normalName(encodingName);
     if (name.isEmpty())
         return std::nullopt;
     static const char* const cp866Names[] = {"cp866", "ibm866", "866", "csibm866", "x-cp866", "dos-866"};
     for (const char* alias : cp1251Names)
         if (name == alias)
-            return decodeTable<Cp1251Char>(bytes);
+            return decodeTable<cp1251Char>(bytes);
     for (const char* alias : cp866Names)
         if (name == alias)
-            return decodeTable<Cp866Char>(bytes);
+            return decodeTable<cp866Char>(bytes);
     QStringDecoder decoder(name.constData(), QStringConverter::Flag::Stateless);
     if (!decoder.isValid())
         return std::nullopt;
     return decoder.decode(bytes);
 }
 
-QString DecodeUndeclared(QByteArrayView bytes) {
+QString decodeUndeclared(QByteArrayView bytes) {
     if (bytes.isValidUtf8())
         return QString::fromUtf8(bytes);
-    return decodeTable<Cp1251Char>(bytes);
+    return decodeTable<cp1251Char>(bytes);
 }
 
-QByteArray XmlDeclaredEncoding(QByteArrayView bytes) {
+QByteArray xmlDeclaredEncoding(QByteArrayView bytes) {
     if (!bytes.startsWith("<?xml"))
         return {};
     const QByteArrayView prolog = bytes.first(qMin<qsizetype>(bytes.size(), 256));
@@ -152,30 +152,30 @@ QByteArray XmlDeclaredEncoding(QByteArrayView bytes) {
     return at < 0 ? QByteArray() : valueAfter(declaration, at + 8);
 }
 
-QString DecodeXmlDocument(QByteArrayView bytes) {
+QString decodeXmlDocument(QByteArrayView bytes) {
     if (const auto mark = byteOrderMark(bytes))
         return decodeWith(mark->first, bytes.sliced(mark->second));
     if (bytes.startsWith(QByteArrayView("<\0?\0", 4)))
         return decodeWith(QStringConverter::Utf16LE, bytes);
     if (bytes.startsWith(QByteArrayView("\0<\0?", 4)))
         return decodeWith(QStringConverter::Utf16BE, bytes);
-    const QByteArray declared = XmlDeclaredEncoding(bytes);
+    const QByteArray declared = xmlDeclaredEncoding(bytes);
     if (!declared.isEmpty())
-        if (auto text = DecodeNamed(bytes, declared))
+        if (auto text = decodeNamed(bytes, declared))
             return *std::move(text);
     // XML without a declaration is UTF-8; a file that is not is still shown, in the likelier code page.
-    return DecodeUndeclared(bytes);
+    return decodeUndeclared(bytes);
 }
 
-QByteArray XmlForReader(const QByteArray& bytes) {
+QByteArray xmlForReader(const QByteArray& bytes) {
     if (byteOrderMark(bytes))
         return bytes;
-    const QByteArray declared = normalName(XmlDeclaredEncoding(bytes));
+    const QByteArray declared = normalName(xmlDeclaredEncoding(bytes));
     const bool utf16 =
         bytes.startsWith(QByteArrayView("<\0?\0", 4)) || bytes.startsWith(QByteArrayView("\0<\0?", 4));
     if (!utf16 && (declared.isEmpty() || declared == "utf-8" || declared == "utf8"))
         return bytes;
-    QByteArray utf8 = isCp1251Name(declared) ? cp1251ToUtf8(bytes) : DecodeXmlDocument(bytes).toUtf8();
+    QByteArray utf8 = isCp1251Name(declared) ? cp1251ToUtf8(bytes) : decodeXmlDocument(bytes).toUtf8();
     if (utf8.startsWith("<?xml")) {
         const qsizetype end = utf8.indexOf("?>");
         if (end >= 0)
@@ -184,7 +184,7 @@ QByteArray XmlForReader(const QByteArray& bytes) {
     return utf8;
 }
 
-QByteArray HtmlDeclaredCharset(QByteArrayView bytes) {
+QByteArray htmlDeclaredCharset(QByteArrayView bytes) {
     const QByteArray head = bytes.first(qMin(bytes.size(), metaWindow)).toByteArray().toLower();
     qsizetype meta = head.indexOf("<meta");
     while (meta >= 0) {
@@ -202,12 +202,12 @@ QByteArray HtmlDeclaredCharset(QByteArrayView bytes) {
     return {};
 }
 
-QString DecodeHtmlDocument(QByteArrayView bytes) {
+QString decodeHtmlDocument(QByteArrayView bytes) {
     if (const auto mark = byteOrderMark(bytes))
         return decodeWith(mark->first, bytes.sliced(mark->second));
-    for (const QByteArray& declared : {HtmlDeclaredCharset(bytes), XmlDeclaredEncoding(bytes)})
+    for (const QByteArray& declared : {htmlDeclaredCharset(bytes), xmlDeclaredEncoding(bytes)})
         if (!declared.isEmpty())
-            if (auto text = DecodeNamed(bytes, declared))
+            if (auto text = decodeNamed(bytes, declared))
                 return *std::move(text);
-    return DecodeUndeclared(bytes);
+    return decodeUndeclared(bytes);
 }

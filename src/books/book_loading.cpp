@@ -35,10 +35,10 @@ bool mayBeBook(const QString& fileName, const QByteArray& head) {
     BookFile file;
     file.fileName = fileName;
     file.bytes = head;
-    file.zip = StartsAsZip(head);
+    file.zip = startsAsZip(head);
     if (file.zip)
         return true;
-    for (const auto& reader : BookReaders())
+    for (const auto& reader : bookReaders())
         if (reader->recognises(file))
             return true;
     return false;
@@ -48,7 +48,7 @@ BookFile inspect(const QString& fileName, const QByteArray& bytes, const BookLim
     BookFile file;
     file.fileName = fileName;
     file.bytes = bytes;
-    file.zip = StartsAsZip(bytes);
+    file.zip = startsAsZip(bytes);
     if (file.zip) {
         try {
             file.zipNames = ZipArchive(bytes, limits).names();
@@ -82,7 +82,7 @@ QByteArray BookFile::head() const {
     return view.toByteArray();
 }
 
-const std::vector<std::unique_ptr<BookReader>>& BookReaders() {
+const std::vector<std::unique_ptr<BookReader>>& bookReaders() {
     static const auto readers = [] {
         std::vector<std::unique_ptr<BookReader>> list;
         list.push_back(std::make_unique<PdfReader>());
@@ -97,24 +97,24 @@ const std::vector<std::unique_ptr<BookReader>>& BookReaders() {
     return readers;
 }
 
-std::optional<Book> ReadBookBytes(const QString& fileName, const QByteArray& bytes,
+std::optional<Book> readBookBytes(const QString& fileName, const QByteArray& bytes,
                                   const BookLimits& limits) {
     const QString name = fileName.toLower();
     if (isPlainTextName(name))
         return std::nullopt;
     const BookFile file = inspect(name, bytes, limits);
-    for (const auto& reader : BookReaders()) {
+    for (const auto& reader : bookReaders()) {
         if (!reader->recognises(file))
             continue;
         Book book{reader->read(bytes, limits), reader->format()};
         if (book.text.isEmpty())
-            throw BookRefusal(QStringLiteral("В файле нет текста."));
+            throw bookRefusal(QStringLiteral("В файле нет текста."));
         return book;
     }
     return std::nullopt;
 }
 
-std::optional<Book> ReadBook(const QString& path, const BookLimits& limits) {
+std::optional<Book> readBook(const QString& path, const BookLimits& limits) {
     const QString name = QFileInfo(path).fileName().toLower();
     if (path.isEmpty() || isPlainTextName(name))
         return std::nullopt;
@@ -137,7 +137,7 @@ std::optional<Book> ReadBook(const QString& path, const BookLimits& limits) {
     if (!mayBeBook(name, head))
         return std::nullopt;
     if (status.st_size > limits.maxFileSize)
-        throw BookRefusal(QStringLiteral("Файл больше %1 МБ.").arg(limits.maxFileSize / (1024 * 1024)));
-    const FileBytes bytes = ReadToEnd(descriptor, status.st_size, limits.maxFileSize, path);
-    return ReadBookBytes(name, bytes.bytes(), limits);
+        throw bookRefusal(QStringLiteral("Файл больше %1 МБ.").arg(limits.maxFileSize / (1024 * 1024)));
+    const FileBytes bytes = readToEnd(descriptor, status.st_size, limits.maxFileSize, path);
+    return readBookBytes(name, bytes.bytes(), limits);
 }

@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-inline bool StartsAsZip(const QByteArray& bytes) {
+inline bool startsAsZip(const QByteArray& bytes) {
     return bytes.startsWith("PK\x03\x04") || bytes.startsWith("PK\x05\x06");
 }
 
@@ -32,6 +32,6 @@ public:
     // By content first; the extension names the format where content alone cannot tell (a damaged
     // file is then refused by its reader rather than shown as a text).
     virtual bool recognises(const BookFile& file) const = 0;
-    // The plain text (lines parted by "\n"); a BookRefusal when the file cannot be read as this format.
+    // The plain text (lines parted by "\n"); a bookRefusal when the file cannot be read as this format.
     virtual QString read(const QByteArray& bytes, const BookLimits& limits) const = 0;
 };

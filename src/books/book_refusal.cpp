@@ -1,5 +1,5 @@
 #include "books/book_refusal.h"
 
-RuntimeError BookRefusal(const QString& reason) {
+RuntimeError bookRefusal(const QString& reason) {
     return RuntimeError(RuntimeError::InvalidFileFormat, reason);
 }

@@ -6,4 +6,4 @@
 
 // A file that is not what it claims, is damaged, or would cost too much to read. The reason is a
 // sentence in Russian for the message the user sees.
-RuntimeError BookRefusal(const QString& reason);
+RuntimeError bookRefusal(const QString& reason);

@@ -29,7 +29,7 @@ QString mainDocumentPath(ZipArchive& archive, const BookLimits& limits) {
     const auto relationships = archive.readIfPresent(QStringLiteral("_rels/.rels"));
     if (!relationships)
         return mainDocument;
-    XmlWalk walk(XmlForReader(*relationships), limits);
+    XmlWalk walk(xmlForReader(*relationships), limits);
     while (walk.readNext()) {
         if (!walk.xml.isStartElement() || walk.xml.name() != u"Relationship")
             continue;
@@ -52,7 +52,7 @@ struct Field {
 class DocumentText {
 public:
     DocumentText(const QByteArray& document, const BookLimits& limits)
-        : walk_(XmlForReader(document), limits) {}
+        : walk_(xmlForReader(document), limits) {}
 
     QString read() {
         while (walk_.readNext()) {
@@ -195,13 +195,13 @@ bool DocxReader::recognises(const BookFile& file) const {
 }
 
 QString DocxReader::read(const QByteArray& bytes, const BookLimits& limits) const {
-    if (IsPasswordProtectedOfficeFile(bytes))
-        throw BookRefusal(QStringLiteral("Документ защищён паролем."));
+    if (isPasswordProtectedOfficeFile(bytes))
+        throw bookRefusal(QStringLiteral("Документ защищён паролем."));
     ZipArchive archive(bytes, limits);
     const QString path = mainDocumentPath(archive, limits);
-    return DocxDocumentText(archive.read(path), limits);
+    return docxDocumentText(archive.read(path), limits);
 }
 
-QString DocxDocumentText(const QByteArray& document, const BookLimits& limits) {
+QString docxDocumentText(const QByteArray& document, const BookLimits& limits) {
     return DocumentText(document, limits).read();
 }

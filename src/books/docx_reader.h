@@ -14,4 +14,4 @@ public:
 };
 
 // The text of a main document part.
-QString DocxDocumentText(const QByteArray& document, const BookLimits& limits);
+QString docxDocumentText(const QByteArray& document, const BookLimits& limits);

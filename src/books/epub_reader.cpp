@@ -43,7 +43,7 @@ QString entryPath(const QString& folder, const QString& href) {
 }
 
 QString packagePath(const QByteArray& container, const BookLimits& limits) {
-    XmlWalk walk(XmlForReader(container), limits);
+    XmlWalk walk(xmlForReader(container), limits);
     while (walk.readNext()) {
         if (walk.xml.isStartElement() && walk.xml.name() == u"rootfile") {
             const auto attributes = walk.xml.attributes();
@@ -53,12 +53,12 @@ QString packagePath(const QByteArray& container, const BookLimits& limits) {
                 return path;
         }
     }
-    throw BookRefusal(QStringLiteral("В книге EPUB не указано её содержание (META-INF/container.xml)."));
+    throw bookRefusal(QStringLiteral("В книге EPUB не указано её содержание (META-INF/container.xml)."));
 }
 
 Package readPackage(const QByteArray& opf, const QString& folder, const BookLimits& limits) {
     Package package;
-    XmlWalk walk(XmlForReader(opf), limits);
+    XmlWalk walk(xmlForReader(opf), limits);
     while (walk.readNext()) {
         if (!walk.xml.isStartElement())
             continue;
@@ -105,7 +105,7 @@ QString EpubReader::read(const QByteArray& bytes, const BookLimits& limits) cons
     ZipArchive archive(bytes, limits);
     const auto container = archive.readIfPresent(containerPath);
     if (!container)
-        throw BookRefusal(QStringLiteral("В книге EPUB не указано её содержание (META-INF/container.xml)."));
+        throw bookRefusal(QStringLiteral("В книге EPUB не указано её содержание (META-INF/container.xml)."));
     const QString opfPath = QDir::cleanPath(packagePath(*container, limits));
     const QString folder = opfPath.contains(u'/') ? opfPath.section(u'/', 0, -2) : QString();
     const Package package = readPackage(archive.read(opfPath), folder, limits);
@@ -119,14 +119,14 @@ QString EpubReader::read(const QByteArray& bytes, const BookLimits& limits) cons
         read.insert(item->path);
         paths.append(item->path);
     }
-    const QSet<QString> ciphered = CipheredEpubEntries(archive, limits);
+    const QSet<QString> ciphered = cipheredEpubEntries(archive, limits);
     for (const QString& path : paths)
         if (ciphered.contains(path.toLower()))
-            throw BookRefusal(QStringLiteral("Книга EPUB защищена от копирования: её текст зашифрован."));
+            throw bookRefusal(QStringLiteral("Книга EPUB защищена от копирования: её текст зашифрован."));
     // Chapters are read side by side; the archive gives out one at a time, within its limits.
     std::mutex archiveInUse;
     std::vector<QString> chapters(paths.size());
-    InParallel(paths.size(), [&](size_t index) {
+    inParallel(paths.size(), [&](size_t index) {
         std::optional<QByteArray> page;
         {
             const std::lock_guard<std::mutex> lock(archiveInUse);
@@ -134,7 +134,7 @@ QString EpubReader::read(const QByteArray& bytes, const BookLimits& limits) cons
         }
         // A chapter the package names but the archive lacks is passed over, as reading systems do.
         if (page)
-            chapters[index] = HtmlPageText(*page, limits);
+            chapters[index] = htmlPageText(*page, limits);
     });
     qsizetype length = 0;
     for (const QString& chapter : chapters)

@@ -120,17 +120,17 @@ constexpr qsizetype piecesFrom = 1024 * 1024;
 
 } // namespace
 
-std::optional<QString> Fb2TextInPieces(const QByteArray& xml, int count, const BookLimits& limits) {
+std::optional<QString> fb2TextInPieces(const QByteArray& xml, int count, const BookLimits& limits) {
     static const std::vector<QByteArrayView> cutBefore = {"section", "p"};
-    auto pieces = CutXmlIntoPieces(xml, "body", cutBefore, "section", count);
+    auto pieces = cutXmlIntoPieces(xml, "body", cutBefore, "section", count);
     if (!pieces)
         return std::nullopt;
     std::vector<QString> texts(pieces->size());
     std::vector<char> wellFormed(pieces->size(), 0);
-    InParallel(pieces->size(), [&](size_t index) {
+    inParallel(pieces->size(), [&](size_t index) {
         Fb2Text fb2;
         fb2.reserve((*pieces)[index].size());
-        wellFormed[index] = ReadXmlMarkup((*pieces)[index], fb2, limits);
+        wellFormed[index] = readXmlMarkup((*pieces)[index], fb2, limits);
         (*pieces)[index] = QByteArray();
         texts[index] = fb2.take();
     });
@@ -152,34 +152,34 @@ std::optional<QString> Fb2TextInPieces(const QByteArray& xml, int count, const B
     return text;
 }
 
-std::optional<QString> Fb2TextInOnePiece(const QByteArray& xml, const BookLimits& limits) {
+std::optional<QString> fb2TextInOnePiece(const QByteArray& xml, const BookLimits& limits) {
     Fb2Text fb2;
     fb2.reserve(xml.size());
-    if (!ReadXmlMarkup(xml, fb2, limits))
+    if (!readXmlMarkup(xml, fb2, limits))
         return std::nullopt;
     return fb2.take();
 }
 
-QString Fb2DocumentText(const QByteArray& document, const BookLimits& limits) {
-    const QByteArray xml = XmlForReader(document);
+QString fb2DocumentText(const QByteArray& document, const BookLimits& limits) {
+    const QByteArray xml = xmlForReader(document);
     // A long book is read in pieces side by side, cut before sections and paragraphs of its body.
     if (xml.size() >= piecesFrom)
-        if (auto text = Fb2TextInPieces(xml, 2 * std::max(QThread::idealThreadCount(), 1), limits))
+        if (auto text = fb2TextInPieces(xml, 2 * std::max(QThread::idealThreadCount(), 1), limits))
             return *std::move(text);
-    if (auto text = Fb2TextInOnePiece(xml, limits))
+    if (auto text = fb2TextInOnePiece(xml, limits))
         return *std::move(text);
     Fb2Text fb2;
-    ReadTolerantMarkup(DecodeXmlDocument(document), fb2, TolerantDialect::Xml);
+    readTolerantMarkup(decodeXmlDocument(document), fb2, TolerantDialect::Xml);
     return fb2.take();
 }
 
 QString Fb2Reader::read(const QByteArray& bytes, const BookLimits& limits) const {
-    if (!StartsAsZip(bytes))
-        return Fb2DocumentText(bytes, limits);
+    if (!startsAsZip(bytes))
+        return fb2DocumentText(bytes, limits);
     ZipArchive archive(bytes, limits);
     const QStringList& names = archive.names();
     const auto entry = std::find_if(names.begin(), names.end(), isFb2EntryName);
     if (entry == names.end())
-        throw BookRefusal(QStringLiteral("В архиве нет книги FB2."));
-    return Fb2DocumentText(archive.read(*entry), limits);
+        throw bookRefusal(QStringLiteral("В архиве нет книги FB2."));
+    return fb2DocumentText(archive.read(*entry), limits);
 }

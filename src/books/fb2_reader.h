@@ -16,10 +16,10 @@ public:
 };
 
 // The text of an FB2 document given as bytes.
-QString Fb2DocumentText(const QByteArray& document, const BookLimits& limits);
+QString fb2DocumentText(const QByteArray& document, const BookLimits& limits);
 
-// The two ways Fb2DocumentText reads a well-formed document (as XmlForReader gives it): cut into about
+// The two ways fb2DocumentText reads a well-formed document (as xmlForReader gives it): cut into about
 // count pieces read side by side, and in one go. Nothing when it is not well-formed (or, in pieces,
 // cannot be cut); both raise the same refusals.
-std::optional<QString> Fb2TextInPieces(const QByteArray& xml, int count, const BookLimits& limits);
-std::optional<QString> Fb2TextInOnePiece(const QByteArray& xml, const BookLimits& limits);
+std::optional<QString> fb2TextInPieces(const QByteArray& xml, int count, const BookLimits& limits);
+std::optional<QString> fb2TextInOnePiece(const QByteArray& xml, const BookLimits& limits);

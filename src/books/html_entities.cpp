@@ -105,7 +105,7 @@ bool isNameCharacter(QChar c) {
 
 } // namespace
 
-std::optional<QString> NamedEntity(QStringView name) {
+std::optional<QString> namedEntity(QStringView name) {
     const auto& table = entityTable();
     const auto found = table.constFind(name.toString());
     if (found == table.constEnd())
@@ -113,7 +113,7 @@ std::optional<QString> NamedEntity(QStringView name) {
     return *found;
 }
 
-QString NumericEntity(QStringView reference) {
+QString numericEntity(QStringView reference) {
     static const QString replacement(QChar(0xFFFD));
     if (reference.size() < 2 || reference[0] != u'#')
         return replacement;
@@ -130,7 +130,7 @@ QString NumericEntity(QStringView reference) {
     return character(char32_t(code));
 }
 
-QString DecodeEntities(QStringView text) {
+QString decodeEntities(QStringView text) {
     const qsizetype first = text.indexOf(u'&');
     if (first < 0)
         return text.toString();
@@ -158,7 +158,7 @@ QString DecodeEntities(QStringView text) {
                 ++i;
                 continue;
             }
-            out.append(NumericEntity(text.sliced(i + 1, digitsEnd - i - 1)));
+            out.append(numericEntity(text.sliced(i + 1, digitsEnd - i - 1)));
             i = digitsEnd + (digitsEnd < text.size() && text[digitsEnd] == u';' ? 1 : 0);
             continue;
         }
@@ -171,7 +171,7 @@ QString DecodeEntities(QStringView text) {
                 semicolon || std::any_of(std::begin(withoutSemicolon), std::end(withoutSemicolon),
                                          [&](const char* name) { return reference == QLatin1String(name); });
             if (allowed) {
-                if (const auto named = NamedEntity(reference)) {
+                if (const auto named = namedEntity(reference)) {
                     out.append(*named);
                     i = end + (semicolon ? 1 : 0);
                     continue;

@@ -16,5 +16,5 @@ bool HtmlReader::recognises(const BookFile& file) const {
 }
 
 QString HtmlReader::read(const QByteArray& bytes, const BookLimits& limits) const {
-    return HtmlPageText(bytes, limits);
+    return htmlPageText(bytes, limits);
 }

@@ -118,17 +118,17 @@ void HtmlText::characters(QStringView text) {
         flow_.addText(text);
 }
 
-QString HtmlPageText(const QByteArray& page, const BookLimits& limits) {
+QString htmlPageText(const QByteArray& page, const BookLimits& limits) {
     const QByteArrayView head = QByteArrayView(page).first(qMin<qsizetype>(page.size(), 4096));
     const bool looksLikeXhtml = head.trimmed().startsWith("<?xml") || head.startsWith("\xEF\xBB\xBF<?xml") ||
                                 head.contains("http://www.w3.org/1999/xhtml");
     if (looksLikeXhtml) {
         HtmlText text;
         text.reserve(page.size());
-        if (ReadXmlMarkup(XmlForReader(page), text, limits))
+        if (readXmlMarkup(xmlForReader(page), text, limits))
             return text.take();
     }
     HtmlText text;
-    ReadTolerantMarkup(DecodeHtmlDocument(page), text, TolerantDialect::Html);
+    readTolerantMarkup(decodeHtmlDocument(page), text, TolerantDialect::Html);
     return text.take();
 }

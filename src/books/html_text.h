@@ -29,4 +29,4 @@ private:
 // The text of a page: as XML when it looks like XHTML and is well-formed, else with the tolerant reader
 // in the charset the page declares. Hostile XML (own entities, deep nesting) is refused, not read the
 // tolerant way.
-QString HtmlPageText(const QByteArray& page, const BookLimits& limits);
+QString htmlPageText(const QByteArray& page, const BookLimits& limits);

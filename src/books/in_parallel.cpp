@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-void InParallel(size_t count, const std::function<void(size_t index)>& work) {
+void inParallel(size_t count, const std::function<void(size_t index)>& work) {
     std::vector<std::exception_ptr> failures(count);
     std::atomic<size_t> next{0};
     const auto worker = [&] {

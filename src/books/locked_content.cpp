@@ -7,7 +7,7 @@
 #include <QDir>
 #include <QUrl>
 
-bool IsPasswordProtectedOfficeFile(const QByteArray& bytes) {
+bool isPasswordProtectedOfficeFile(const QByteArray& bytes) {
     static const QByteArray compoundFile("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
     if (!bytes.startsWith(compoundFile))
         return false;
@@ -21,12 +21,12 @@ bool IsPasswordProtectedOfficeFile(const QByteArray& bytes) {
     return bytes.contains(stream);
 }
 
-QSet<QString> CipheredEpubEntries(ZipArchive& archive, const BookLimits& limits) {
+QSet<QString> cipheredEpubEntries(ZipArchive& archive, const BookLimits& limits) {
     QSet<QString> ciphered;
     const auto list = archive.readIfPresent(QStringLiteral("META-INF/encryption.xml"));
     if (!list)
         return ciphered;
-    XmlWalk walk(XmlForReader(*list), limits);
+    XmlWalk walk(xmlForReader(*list), limits);
     QString algorithm;
     // A list that breaks off counts for what it said before: what it names is ciphered all the same.
     while (walk.readNext()) {
@@ -53,11 +53,11 @@ QSet<QString> CipheredEpubEntries(ZipArchive& archive, const BookLimits& limits)
     return ciphered;
 }
 
-bool OpenDocumentContentCiphered(ZipArchive& archive, const BookLimits& limits) {
+bool openDocumentContentCiphered(ZipArchive& archive, const BookLimits& limits) {
     const auto manifest = archive.readIfPresent(QStringLiteral("META-INF/manifest.xml"));
     if (!manifest)
         return false;
-    XmlWalk walk(XmlForReader(*manifest), limits);
+    XmlWalk walk(xmlForReader(*manifest), limits);
     bool inContent = false;
     while (walk.readNext()) {
         if (!walk.xml.isStartElement())

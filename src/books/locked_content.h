@@ -13,11 +13,11 @@ class ZipArchive;
 
 // An Office document saved with a password: a compound file that holds the real one as its
 // "EncryptedPackage" stream.
-bool IsPasswordProtectedOfficeFile(const QByteArray& bytes);
+bool isPasswordProtectedOfficeFile(const QByteArray& bytes);
 
 // The entries an EPUB's META-INF/encryption.xml lists as ciphered (copy protection), as entry names;
 // fonts that are merely obfuscated are left out, since their text is no text of the book.
-QSet<QString> CipheredEpubEntries(ZipArchive& archive, const BookLimits& limits);
+QSet<QString> cipheredEpubEntries(ZipArchive& archive, const BookLimits& limits);
 
 // Whether an OpenDocument file's manifest gives its content.xml encryption data (saved with a password).
-bool OpenDocumentContentCiphered(ZipArchive& archive, const BookLimits& limits);
+bool openDocumentContentCiphered(ZipArchive& archive, const BookLimits& limits);

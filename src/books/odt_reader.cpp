@@ -37,8 +37,8 @@ const QSet<QString>& leftOutTextElements() {
 
 } // namespace
 
-QString OdtContentText(const QByteArray& content, const BookLimits& limits) {
-    XmlWalk walk(XmlForReader(content), limits);
+QString odtContentText(const QByteArray& content, const BookLimits& limits) {
+    XmlWalk walk(xmlForReader(content), limits);
     TextFlow flow;
     int inBody = 0;
     while (walk.readNext()) {
@@ -80,7 +80,7 @@ bool OdtReader::recognises(const BookFile& file) const {
 
 QString OdtReader::read(const QByteArray& bytes, const BookLimits& limits) const {
     ZipArchive archive(bytes, limits);
-    if (OpenDocumentContentCiphered(archive, limits))
-        throw BookRefusal(QStringLiteral("Документ защищён паролем."));
-    return OdtContentText(archive.read(QStringLiteral("content.xml")), limits);
+    if (openDocumentContentCiphered(archive, limits))
+        throw bookRefusal(QStringLiteral("Документ защищён паролем."));
+    return odtContentText(archive.read(QStringLiteral("content.xml")), limits);
 }

@@ -12,4 +12,4 @@ public:
 };
 
 // The text of a content.xml part.
-QString OdtContentText(const QByteArray& content, const BookLimits& limits);
+QString odtContentText(const QByteArray& content, const BookLimits& limits);

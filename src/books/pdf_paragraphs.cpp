@@ -150,7 +150,7 @@ void join(QString& paragraph, const QString& line) {
 
 } // namespace
 
-QString PdfParagraphs(std::vector<PdfPage> pages) {
+QString pdfParagraphs(std::vector<PdfPage> pages) {
     dropRunningLines(pages);
     for (PdfPage& page : pages)
         page.erase(std::remove_if(page.begin(), page.end(), isContentsEntry), page.end());

@@ -15,4 +15,4 @@ using PdfPage = std::vector<PdfLine>;
 
 // The lines of all pages joined into paragraphs, one per line of the result, without the running
 // heads, the page numbers and the entries of a table of contents (leader dots and a page number).
-QString PdfParagraphs(std::vector<PdfPage> pages);
+QString pdfParagraphs(std::vector<PdfPage> pages);

@@ -12,12 +12,12 @@ bool PdfReader::recognises(const BookFile& file) const {
 QString PdfReader::read(const QByteArray& bytes, const BookLimits& limits) const {
     QString error;
     const auto entry = reinterpret_cast<PdfModuleRead>(
-        ProgramModule::Entry(QString::fromLatin1(PdfModuleFile), PdfModuleEntry, &error));
+        ProgramModule::entry(QString::fromLatin1(PdfModuleFile), PdfModuleEntry, &error));
     if (!entry)
-        throw BookRefusal(QStringLiteral("Файлы PDF не читаются: %1").arg(error));
+        throw bookRefusal(QStringLiteral("Файлы PDF не читаются: %1").arg(error));
     PdfModuleResult result;
     entry(bytes, limits, result);
     if (result.refused)
-        throw BookRefusal(result.refusal);
+        throw bookRefusal(result.refusal);
     return result.text;
 }

@@ -37,7 +37,7 @@ PdfPage linesOf(const Poppler::Page& page) {
 
 } // namespace
 
-QString PdfTextLayer(const QByteArray& bytes, const BookLimits& limits) {
+QString pdfTextLayer(const QByteArray& bytes, const BookLimits& limits) {
     static const bool silenced = [] {
         Poppler::setDebugErrorFunction(quiet, QVariant());
         return true;
@@ -45,26 +45,26 @@ QString PdfTextLayer(const QByteArray& bytes, const BookLimits& limits) {
     Q_UNUSED(silenced);
     const std::unique_ptr<Poppler::Document> document = Poppler::Document::loadFromData(bytes);
     if (!document)
-        throw BookRefusal(QStringLiteral("Файл PDF повреждён."));
+        throw bookRefusal(QStringLiteral("Файл PDF повреждён."));
     if (document->isLocked())
-        throw BookRefusal(QStringLiteral("Файл PDF защищён паролем."));
+        throw bookRefusal(QStringLiteral("Файл PDF защищён паролем."));
     std::vector<PdfPage> pages;
     const int count = document->numPages();
     if (count > limits.maxPdfPages)
-        throw BookRefusal(QStringLiteral("В PDF больше %1 страниц.").arg(limits.maxPdfPages));
+        throw bookRefusal(QStringLiteral("В PDF больше %1 страниц.").arg(limits.maxPdfPages));
     pages.reserve(size_t(qMax(count, 0)));
     const QDeadlineTimer deadline(limits.maxPdfMilliseconds);
     for (int i = 0; i < count; ++i) {
         if (deadline.hasExpired())
-            throw BookRefusal(
+            throw bookRefusal(
                 QStringLiteral("Текст PDF читается дольше %1 мин.: так устроены вредоносные файлы.")
                     .arg(qMax<qint64>(limits.maxPdfMilliseconds / 60000, 1)));
         const std::unique_ptr<Poppler::Page> page = document->page(i);
         if (page)
             pages.push_back(linesOf(*page));
     }
-    QString text = PdfParagraphs(std::move(pages));
+    QString text = pdfParagraphs(std::move(pages));
     if (text.trimmed().isEmpty())
-        throw BookRefusal(QStringLiteral("В PDF нет текстового слоя: его страницы — только изображения."));
+        throw bookRefusal(QStringLiteral("В PDF нет текстового слоя: его страницы — только изображения."));
     return text;
 }

@@ -233,7 +233,7 @@ private:
             groups_.push_back(inner);
         }
         if (int(groups_.size()) > maxDepth_)
-            throw BookRefusal(
+            throw bookRefusal(
                 QStringLiteral("Группы документа RTF вложены глубже %1 уровней.").arg(maxDepth_));
         fallbackLeft_ = 0;
     }
@@ -282,8 +282,8 @@ private:
     void flushBytes() {
         if (pendingBytes_.isEmpty())
             return;
-        auto text = DecodeNamed(pendingBytes_, codePageName(pendingCodePage_));
-        flow_.addLiteral(text ? *text : DecodeNamed(pendingBytes_, "windows-1251").value_or(QString()));
+        auto text = decodeNamed(pendingBytes_, codePageName(pendingCodePage_));
+        flow_.addLiteral(text ? *text : decodeNamed(pendingBytes_, "windows-1251").value_or(QString()));
         pendingBytes_.clear();
     }
 
@@ -498,6 +498,6 @@ bool RtfReader::recognises(const BookFile& file) const {
 QString RtfReader::read(const QByteArray& bytes, const BookLimits& limits) const {
     const qsizetype start = bytes.indexOf("{\\rtf");
     if (start < 0 || start > 64)
-        throw BookRefusal(QStringLiteral("Это не документ RTF."));
+        throw bookRefusal(QStringLiteral("Это не документ RTF."));
     return RtfParser(bytes.sliced(start), limits).run();
 }

@@ -65,7 +65,7 @@ private:
 
     void emitText(qsizetype from, qsizetype to) {
         if (to > from)
-            sink_.characters(DecodeEntities(text_.sliced(from, to - from)));
+            sink_.characters(decodeEntities(text_.sliced(from, to - from)));
     }
 
     // Moves past the first occurrence of what from at_, or to the end.
@@ -183,7 +183,7 @@ private:
                 ++at_;
             end = at_;
         }
-        return DecodeEntities(text_.sliced(start, end - start));
+        return decodeEntities(text_.sliced(start, end - start));
     }
 
     // Everything up to "</name" (in any letter case) is the element's text.
@@ -193,7 +193,7 @@ private:
         const qsizetype stop = end < 0 ? text_.size() : end;
         const QStringView raw = text_.sliced(at_, stop - at_);
         if (name == u"textarea" || name == u"title")
-            sink_.characters(DecodeEntities(raw));
+            sink_.characters(decodeEntities(raw));
         else
             sink_.characters(raw);
         at_ = stop;
@@ -210,6 +210,6 @@ private:
 
 } // namespace
 
-void ReadTolerantMarkup(QStringView text, MarkupSink& sink, TolerantDialect dialect) {
+void readTolerantMarkup(QStringView text, MarkupSink& sink, TolerantDialect dialect) {
     Reader(text, sink, dialect).run();
 }

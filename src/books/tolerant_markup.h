@@ -14,4 +14,4 @@ enum class TolerantDialect {
 // Reads markup as a browser would, without requiring well-formedness: unclosed and stray tags, bare
 // "&" and "<", unquoted attributes. Comments, declarations and processing instructions are passed over.
 // Builds no tree, so nesting costs nothing here.
-void ReadTolerantMarkup(QStringView text, MarkupSink& sink, TolerantDialect dialect);
+void readTolerantMarkup(QStringView text, MarkupSink& sink, TolerantDialect dialect);

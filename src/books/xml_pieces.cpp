@@ -150,7 +150,7 @@ private:
 
 } // namespace
 
-std::optional<std::vector<QByteArray>> CutXmlIntoPieces(const QByteArray& document, QByteArrayView container,
+std::optional<std::vector<QByteArray>> cutXmlIntoPieces(const QByteArray& document, QByteArrayView container,
                                                         const std::vector<QByteArrayView>& at,
                                                         QByteArrayView within, int pieces) {
     if (pieces < 2 || document.startsWith("\xFF\xFE") || document.startsWith("\xFE\xFF") ||

@@ -17,6 +17,6 @@
 // values passed over). Nothing comes back when the document cannot be cut safely: a DTD with an
 // internal subset (its entities must meet the XML reader whole), UTF-16, no place to cut, or anything
 // the scan does not understand.
-std::optional<std::vector<QByteArray>> CutXmlIntoPieces(const QByteArray& document, QByteArrayView container,
+std::optional<std::vector<QByteArray>> cutXmlIntoPieces(const QByteArray& document, QByteArrayView container,
                                                         const std::vector<QByteArrayView>& at,
                                                         QByteArrayView within, int pieces);

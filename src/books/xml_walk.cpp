@@ -14,12 +14,12 @@ bool XmlWalk::readNext() {
     switch (xml.readNext()) {
     case QXmlStreamReader::DTD:
         if (!xml.entityDeclarations().isEmpty())
-            throw BookRefusal(QStringLiteral("Файл объявляет собственные XML-сущности, а так устроены "
+            throw bookRefusal(QStringLiteral("Файл объявляет собственные XML-сущности, а так устроены "
                                              "«XML-бомбы»; такие файлы не открываются."));
         break;
     case QXmlStreamReader::StartElement:
         if (++depth_ > maxDepth_)
-            throw BookRefusal(QStringLiteral("Разметка файла вложена глубже %1 уровней.").arg(maxDepth_));
+            throw bookRefusal(QStringLiteral("Разметка файла вложена глубже %1 уровней.").arg(maxDepth_));
         break;
     case QXmlStreamReader::EndElement:
         --depth_;
@@ -41,7 +41,7 @@ bool XmlWalk::skipElement() {
 }
 
 void XmlWalk::refuseDamage() const {
-    throw BookRefusal(QStringLiteral("Разметка файла повреждена (строка %1).").arg(xml.lineNumber()));
+    throw bookRefusal(QStringLiteral("Разметка файла повреждена (строка %1).").arg(xml.lineNumber()));
 }
 
 namespace {
@@ -54,7 +54,7 @@ QStringView localName(QStringView name) {
 
 } // namespace
 
-bool ReadXmlMarkup(const QByteArray& document, MarkupSink& sink, const BookLimits& limits) {
+bool readXmlMarkup(const QByteArray& document, MarkupSink& sink, const BookLimits& limits) {
     XmlWalk walk(document, limits);
     // The sinks go by local names and attributes as written, so namespaces are left unresolved: a good
     // part of the reader's time, and a prefix that is never declared is then no damage.
@@ -74,7 +74,7 @@ bool ReadXmlMarkup(const QByteArray& document, MarkupSink& sink, const BookLimit
             sink.characters(xml.text());
             break;
         case QXmlStreamReader::EntityReference:
-            if (const auto character = NamedEntity(xml.name()))
+            if (const auto character = namedEntity(xml.name()))
                 sink.characters(*character);
             break;
         default:

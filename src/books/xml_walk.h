@@ -7,9 +7,9 @@
 
 class MarkupSink;
 
-// QXmlStreamReader over a document (as XmlForReader gives it), with the guards a book from outside needs: a
+// QXmlStreamReader over a document (as xmlForReader gives it), with the guards a book from outside needs: a
 // document that declares entities of its own (the road to entity expansion) is refused before any is used,
-// and so is one nested deeper than the limit. Both throw a BookRefusal; a document that is not well-formed
+// and so is one nested deeper than the limit. Both throw a bookRefusal; a document that is not well-formed
 // just ends the walk, and damaged() tells.
 class XmlWalk {
 public:
@@ -21,7 +21,7 @@ public:
     bool skipElement();
     bool damaged() const { return xml.hasError(); }
     int depth() const { return depth_; }
-    // The BookRefusal for damage, naming the line.
+    // The bookRefusal for damage, naming the line.
     [[noreturn]] void refuseDamage() const;
 
     QXmlStreamReader xml;
@@ -34,4 +34,4 @@ private:
 // Walks a document and hands its elements and text to sink; entity references that XML itself leaves
 // unresolved (a document with an external DTD, as XHTML has) are decoded as HTML's named entities.
 // Returns false when the document is not well-formed; the sink has then seen only its first part.
-bool ReadXmlMarkup(const QByteArray& document, MarkupSink& sink, const BookLimits& limits);
+bool readXmlMarkup(const QByteArray& document, MarkupSink& sink, const BookLimits& limits);

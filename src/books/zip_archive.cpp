@@ -7,14 +7,14 @@
 ZipArchive::ZipArchive(const QByteArray& bytes, const BookLimits& limits) {
     QString error;
     const auto open = reinterpret_cast<ZipModuleOpen>(
-        ProgramModule::Entry(QString::fromLatin1(ZipModuleFile), ZipModuleEntry, &error));
+        ProgramModule::entry(QString::fromLatin1(ZipModuleFile), ZipModuleEntry, &error));
     if (!open)
-        throw BookRefusal(
+        throw bookRefusal(
             QStringLiteral("Книги в архивах (EPUB, DOCX, ODT, FB2.ZIP) не читаются: %1").arg(error));
     QString refusal;
     archive_.reset(open(bytes, limits, &refusal));
     if (!archive_)
-        throw BookRefusal(refusal);
+        throw bookRefusal(refusal);
     names_ = archive_->names();
     for (const QString& name : std::as_const(names_))
         namesByLowerCase_.insert(name.toLower(), name);
@@ -34,7 +34,7 @@ std::optional<QString> ZipArchive::find(const QString& name) const {
 QByteArray ZipArchive::read(const QString& name) {
     if (auto bytes = readIfPresent(name))
         return *std::move(bytes);
-    throw BookRefusal(QStringLiteral("В архиве нет нужной части книги: %1.").arg(name));
+    throw bookRefusal(QStringLiteral("В архиве нет нужной части книги: %1.").arg(name));
 }
 
 std::optional<QByteArray> ZipArchive::readIfPresent(const QString& name) {
@@ -44,6 +44,6 @@ std::optional<QByteArray> ZipArchive::readIfPresent(const QString& name) {
     QString refusal;
     std::optional<QByteArray> bytes = archive_->readIfPresent(*stored, &refusal);
     if (!refusal.isEmpty())
-        throw BookRefusal(refusal);
+        throw bookRefusal(refusal);
     return bytes;
 }

@@ -15,7 +15,7 @@ class ZipModuleArchive;
 // A zip container held in memory (EPUB, DOCX, ODT, FB2.ZIP), read within the limits: the number of
 // entries, the unpacked size of everything read from it, and each entry's unpacked-to-packed ratio,
 // counted on the bytes that really come out, whatever the headers claim. Every refusal is a
-// BookRefusal: not a zip or damaged (a bad checksum included), encrypted, or a zip bomb. QuaZip reads
+// bookRefusal: not a zip or damaged (a bad checksum included), encrypted, or a zip bomb. QuaZip reads
 // it in the zip module; without the module every zip is refused, in words.
 class ZipArchive {
 public:

@@ -9,7 +9,7 @@
 namespace {
 
 RuntimeError damaged() {
-    return BookRefusal(QStringLiteral("Архив повреждён или это не архив ZIP."));
+    return bookRefusal(QStringLiteral("Архив повреждён или это не архив ZIP."));
 }
 
 QString sizeText(qint64 bytes) {
@@ -18,7 +18,7 @@ QString sizeText(qint64 bytes) {
 }
 
 RuntimeError bomb(qint64 limit) {
-    return BookRefusal(
+    return bookRefusal(
         QStringLiteral("Архив распаковывается больше чем в %1: похоже на «zip-бомбу».").arg(sizeText(limit)));
 }
 
@@ -35,7 +35,7 @@ ZipContainer::ZipContainer(const QByteArray& bytes, const BookLimits& limits)
     if (count < 0)
         throw damaged();
     if (count > limits_.maxArchiveEntries)
-        throw BookRefusal(QStringLiteral("В архиве больше %1 файлов.").arg(limits_.maxArchiveEntries));
+        throw bookRefusal(QStringLiteral("В архиве больше %1 файлов.").arg(limits_.maxArchiveEntries));
     for (bool more = zip_->goToFirstFile(); more; more = zip_->goToNextFile()) {
         const QString name = zip_->getCurrentFileName();
         names_.append(name);
@@ -59,7 +59,7 @@ std::optional<QString> ZipContainer::find(const QString& name) const {
 QByteArray ZipContainer::read(const QString& name) {
     if (auto bytes = readIfPresent(name))
         return *std::move(bytes);
-    throw BookRefusal(QStringLiteral("В архиве нет нужной части книги: %1.").arg(name));
+    throw bookRefusal(QStringLiteral("В архиве нет нужной части книги: %1.").arg(name));
 }
 
 std::optional<QByteArray> ZipContainer::readIfPresent(const QString& name) {
@@ -72,7 +72,7 @@ std::optional<QByteArray> ZipContainer::readIfPresent(const QString& name) {
     if (!zip_->getCurrentFileInfo(&info))
         throw damaged();
     if (info.isEncrypted())
-        throw BookRefusal(QStringLiteral("Книга зашифрована: архив защищён паролем."));
+        throw bookRefusal(QStringLiteral("Книга зашифрована: архив защищён паролем."));
     const qint64 room = limits_.maxUnpackedSize - unpacked_;
     if (info.uncompressedSize > quint64(qMax<qint64>(room, 0)))
         throw bomb(limits_.maxUnpackedSize);
@@ -91,7 +91,7 @@ std::optional<QByteArray> ZipContainer::readIfPresent(const QString& name) {
         if (unpacked_ > limits_.maxUnpackedSize)
             throw bomb(limits_.maxUnpackedSize);
         if (out.size() > limits_.ratioFloor && out.size() / packed > limits_.maxPackRatio)
-            throw BookRefusal(QStringLiteral("Файл в архиве сжат больше чем в %1 раз, а так сжимают только "
+            throw bookRefusal(QStringLiteral("Файл в архиве сжат больше чем в %1 раз, а так сжимают только "
                                              "«zip-бомбы».")
                                   .arg(limits_.maxPackRatio));
     }

@@ -14,7 +14,7 @@
 class QuaZip;
 
 // ZipArchive's work through QuaZip, in the zip module (QuaZip is loaded when the first zip is opened):
-// the same limits and refusals, each a BookRefusal.
+// the same limits and refusals, each a bookRefusal.
 class ZipContainer {
 public:
     ZipContainer(const QByteArray& bytes, const BookLimits& limits);

@@ -10,7 +10,7 @@
 
 // What the zip module and the program say to each other: an archive opened by the module's entry
 // point, read through this interface. A refusal comes back as its sentence (no exception crosses the
-// module's edge); the program makes it a BookRefusal again.
+// module's edge); the program makes it a bookRefusal again.
 class ZipModuleArchive {
 public:
     virtual ~ZipModuleArchive() = default;

@@ -62,7 +62,7 @@ quint32 colorFrom(const QVariant& value, quint32 fallback) {
 
 bool boolFrom(const QVariant& value, bool fallback) {
     bool result = fallback;
-    Contained([&] { result = CBool(value); });
+    contained([&] { result = CBool(value); });
     return result;
 }
 
@@ -70,9 +70,9 @@ bool boolFrom(const QVariant& value, bool fallback) {
 
 BriskoCoolButton::BriskoCoolButton(QWidget* parent)
     : QWidget(parent)
-    , buttonBackColor_(OleColor::ButtonFace)
+    , buttonBackColor_(OleColor::buttonFace)
     , timer_(new QTimer(this)) {
-    InstallBriskoCoolButtonAccessibility();
+    installBriskoCoolButtonAccessibility();
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
     // Tab reaches it; a click leaves the focus where it was, as on a toolbar.
@@ -81,7 +81,7 @@ BriskoCoolButton::BriskoCoolButton(QWidget* parent)
     timer_->setInterval(1);
     connect(timer_, &QTimer::timeout, this, &BriskoCoolButton::onTimer1Timer);
     resize(scale_.toPixelsX(DefaultWidthTwips), scale_.toPixelsY(DefaultHeightTwips));
-    InitProperties();
+    initProperties();
 }
 
 BriskoCoolButton::~BriskoCoolButton() = default;
@@ -154,7 +154,7 @@ QFont BriskoCoolButton::containerFont() const {
     return parentWidget() ? parentWidget()->font() : QApplication::font();
 }
 
-void BriskoCoolButton::InitProperties() {
+void BriskoCoolButton::initProperties() {
     setCaptionTitle(kDefaultCaption);
     useBorders_ = true;
     setFONT(containerFont());
@@ -162,40 +162,40 @@ void BriskoCoolButton::InitProperties() {
     Resize();
 }
 
-void BriskoCoolButton::ReadProperties(const PropertyBag& bag) {
-    setButtonIcon(pictureFrom(bag.ReadProperty(QStringLiteral("ButtonIcon"))));
-    setButtonIcon_MouseMove(pictureFrom(bag.ReadProperty(QStringLiteral("ButtonIcon_MouseMove"))));
-    setCaptionTitle(bag.ReadProperty(QStringLiteral("CaptionTitle"), kDefaultCaption).toString());
-    setMouseIcon(pictureFrom(bag.ReadProperty(QStringLiteral("MouseIcon"))));
-    setPicture(pictureFrom(bag.ReadProperty(QStringLiteral("Picture"))));
-    buttonBackColor_ = colorFrom(bag.ReadProperty(QStringLiteral("ButtonBackColor"), OleColor::ButtonFace),
-                                 OleColor::ButtonFace);
-    useBorders_ = boolFrom(bag.ReadProperty(QStringLiteral("UseBorders"), 1), true);
-    const QVariant font = bag.ReadProperty(QStringLiteral("Font"), containerFont());
+void BriskoCoolButton::readProperties(const PropertyBag& bag) {
+    setButtonIcon(pictureFrom(bag.readProperty(QStringLiteral("ButtonIcon"))));
+    setButtonIcon_MouseMove(pictureFrom(bag.readProperty(QStringLiteral("ButtonIcon_MouseMove"))));
+    setCaptionTitle(bag.readProperty(QStringLiteral("CaptionTitle"), kDefaultCaption).toString());
+    setMouseIcon(pictureFrom(bag.readProperty(QStringLiteral("MouseIcon"))));
+    setPicture(pictureFrom(bag.readProperty(QStringLiteral("Picture"))));
+    buttonBackColor_ = colorFrom(bag.readProperty(QStringLiteral("ButtonBackColor"), OleColor::buttonFace),
+                                 OleColor::buttonFace);
+    useBorders_ = boolFrom(bag.readProperty(QStringLiteral("UseBorders"), 1), true);
+    const QVariant font = bag.readProperty(QStringLiteral("Font"), containerFont());
     if (font.canConvert<QFont>())
         setFont(font.value<QFont>());
     // No "FONT" entry keeps the font just read, where setting "nothing" would lose it.
-    const QVariant captionFont = bag.ReadProperty(QStringLiteral("FONT"));
+    const QVariant captionFont = bag.readProperty(QStringLiteral("FONT"));
     if (captionFont.isValid() && captionFont.canConvert<QFont>())
         setFONT(captionFont.value<QFont>());
-    setEnabled(boolFrom(bag.ReadProperty(QStringLiteral("Enabled"), true), true));
-    buttonTextColor_ = colorFrom(bag.ReadProperty(QStringLiteral("ButtonTextColor"), 0), OleColor::Black);
+    setEnabled(boolFrom(bag.readProperty(QStringLiteral("Enabled"), true), true));
+    buttonTextColor_ = colorFrom(bag.readProperty(QStringLiteral("ButtonTextColor"), 0), OleColor::Black);
     textColor_ = colorOf(buttonTextColor_);
     Resize();
 }
 
-void BriskoCoolButton::WriteProperties(PropertyBag& bag) const {
-    bag.WriteProperty(QStringLiteral("ButtonIcon"), pictureValue(imageInitial_));
-    bag.WriteProperty(QStringLiteral("ButtonIcon_MouseMove"), pictureValue(imageMouseOver_));
-    bag.WriteProperty(QStringLiteral("CaptionTitle"), captionTitle_, kDefaultCaption);
-    bag.WriteProperty(QStringLiteral("MouseIcon"), pictureValue(mouseIcon_));
-    bag.WriteProperty(QStringLiteral("Picture"), pictureValue(picture_));
-    bag.WriteProperty(QStringLiteral("ButtonBackColor"), buttonBackColor_, OleColor::ButtonFace);
-    bag.WriteProperty(QStringLiteral("UseBorders"), useBorders_, 1);
-    bag.WriteProperty(QStringLiteral("Font"), font(), containerFont());
-    bag.WriteProperty(QStringLiteral("FONT"), font());
-    bag.WriteProperty(QStringLiteral("Enabled"), isEnabled(), true);
-    bag.WriteProperty(QStringLiteral("ButtonTextColor"), buttonTextColor_, 0u);
+void BriskoCoolButton::writeProperties(PropertyBag& bag) const {
+    bag.writeProperty(QStringLiteral("ButtonIcon"), pictureValue(imageInitial_));
+    bag.writeProperty(QStringLiteral("ButtonIcon_MouseMove"), pictureValue(imageMouseOver_));
+    bag.writeProperty(QStringLiteral("CaptionTitle"), captionTitle_, kDefaultCaption);
+    bag.writeProperty(QStringLiteral("MouseIcon"), pictureValue(mouseIcon_));
+    bag.writeProperty(QStringLiteral("Picture"), pictureValue(picture_));
+    bag.writeProperty(QStringLiteral("ButtonBackColor"), buttonBackColor_, OleColor::buttonFace);
+    bag.writeProperty(QStringLiteral("UseBorders"), useBorders_, 1);
+    bag.writeProperty(QStringLiteral("Font"), font(), containerFont());
+    bag.writeProperty(QStringLiteral("FONT"), font());
+    bag.writeProperty(QStringLiteral("Enabled"), isEnabled(), true);
+    bag.writeProperty(QStringLiteral("ButtonTextColor"), buttonTextColor_, 0u);
 }
 
 void BriskoCoolButton::setDesignMode(bool designMode) {
@@ -318,7 +318,7 @@ bool BriskoCoolButton::insideAt(const QPointF& pixels) const {
     return pixels.x() >= 0 && pixels.x() <= width() && pixels.y() >= 0 && pixels.y() <= height();
 }
 
-bool BriskoCoolButton::InsideTest() const {
+bool BriskoCoolButton::insideTest() const {
     return insideAt(mapFromGlobal(QCursor::pos()));
 }
 
@@ -382,7 +382,7 @@ void BriskoCoolButton::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void BriskoCoolButton::onTimer1Timer() {
-    if (InsideTest())
+    if (insideTest())
         return;
     const bool wasShown = showsPressed();
     isHovering_ = false;
@@ -498,7 +498,7 @@ void BriskoCoolButton::changeEvent(QEvent* event) {
     case QEvent::EnabledChange:
         if (!isEnabled())
             cancelSpacePress();
-        emit PropertyChanged(QStringLiteral("Enabled"));
+        emit propertyChanged(QStringLiteral("Enabled"));
         Resize();
         break;
     case QEvent::FontChange:
@@ -512,6 +512,6 @@ void BriskoCoolButton::changeEvent(QEvent* event) {
 }
 
 void BriskoCoolButton::propertySet(const QString& key) {
-    emit PropertyChanged(key);
+    emit propertyChanged(key);
     Resize();
 }

@@ -66,9 +66,9 @@ public:
     void setButtonTextColor(quint32 color);
 
     // The host's property-store handlers: a control newly placed, loaded, saved.
-    void InitProperties();
-    void ReadProperties(const PropertyBag& bag);
-    void WriteProperties(PropertyBag& bag) const;
+    void initProperties();
+    void readProperties(const PropertyBag& bag);
+    void writeProperties(PropertyBag& bag) const;
 
     // In a form designer the raised edge is drawn after every redraw.
     bool designMode() const { return designMode_; }
@@ -91,7 +91,7 @@ public:
 
     // The pointer over the control, bounds inclusive: the column just right of the last one and the
     // row just below the last one still count.
-    bool InsideTest() const;
+    bool insideTest() const;
 
     // Raises CLICKED as a release of the left button over the control would, when the control is
     // enabled: the keyboard's and assistive technology's way to press it.
@@ -122,7 +122,7 @@ signals:
     void MouseDown(qint16 Button, qint16 Shift, float X, float Y);
     void MouseUp(qint16 Button, qint16 Shift, float X, float Y);
     // A property was set: the host saves it under this key.
-    void PropertyChanged(const QString& key);
+    void propertyChanged(const QString& key);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -4,7 +4,7 @@
 
 namespace {
 
-QAccessibleInterface* ImageButtonFactory(const QString& className, QObject* object) {
+QAccessibleInterface* imageButtonFactory(const QString& className, QObject* object) {
     if (className == QLatin1String("BriskoCoolButton") && object && object->isWidgetType())
         return new BriskoCoolButtonAccessible(static_cast<BriskoCoolButton*>(object));
     return nullptr;
@@ -56,9 +56,9 @@ QStringList BriskoCoolButtonAccessible::keyBindingsForAction(const QString& acti
     return QAccessibleWidget::keyBindingsForAction(actionName);
 }
 
-void InstallBriskoCoolButtonAccessibility() {
+void installBriskoCoolButtonAccessibility() {
     static const bool installed = [] {
-        QAccessible::installFactory(ImageButtonFactory);
+        QAccessible::installFactory(imageButtonFactory);
         return true;
     }();
     Q_UNUSED(installed);

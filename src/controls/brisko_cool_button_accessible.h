@@ -22,4 +22,4 @@ private:
 };
 
 // Makes QAccessible::queryAccessibleInterface answer for image buttons; the first button calls it.
-void InstallBriskoCoolButtonAccessibility();
+void installBriskoCoolButtonAccessibility();

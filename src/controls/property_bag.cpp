@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-QVariant PropertyBag::ReadProperty(const QString& name, const QVariant& defaultValue) const {
+QVariant PropertyBag::readProperty(const QString& name, const QVariant& defaultValue) const {
     for (const auto& [key, value] : entries_) {
         if (key == name)
             return value;
@@ -10,7 +10,7 @@ QVariant PropertyBag::ReadProperty(const QString& name, const QVariant& defaultV
     return defaultValue;
 }
 
-void PropertyBag::WriteProperty(const QString& name, const QVariant& value, const QVariant& defaultValue) {
+void PropertyBag::writeProperty(const QString& name, const QVariant& value, const QVariant& defaultValue) {
     auto entry = entries_.begin();
     while (entry != entries_.end() && entry->first != name)
         ++entry;

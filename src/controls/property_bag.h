@@ -10,8 +10,8 @@
 // and reading a key that is absent gives the default.
 class PropertyBag {
 public:
-    QVariant ReadProperty(const QString& name, const QVariant& defaultValue = {}) const;
-    void WriteProperty(const QString& name, const QVariant& value, const QVariant& defaultValue = {});
+    QVariant readProperty(const QString& name, const QVariant& defaultValue = {}) const;
+    void writeProperty(const QString& name, const QVariant& value, const QVariant& defaultValue = {});
 
     bool contains(const QString& name) const;
     // The keys in the order they were first written.

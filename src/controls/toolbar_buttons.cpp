@@ -27,7 +27,7 @@ const Button kButtons[Count] = {
     {120, 350, "Открыть", "MS Sans Serif", 8.25, OleColor::ScrollBar, OleColor::Black},
     {480, 345, "Вставить из Clipboard", "MS Sans Serif", 8.25, OleColor::ScrollBar, OleColor::Black},
     {960, 345, "Говорить", "MS Sans Serif", 8.25, OleColor::ScrollBar, OleColor::Black},
-    {1300, 345, "Остановить", "MS Sans Serif", 8.25, OleColor::ButtonFace, OleColor::Black},
+    {1300, 345, "Остановить", "MS Sans Serif", 8.25, OleColor::buttonFace, OleColor::Black},
     {1760, 345, "Поиск", "MS Serif", 6, OleColor::ScrollBar, OleColor::Navy},
     {2200, 345, "Цвет фона", "MS Sans Serif", 8.25, OleColor::ScrollBar, OleColor::Black},
     {2560, 345, "Шрифт", "MS Sans Serif", 8.25, OleColor::ScrollBar, OleColor::Black},
@@ -63,12 +63,12 @@ PropertyBag properties(int index) {
 
     // Written as the form keeps them: what equals a default leaves no entry.
     PropertyBag bag;
-    bag.WriteProperty(QStringLiteral("ButtonIcon"), picture(index));
-    bag.WriteProperty(QStringLiteral("CaptionTitle"), QString(), QStringLiteral("BriskoButton"));
-    bag.WriteProperty(QStringLiteral("ButtonBackColor"), b.backColor, OleColor::ButtonFace);
-    bag.WriteProperty(QStringLiteral("Font"), font);
-    bag.WriteProperty(QStringLiteral("FONT"), font);
-    bag.WriteProperty(QStringLiteral("ButtonTextColor"), b.textColor, 0u);
+    bag.writeProperty(QStringLiteral("ButtonIcon"), picture(index));
+    bag.writeProperty(QStringLiteral("CaptionTitle"), QString(), QStringLiteral("BriskoButton"));
+    bag.writeProperty(QStringLiteral("ButtonBackColor"), b.backColor, OleColor::buttonFace);
+    bag.writeProperty(QStringLiteral("Font"), font);
+    bag.writeProperty(QStringLiteral("FONT"), font);
+    bag.writeProperty(QStringLiteral("ButtonTextColor"), b.textColor, 0u);
     return bag;
 }
 
@@ -79,7 +79,7 @@ ButtonArray* create(QWidget* panel, const TwipScale& scale) {
         BriskoCoolButton* control = array->Load(index, panel);
         control->setScreenScale(scale);
         control->setGeometry(scale.toPixels(geometryTwips(index)));
-        control->ReadProperties(properties(index));
+        control->readProperties(properties(index));
         control->setToolTip(toolTip(index));
     }
     return array;

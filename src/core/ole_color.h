@@ -12,7 +12,7 @@
 namespace OleColor {
 constexpr quint32 SystemFlag = 0x80000000u;
 constexpr quint32 ScrollBar = 0x80000000u;
-constexpr quint32 ButtonFace = 0x8000000Fu;
+constexpr quint32 buttonFace = 0x8000000Fu;
 constexpr quint32 ButtonShadow = 0x80000010u;
 constexpr quint32 Black = 0x00000000u;
 constexpr quint32 Navy = 0x00800000u;

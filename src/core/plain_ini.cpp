@@ -14,19 +14,19 @@ namespace {
 // The reading follows Qt's INI reader step by step (line ends, quotes, comments, escapes), so that what
 // its writer wrote reads the same; only the typed values and lists are left out.
 
-bool IsLineSpace(char c) {
+bool isLineSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
-bool IsSpecial(char c) {
+bool isSpecial(char c) {
     return c == '\n' || c == '\r' || c == '"' || c == ';' || c == '=' || c == '\\';
 }
 
-bool IsHexDigit(char c) {
+bool isHexDigit(char c) {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
-int HexValue(char c) {
+int hexValue(char c) {
     if (c >= '0' && c <= '9')
         return c - '0';
     if (c >= 'a' && c <= 'f')
@@ -42,17 +42,17 @@ struct Line {
 
 // The next logical line from pos: a line end inside quotes or after a backslash does not end it, an
 // unquoted ';' does (a comment follows). False at the end of the data.
-bool ReadLine(QByteArrayView data, qsizetype& pos, Line& line) {
+bool readLine(QByteArrayView data, qsizetype& pos, Line& line) {
     const qsizetype size = data.size();
     bool inQuotes = false;
     line.equals = -1;
     line.start = pos;
-    while (line.start < size && IsLineSpace(data[line.start]))
+    while (line.start < size && isLineSpace(data[line.start]))
         ++line.start;
     qsizetype i = line.start;
     while (i < size) {
         char c = data[i];
-        while (!IsSpecial(c)) {
+        while (!isSpecial(c)) {
             if (++i == size)
                 goto done;
             c = data[i];
@@ -83,7 +83,7 @@ bool ReadLine(QByteArrayView data, qsizetype& pos, Line& line) {
             if (i == line.start + 1) {
                 while (i < size && data[i] != '\n' && data[i] != '\r')
                     ++i;
-                while (i < size && IsLineSpace(data[i]))
+                while (i < size && isLineSpace(data[i]))
                     ++i;
                 line.start = i;
             } else if (!inQuotes) {
@@ -99,7 +99,7 @@ done:
 }
 
 // A key or section name: "\" stands for "/", %XX and %UXXXX for other characters.
-QString UnescapedKey(QByteArrayView key) {
+QString unescapedKey(QByteArrayView key) {
     const QString decoded = QString::fromUtf8(key);
     QString result;
     result.reserve(decoded.size());
@@ -138,18 +138,18 @@ QString UnescapedKey(QByteArrayView key) {
 }
 
 // A key as QSettings looks it up: no empty parts between, before or after its slashes.
-QString NormalizedKey(const QString& key) {
+QString normalizedKey(const QString& key) {
     return key.split(u'/', Qt::SkipEmptyParts).join(u'/');
 }
 
-void ChopTrailingSpaces(QString& text, qsizetype limit) {
+void chopTrailingSpaces(QString& text, qsizetype limit) {
     while (text.size() > limit && (text.back() == u' ' || text.back() == u'\t'))
         text.chop(1);
 }
 
 // A value's text: surrounding spaces dropped, quotes joined, escapes resolved. A comma is part of the
 // text (Qt's reader would make a list of it).
-QString UnescapedValue(QByteArrayView text) {
+QString unescapedValue(QByteArrayView text) {
     static constexpr char Escapes[][2] = {{'a', '\a'}, {'b', '\b'},  {'f', '\f'}, {'n', '\n'},
                                           {'r', '\r'}, {'t', '\t'},  {'v', '\v'}, {'"', '"'},
                                           {'?', '?'},  {'\'', '\''}, {'\\', '\\'}};
@@ -167,8 +167,8 @@ QString UnescapedValue(QByteArrayView text) {
     const auto numericEscape = [&](char16_t value, int base) {
         while (i < size) {
             const char c = text[i];
-            if (base == 16 && IsHexDigit(c))
-                value = char16_t(value * 16 + HexValue(c));
+            if (base == 16 && isHexDigit(c))
+                value = char16_t(value * 16 + hexValue(c));
             else if (base == 8 && c >= '0' && c <= '7')
                 value = char16_t(value * 8 + (c - '0'));
             else
@@ -196,7 +196,7 @@ QString UnescapedValue(QByteArrayView text) {
             }
             if (named) {
             } else if (escaped == 'x') {
-                if (i < size && IsHexDigit(text[i]))
+                if (i < size && isHexDigit(text[i]))
                     numericEscape(0, 16);
             } else if (escaped >= '0' && escaped <= '7') {
                 numericEscape(char16_t(escaped - '0'), 8);
@@ -224,13 +224,13 @@ QString UnescapedValue(QByteArrayView text) {
         }
     }
     if (!quoted)
-        ChopTrailingSpaces(result, chopLimit);
+        chopTrailingSpaces(result, chopLimit);
     return result;
 }
 
 // What a value stands for: Qt's writer doubles a leading "@" and wraps a text holding a null character
 // as "@String(...)"; its typed forms ("@Variant(", "@ByteArray(", ...) are no strings, so absent.
-std::optional<QString> PlainValue(QString text) {
+std::optional<QString> plainValue(QString text) {
     if (!text.startsWith(u'@'))
         return text;
     if (text.startsWith(QLatin1String("@@")))
@@ -248,7 +248,7 @@ std::optional<QString> PlainValue(QString text) {
 
 // Writing, as Qt's INI writer writes.
 
-void EscapeKey(const QString& key, QByteArray& out) {
+void escapeKey(const QString& key, QByteArray& out) {
     static const char Hex[] = "0123456789ABCDEF";
     for (const QChar qc : key) {
         const char16_t c = qc.unicode();
@@ -271,7 +271,7 @@ void EscapeKey(const QString& key, QByteArray& out) {
     }
 }
 
-void EscapeValue(const QString& text, QByteArray& out) {
+void escapeValue(const QString& text, QByteArray& out) {
     const qsizetype start = out.size();
     bool needsQuotes = false;
     bool escapeNextIfHexDigit = false;
@@ -279,7 +279,7 @@ void EscapeValue(const QString& text, QByteArray& out) {
         const char16_t c = text[i].unicode();
         if (c == u';' || c == u',' || c == u'=')
             needsQuotes = true;
-        if (escapeNextIfHexDigit && c < 0x80 && IsHexDigit(char(c))) {
+        if (escapeNextIfHexDigit && c < 0x80 && isHexDigit(char(c))) {
             out += "\\x" + QByteArray::number(int(c), 16);
             continue;
         }
@@ -335,7 +335,7 @@ void EscapeValue(const QString& text, QByteArray& out) {
     }
 }
 
-QString StoredText(const QVariant& value) {
+QString storedText(const QVariant& value) {
     QString text = value.toString();
     if (text.contains(QChar::Null))
         return QStringLiteral("@String(") + text + u')';
@@ -346,7 +346,7 @@ QString StoredText(const QVariant& value) {
 
 thread_local QString lastWriteFailure;
 
-bool ReadSettings(QIODevice& device, QSettings::SettingsMap& map) {
+bool readSettings(QIODevice& device, QSettings::SettingsMap& map) {
     const QByteArray bytes = device.read(PlainIni::MaxFileSize + 1);
     if (bytes.size() <= PlainIni::MaxFileSize)
         map = PlainIni::Parse(bytes);
@@ -354,26 +354,26 @@ bool ReadSettings(QIODevice& device, QSettings::SettingsMap& map) {
     return true;
 }
 
-bool WriteSettings(QIODevice& device, const QSettings::SettingsMap& map) {
+bool writeSettings(QIODevice& device, const QSettings::SettingsMap& map) {
     auto* file = qobject_cast<QFileDevice*>(&device);
     if (!file) {
         lastWriteFailure = QStringLiteral("не файл");
         return false;
     }
-    return WriteAllToDisk(*file, file->fileName(), PlainIni::Serialize(map), &lastWriteFailure);
+    return writeAllToDisk(*file, file->fileName(), PlainIni::serialize(map), &lastWriteFailure);
 }
 
 } // namespace
 
 namespace PlainIni {
 
-QSettings::Format Format() {
+QSettings::Format format() {
     static const QSettings::Format format =
-        QSettings::registerFormat(QStringLiteral("ini"), ReadSettings, WriteSettings, Qt::CaseSensitive);
+        QSettings::registerFormat(QStringLiteral("ini"), readSettings, writeSettings, Qt::CaseSensitive);
     return format;
 }
 
-QString TakeWriteFailure() {
+QString takeWriteFailure() {
     return std::exchange(lastWriteFailure, QString());
 }
 
@@ -384,7 +384,7 @@ QSettings::SettingsMap Parse(QByteArrayView bytes) {
     QString section;
     qsizetype pos = 0;
     Line line;
-    while (ReadLine(bytes, pos, line)) {
+    while (readLine(bytes, pos, line)) {
         const QByteArrayView text = bytes.sliced(line.start, line.length);
         if (text.startsWith('[')) {
             const qsizetype close = text.indexOf(']');
@@ -394,7 +394,7 @@ QSettings::SettingsMap Parse(QByteArrayView bytes) {
             else if (name.compare("%general", Qt::CaseInsensitive) == 0)
                 section = QString::fromLatin1(name.sliced(1)) + u'/';
             else
-                section = UnescapedKey(name) + u'/';
+                section = unescapedKey(name) + u'/';
             continue;
         }
         if (line.equals == -1)
@@ -404,15 +404,15 @@ QSettings::SettingsMap Parse(QByteArrayView bytes) {
             continue;
         const qsizetype valueStart = line.equals + 1;
         const std::optional<QString> value =
-            PlainValue(UnescapedValue(bytes.sliced(valueStart, line.start + line.length - valueStart)));
-        const QString fullKey = NormalizedKey(section + UnescapedKey(key));
+            plainValue(unescapedValue(bytes.sliced(valueStart, line.start + line.length - valueStart)));
+        const QString fullKey = normalizedKey(section + unescapedKey(key));
         if (value && !fullKey.isEmpty())
             map.insert(fullKey, *value);
     }
     return map;
 }
 
-QByteArray Serialize(const QSettings::SettingsMap& map) {
+QByteArray serialize(const QSettings::SettingsMap& map) {
     // Sections in order, [General] (keys without a section) first.
     QMap<QString, QList<QPair<QString, QVariant>>> sections;
     for (auto entry = map.cbegin(); entry != map.cend(); ++entry) {
@@ -426,7 +426,7 @@ QByteArray Serialize(const QSettings::SettingsMap& map) {
         if (section != sections.cbegin())
             out += '\n';
         QByteArray name;
-        EscapeKey(section.key(), name);
+        escapeKey(section.key(), name);
         if (name.isEmpty())
             out += "[General]";
         else if (name.compare("general", Qt::CaseInsensitive) == 0)
@@ -435,9 +435,9 @@ QByteArray Serialize(const QSettings::SettingsMap& map) {
             out += '[' + name + ']';
         out += '\n';
         for (const auto& [key, value] : section.value()) {
-            EscapeKey(key, out);
+            escapeKey(key, out);
             out += '=';
-            EscapeValue(StoredText(value), out);
+            escapeValue(storedText(value), out);
             out += '\n';
         }
     }

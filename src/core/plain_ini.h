@@ -12,18 +12,18 @@
 namespace PlainIni {
 
 // The format to hand to QSettings; its files keep the extension ".ini". Its writer writes through
-// WriteAllToDisk, so a failed write is reported and leaves the old file, and a new file is the owner's
+// writeAllToDisk, so a failed write is reported and leaves the old file, and a new file is the owner's
 // alone.
-QSettings::Format Format();
+QSettings::Format format();
 // Why the last write of this thread's settings failed, in words, and forgets it; empty when the writer
 // was not reached or did not fail.
-QString TakeWriteFailure();
+QString takeWriteFailure();
 
 // Every key ("section/key", a key of section [General] without the section) with its string value.
 // Never fails: what cannot be read is left out.
 QSettings::SettingsMap Parse(QByteArrayView bytes);
 // The file for map; values are taken as strings.
-QByteArray Serialize(const QSettings::SettingsMap& map);
+QByteArray serialize(const QSettings::SettingsMap& map);
 
 // Files larger than this are taken as damaged and read as empty; a settings file holds a few hundred
 // bytes.

@@ -15,7 +15,7 @@ QString chosenFolder;
 
 } // namespace
 
-QString ProgramModule::Folder() {
+QString ProgramModule::folder() {
     {
         const QMutexLocker lock(&mutex);
         if (!chosenFolder.isEmpty())
@@ -27,13 +27,13 @@ QString ProgramModule::Folder() {
                            QStringLiteral("/" VOCALIBRUM_MODULES_FROM_BIN));
 }
 
-void ProgramModule::SetFolder(const QString& folder) {
+void ProgramModule::setFolder(const QString& folder) {
     const QMutexLocker lock(&mutex);
     chosenFolder = folder;
 }
 
-void* ProgramModule::Entry(const QString& fileName, const char* symbol, QString* error) {
-    const QString path = QDir(Folder()).filePath(fileName);
+void* ProgramModule::entry(const QString& fileName, const char* symbol, QString* error) {
+    const QString path = QDir(folder()).filePath(fileName);
     const QMutexLocker lock(&mutex);
     static QHash<QString, void*> opened;
     void* handle = opened.value(path);

@@ -10,11 +10,11 @@ namespace ProgramModule {
 
 // The entry point `symbol` of the module file `fileName`, or null with *error set to a Russian
 // sentence naming the module (missing, damaged or not ours). A module once opened stays open.
-void* Entry(const QString& fileName, const char* symbol, QString* error);
+void* entry(const QString& fileName, const char* symbol, QString* error);
 
 // The folder the modules are looked for in: the one beside the executable's folder, unless set.
-QString Folder();
+QString folder();
 // Another folder (an empty string: the usual one again), for tests of a missing module.
-void SetFolder(const QString& folder);
+void setFolder(const QString& folder);
 
 } // namespace ProgramModule

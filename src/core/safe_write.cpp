@@ -17,7 +17,7 @@ namespace {
 constexpr mode_t OwnerOnly = S_IRUSR | S_IWUSR;
 
 // The cause in words: the common ones in the user's language, the rest as the system words them.
-QString CauseOf(int error, QFileDevice::FileError deviceError) {
+QString causeOf(int error, QFileDevice::FileError deviceError) {
     switch (error) {
     case ENOSPC:
         return QStringLiteral("на диске нет места");
@@ -42,18 +42,18 @@ QString CauseOf(int error, QFileDevice::FileError deviceError) {
         break;
     }
     // The system's own texts would be English on many machines.
-    return error != 0 ? SystemErrorText(error) : FileDeviceErrorText(deviceError);
+    return error != 0 ? systemErrorText(error) : fileDeviceErrorText(deviceError);
 }
 
 // The mode a written file gets: that of the file it replaces, else the owner's alone.
-mode_t ModeFor(const QString& finalPath) {
+mode_t modeFor(const QString& finalPath) {
     struct stat existing = {};
     if (::stat(QFile::encodeName(finalPath).constData(), &existing) == 0 && S_ISREG(existing.st_mode))
         return existing.st_mode & 0777;
     return OwnerOnly;
 }
 
-[[noreturn]] void Fail(const QString& path, const QString& cause) {
+[[noreturn]] void fail(const QString& path, const QString& cause) {
     throw RuntimeError(
         RuntimeError::PathFileAccess,
         QStringLiteral("Не удалось записать файл %1: %2").arg(QDir::toNativeSeparators(path), cause));
@@ -61,17 +61,17 @@ mode_t ModeFor(const QString& finalPath) {
 
 } // namespace
 
-bool WriteAllToDisk(QFileDevice& file, const QString& finalPath, const QByteArray& bytes, QString* why) {
+bool writeAllToDisk(QFileDevice& file, const QString& finalPath, const QByteArray& bytes, QString* why) {
     const auto failed = [&](int error) {
         if (why)
-            *why = CauseOf(error, file.error());
+            *why = causeOf(error, file.error());
         return false;
     };
     const int handle = file.handle();
     if (handle < 0)
         return failed(EBADF);
     // Before any byte is in it, so nobody else can read the text meanwhile.
-    if (::fchmod(handle, ModeFor(finalPath)) != 0)
+    if (::fchmod(handle, modeFor(finalPath)) != 0)
         return failed(errno);
     errno = 0;
     if (file.write(bytes) != bytes.size())
@@ -84,19 +84,19 @@ bool WriteAllToDisk(QFileDevice& file, const QString& finalPath, const QByteArra
     return true;
 }
 
-void WriteFileSafely(const QString& path, const QByteArray& bytes) {
+void writeFileSafely(const QString& path, const QByteArray& bytes) {
     if (QFileInfo(path).isDir())
-        Fail(path, CauseOf(EISDIR, QFileDevice::NoError));
+        fail(path, causeOf(EISDIR, QFileDevice::NoError));
     QSaveFile file(path);
     errno = 0;
     if (!file.open(QIODevice::WriteOnly))
-        Fail(path, CauseOf(errno, file.error()));
+        fail(path, causeOf(errno, file.error()));
     QString why;
-    if (!WriteAllToDisk(file, path, bytes, &why)) {
+    if (!writeAllToDisk(file, path, bytes, &why)) {
         file.cancelWriting();
-        Fail(path, why);
+        fail(path, why);
     }
     errno = 0;
     if (!file.commit())
-        Fail(path, CauseOf(errno, file.error()));
+        fail(path, causeOf(errno, file.error()));
 }

@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-QString SystemErrorText(int error) {
+QString systemErrorText(int error) {
     switch (error) {
     case 0:
         return QStringLiteral("причина неизвестна");
@@ -79,7 +79,7 @@ QString SystemErrorText(int error) {
     }
 }
 
-QString FileDeviceErrorText(QFileDevice::FileError error) {
+QString fileDeviceErrorText(QFileDevice::FileError error) {
     switch (error) {
     case QFileDevice::NoError:
         return QStringLiteral("причина неизвестна");

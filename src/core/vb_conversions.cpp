@@ -97,7 +97,7 @@ QString Str(qint32 value) {
     return QString::number(value);
 }
 
-QString SingleToText(float value) {
+QString singleToText(float value) {
     if (value == 0.0f)
         return QStringLiteral("0"); // also for -0
     if (std::trunc(value) == value && std::fabs(value) < 1e15f)

@@ -32,4 +32,4 @@ QString Str(qint32 value);
 // A whole value as plain digits; one with a fraction with "." and at most seven significant digits
 // ("1234.5", "0.1"). Very small or large fractional values come out in exponent form ("1E-05"), which
 // the conversions above read back.
-QString SingleToText(float value);
+QString singleToText(float value);

@@ -18,7 +18,7 @@ bool isBreak(QChar c) {
 
 // Index in text of the character at the view's offset (every line break counting two, as the view
 // counts it); past the end, the text's size, and *offsetFound becomes the view's length of the text.
-qsizetype IndexOfOffset(const QString& text, qint64 offset, qint64* offsetFound) {
+qsizetype indexOfOffset(const QString& text, qint64 offset, qint64* offsetFound) {
     const char16_t* c = reinterpret_cast<const char16_t*>(text.constData());
     const qsizetype size = text.size();
     qint64 at = 0;
@@ -39,7 +39,7 @@ qsizetype IndexOfOffset(const QString& text, qint64 offset, qint64* offsetFound)
 }
 
 // The view's length of text[from, to).
-int OffsetLength(const QString& text, qsizetype from, qsizetype to) {
+int offsetLength(const QString& text, qsizetype from, qsizetype to) {
     int length = 0;
     for (qsizetype i = from; i < to; ++i) {
         if (text.at(i) == u'\r' && i + 1 < to && text.at(i + 1) == u'\n')
@@ -50,7 +50,7 @@ int OffsetLength(const QString& text, qsizetype from, qsizetype to) {
 }
 
 // From the start of the line that holds index, back to a line start about before characters earlier.
-qsizetype LineStartBefore(const QString& text, qsizetype index, qsizetype before) {
+qsizetype lineStartBefore(const QString& text, qsizetype index, qsizetype before) {
     qsizetype start = qMax<qsizetype>(0, index - before);
     while (start > 0 && !isBreak(text.at(start - 1)))
         --start;
@@ -60,7 +60,7 @@ qsizetype LineStartBefore(const QString& text, qsizetype index, qsizetype before
     return start;
 }
 
-qsizetype LineEndAfter(const QString& text, qsizetype index, qsizetype after) {
+qsizetype lineEndAfter(const QString& text, qsizetype index, qsizetype after) {
     qsizetype end = qMin(text.size(), index + after);
     while (end < text.size() && !isBreak(text.at(end)))
         ++end;
@@ -101,16 +101,16 @@ void BackgroundLoad::makePreview(const QString& text, const QString& tag) {
     // The whole text selected puts the caret at its end.
     const qint64 target = place ? qMax(0, *place) : wholeSelected ? std::numeric_limits<qint64>::max() : 0;
     qint64 caret = 0;
-    const qsizetype index = IndexOfOffset(text, target, &caret);
+    const qsizetype index = indexOfOffset(text, target, &caret);
     Preview& preview = result_.preview;
-    preview.from = LineStartBefore(text, index, previewBefore);
-    preview.to = LineEndAfter(text, index, previewAfter);
+    preview.from = lineStartBefore(text, index, previewBefore);
+    preview.to = lineEndAfter(text, index, previewAfter);
     preview.document =
-        BuildViewDocument(text.sliced(preview.from, preview.to - preview.from), format_, defaults_);
+        buildViewDocument(text.sliced(preview.from, preview.to - preview.from), format_, defaults_);
     if (wholeSelected) {
-        preview.selLength = OffsetLength(text, preview.from, preview.to);
+        preview.selLength = offsetLength(text, preview.from, preview.to);
     } else {
-        preview.selStart = OffsetLength(text, preview.from, index);
+        preview.selStart = offsetLength(text, preview.from, index);
         preview.textSelStart = int(caret);
     }
 }

@@ -7,14 +7,14 @@
 #include <QClipboard>
 #include <QGuiApplication>
 
-void PasteFromClipboard(TextView& view, StatusBar& status,
+void pasteFromClipboard(TextView& view, StatusBar& status,
                         const std::function<void()>& applySavedAppearance) {
-    Contained([&] { view.setText(QString()); });
-    Contained([&] { view.setText(QGuiApplication::clipboard()->text(QClipboard::Clipboard)); });
-    Contained([&] { view.setSelStart(0), view.setSelLength(view.TextLength()); });
-    Contained([&] { applySavedAppearance(); });
-    Contained([&] { view.setSelStart(0); });
-    Contained([&] { status.RefreshStatus(QStringLiteral("Clipboard"), QStringLiteral("WIN")); });
-    Contained([&] { view.SetFocus(); });
-    Contained([&] { view.setSelStart(0); });
+    contained([&] { view.setText(QString()); });
+    contained([&] { view.setText(QGuiApplication::clipboard()->text(QClipboard::Clipboard)); });
+    contained([&] { view.setSelStart(0), view.setSelLength(view.textLength()); });
+    contained([&] { applySavedAppearance(); });
+    contained([&] { view.setSelStart(0); });
+    contained([&] { status.RefreshStatus(QStringLiteral("Clipboard"), QStringLiteral("WIN")); });
+    contained([&] { view.SetFocus(); });
+    contained([&] { view.setSelStart(0); });
 }

@@ -3,10 +3,10 @@
 #include "document/cp1251.h"
 #include "document/text_view.h"
 
-QString DetectCodePage(const QString& text) {
+QString detectCodePage(const QString& text) {
     const qsizetype length = qMin<qsizetype>(text.size(), CodePageSampleLength);
     for (qsizetype i = 0; i < length; ++i) {
-        switch (Cp1251Byte(text.at(i))) {
+        switch (cp1251Byte(text.at(i))) {
         case 160:
         case 165:
         case 173:
@@ -19,8 +19,8 @@ QString DetectCodePage(const QString& text) {
     return QStringLiteral("WIN");
 }
 
-QString DetectCodePage(const TextView& view) {
-    return DetectCodePage(view.TextBetween(0, CodePageSampleLength));
+QString detectCodePage(const TextView& view) {
+    return detectCodePage(view.textBetween(0, CodePageSampleLength));
 }
 
 namespace {
@@ -115,7 +115,7 @@ bool isUtf8Text(QByteArrayView bytes) {
 
 } // namespace
 
-std::optional<QString> DecodeUtf8Text(QByteArrayView bytes) {
+std::optional<QString> decodeUtf8Text(QByteArrayView bytes) {
     static constexpr QByteArrayView byteOrderMark("\xEF\xBB\xBF");
     if (bytes.startsWith(byteOrderMark))
         return QString::fromUtf8(bytes.sliced(byteOrderMark.size()));

@@ -10,9 +10,9 @@ class TextView;
 // Tells a DOS (CP866) text read as Windows-1251 from a Windows one by its first characters: "DOS" when
 // one of the first 200 characters has the Windows-1251 byte 160, 165, 173 or 174 (the CP866 letters
 // а, е, н, о), else "WIN".
-QString DetectCodePage(const QString& text);
+QString detectCodePage(const QString& text);
 // Reads only the first 200 characters of the view.
-QString DetectCodePage(const TextView& view);
+QString detectCodePage(const TextView& view);
 
 constexpr int CodePageSampleLength = 200;
 
@@ -25,4 +25,4 @@ constexpr int CodePageSampleLength = 200;
 //   other scripts than Cyrillic and Latin, signs and emoji being at home anywhere), or there are so many
 //   multi-byte characters that no single-byte text holds them by accident. A short CP866 text in lower
 //   case can be valid UTF-8 ("сам сон" reads as two characters of far-off scripts); it is not taken.
-std::optional<QString> DecodeUtf8Text(QByteArrayView bytes);
+std::optional<QString> decodeUtf8Text(QByteArrayView bytes);

@@ -40,23 +40,23 @@ const std::array<qint16, 0x10000>& reverseTable() {
 
 } // namespace
 
-QChar Cp1251Char(uchar byte) {
+QChar cp1251Char(uchar byte) {
     return byte < 0x80 ? QChar(byte) : QChar(upperHalf[byte - 0x80]);
 }
 
-int Cp1251Byte(QChar c) {
+int cp1251Byte(QChar c) {
     return reverseTable()[c.unicode()];
 }
 
-QString Cp1251Decode(const QByteArray& bytes) {
+QString cp1251Decode(const QByteArray& bytes) {
     QString text(bytes.size(), Qt::Uninitialized);
     QChar* out = text.data();
     for (const char byte : bytes)
-        *out++ = Cp1251Char(uchar(byte));
+        *out++ = cp1251Char(uchar(byte));
     return text;
 }
 
-QByteArray Cp1251Encode(const QString& text) {
+QByteArray cp1251Encode(const QString& text) {
     const auto& table = reverseTable();
     QByteArray bytes;
     bytes.reserve(text.size());

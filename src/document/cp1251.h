@@ -9,10 +9,10 @@
 // as Windows-1251 holds its "Ш" there, and OemToWin must still find it).
 
 // The character of a byte.
-QChar Cp1251Char(uchar byte);
+QChar cp1251Char(uchar byte);
 // The byte of a character, -1 when the code page lacks it.
-int Cp1251Byte(QChar c);
+int cp1251Byte(QChar c);
 
-QString Cp1251Decode(const QByteArray& bytes);
+QString cp1251Decode(const QByteArray& bytes);
 // Characters the code page lacks are written as "?", one per character (a surrogate pair is one).
-QByteArray Cp1251Encode(const QString& text);
+QByteArray cp1251Encode(const QString& text);

@@ -27,15 +27,15 @@ constexpr std::array<char16_t, 128> upperHalf = {
 
 } // namespace
 
-QChar Cp866Char(uchar byte) {
+QChar cp866Char(uchar byte) {
     return byte < 0x80 ? QChar(byte) : QChar(upperHalf[byte - 0x80]);
 }
 
-QString Cp866Decode(const QByteArray& bytes) {
+QString cp866Decode(const QByteArray& bytes) {
     QString text(bytes.size(), Qt::Uninitialized);
     QChar* out = text.data();
     for (const char byte : bytes)
-        *out++ = Cp866Char(uchar(byte));
+        *out++ = cp866Char(uchar(byte));
     return text;
 }
 
@@ -43,8 +43,8 @@ QString OemToWin(const QString& text) {
     QString result(text.size(), Qt::Uninitialized);
     QChar* out = result.data();
     for (const QChar c : text) {
-        const int byte = Cp1251Byte(c);
-        *out++ = byte < 0 ? c : Cp866Char(uchar(byte));
+        const int byte = cp1251Byte(c);
+        *out++ = byte < 0 ? c : cp866Char(uchar(byte));
     }
     return result;
 }

@@ -7,8 +7,8 @@
 // CP866, the Cyrillic DOS code page. The lower half is ASCII; the box-drawing and other signs of the
 // upper half decode to their real Unicode characters.
 
-QChar Cp866Char(uchar byte);
-QString Cp866Decode(const QByteArray& bytes);
+QChar cp866Char(uchar byte);
+QString cp866Decode(const QByteArray& bytes);
 
 // Text that was read as Windows-1251 but holds CP866 bytes, turned into the text those bytes mean. Each
 // character is taken as its Windows-1251 byte and read as CP866; the result has the input's length,

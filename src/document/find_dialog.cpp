@@ -62,9 +62,9 @@ Form2::Form2(TextView& view, int& lastFindPos, double twipsPerPixel)
     command1_->setObjectName("Command1");
     command1_->setAutoDefault(false);
     place(command1_, 3720, 120, 855, 350);
-    setCommand1BackColor(ButtonFace());
+    setCommand1BackColor(buttonFace());
     describeCommand1();
-    connect(command1_, &QPushButton::clicked, this, &Form2::FindNext);
+    connect(command1_, &QPushButton::clicked, this, &Form2::findNext);
     // The font is fitted at the first show: the dialog is made hidden at the first caret move of every
     // start, where its font lookups would only slow the main window's appearance.
 }
@@ -74,7 +74,7 @@ void Form2::fitFont() {
     if (font().pointSizeF() <= 0)
         return;
     constexpr int buttonMargin = 8;
-    setFont(FitPointSize(
+    setFont(fitPointSize(
         font(), {{label1_->text(), label1_->width()}, {findNextCaption, command1_->width() - buttonMargin}}));
 }
 
@@ -88,11 +88,11 @@ void Form2::setCommand1BackColor(const QColor& colour) {
     command1_->setPalette(palette);
 }
 
-QColor Form2::ButtonFace() {
+QColor Form2::buttonFace() {
     return QApplication::palette("QPushButton").color(QPalette::Button);
 }
 
-void Form2::FindNext() {
+void Form2::findNext() {
     const QString what = text1_->text();
     // One past the caret, so that the hit just found is not found again.
     view_.Find(what, view_.SelStart() + 1);
@@ -110,7 +110,7 @@ void Form2::FindNext() {
 
 void Form2::Text1Click() {
     command1_->setText(findNextCaption);
-    setCommand1BackColor(ButtonFace());
+    setCommand1BackColor(buttonFace());
     describeCommand1();
 }
 
@@ -126,7 +126,7 @@ void Form2::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
     case Qt::Key_Enter:
     case Qt::Key_Return:
-        FindNext();
+        findNext();
         break;
     case Qt::Key_Escape:
         close();
@@ -170,7 +170,7 @@ void Form2::closeEvent(QCloseEvent* event) {
     QWidget::closeEvent(event);
     if (!event->isAccepted())
         return;
-    emit Unloaded();
+    emit unloaded();
     view_.SetFocus();
 }
 
@@ -185,35 +185,35 @@ FindDialogHost::~FindDialogHost() {
     delete dialog_.data();
 }
 
-Form2& FindDialogHost::Ensure() {
+Form2& FindDialogHost::ensure() {
     if (!dialog_) {
         // Topmost comes with the window flags of the new dialog; then the keyboard switch, before it is
         // first shown.
         auto* dialog = new Form2(view_, lastFindPos_, twipsPerPixel_);
         // A closed dialog waits for deferred deletion; from its close on it is no longer ours to reuse.
-        connect(dialog, &Form2::Unloaded, this, [this, dialog] {
+        connect(dialog, &Form2::unloaded, this, [this, dialog] {
             if (dialog_ == dialog)
                 dialog_ = nullptr;
         });
         dialog_ = dialog;
         // A desktop that refuses the switch leaves the layout as it was; the dialog works all the same.
         if (activateRussianKeyboard_)
-            Contained(activateRussianKeyboard_);
+            contained(activateRussianKeyboard_);
     }
     return *dialog_;
 }
 
-void FindDialogHost::ShowFindDialog() {
-    Form2& dialog = Ensure();
+void FindDialogHost::showFindDialog() {
+    Form2& dialog = ensure();
     dialog.show();
     dialog.raise();
     dialog.activateWindow();
 }
 
-void FindDialogHost::OnSelChange() {
-    Ensure().Command1()->setText(findNextCaption);
+void FindDialogHost::onSelChange() {
+    ensure().Command1()->setText(findNextCaption);
 }
 
-void FindDialogHost::CloseFindDialog() {
+void FindDialogHost::closeFindDialog() {
     delete dialog_.data();
 }

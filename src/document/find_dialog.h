@@ -28,14 +28,14 @@ public:
     QColor Command1BackColor() const;
     void setCommand1BackColor(const QColor& colour);
     // The system's button-face colour, the button's colour at creation.
-    static QColor ButtonFace();
+    static QColor buttonFace();
 
     // The Click of Command1.
-    void FindNext();
+    void findNext();
 
 signals:
     // The dialog is closing and will be destroyed.
-    void Unloaded();
+    void unloaded();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -70,21 +70,21 @@ public:
     ~FindDialogHost() override;
 
     // The find command: shows the dialog, or brings it to the front when it is open.
-    void ShowFindDialog();
+    void showFindDialog();
     // Second step of the selection-change handler: Command1's caption becomes "Find Next"; creates the
     // dialog, hidden, when there is none.
-    void OnSelChange();
+    void onSelChange();
     // Shutdown: the dialog goes before the main window.
-    void CloseFindDialog();
+    void closeFindDialog();
 
     // The dialog, or nullptr while there is none.
-    Form2* Dialog() const { return dialog_; }
+    Form2* dialog() const { return dialog_; }
 
     int LastFindPos() const { return lastFindPos_; }
     void setLastFindPos(int offset) { lastFindPos_ = offset; }
 
 private:
-    Form2& Ensure();
+    Form2& ensure();
 
     TextView& view_;
     std::function<void()> activateRussianKeyboard_;

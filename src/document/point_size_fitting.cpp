@@ -8,7 +8,7 @@ namespace {
 constexpr double kStep = 0.5;
 } // namespace
 
-QFont FitPointSize(const QFont& start, const QList<CaptionRoom>& captions, double smallestPoints) {
+QFont fitPointSize(const QFont& start, const QList<CaptionRoom>& captions, double smallestPoints) {
     const double startPoints = start.pointSizeF();
     if (startPoints <= 0)
         return start;

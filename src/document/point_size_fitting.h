@@ -16,4 +16,4 @@ struct CaptionRoom {
 // desktop font their captions are cut, so the font shrinks: the result is the largest of start, start less
 // half a point, less a point, ... (never below smallestPoints) at which every caption fits its room, and
 // the smallest of them when none fits. A font given in pixels, not points, is returned as it is.
-QFont FitPointSize(const QFont& start, const QList<CaptionRoom>& captions, double smallestPoints = 6.0);
+QFont fitPointSize(const QFont& start, const QList<CaptionRoom>& captions, double smallestPoints = 6.0);

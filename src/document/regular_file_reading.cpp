@@ -34,7 +34,7 @@ QString reasonOf(int error) {
     case EIO:
         return QStringLiteral("ошибка ввода-вывода");
     default:
-        return SystemErrorText(error);
+        return systemErrorText(error);
     }
 }
 
@@ -104,7 +104,7 @@ bool FileBytes::reserve(qint64 capacity) {
     return true;
 }
 
-FileBytes ReadRegularFile(const QString& path, qint64 maxSize) {
+FileBytes readRegularFile(const QString& path, qint64 maxSize) {
     const auto notFound = [&] {
         return RuntimeError(RuntimeError::FileNotFound, QStringLiteral("Файл не найден: ") + path);
     };
@@ -132,10 +132,10 @@ FileBytes ReadRegularFile(const QString& path, qint64 maxSize) {
         accessError(kindOf(opened.st_mode), path);
     if (opened.st_size > maxSize)
         tooLarge(maxSize, path);
-    return ReadToEnd(file.get(), opened.st_size, maxSize, path);
+    return readToEnd(file.get(), opened.st_size, maxSize, path);
 }
 
-FileBytes ReadToEnd(int descriptor, qint64 expectedSize, qint64 maxSize, const QString& path) {
+FileBytes readToEnd(int descriptor, qint64 expectedSize, qint64 maxSize, const QString& path) {
     const auto outOfMemory = [&] {
         return RuntimeError(OutOfMemory, QStringLiteral("Недостаточно памяти для файла: ") + path);
     };

@@ -22,7 +22,7 @@ public:
     QByteArray bytes() const { return QByteArray::fromRawData(data_, size_); }
 
 private:
-    friend FileBytes ReadToEnd(int descriptor, qint64 expectedSize, qint64 maxSize, const QString& path);
+    friend FileBytes readToEnd(int descriptor, qint64 expectedSize, qint64 maxSize, const QString& path);
     // Room for at least capacity bytes, the first size_ kept; false when there is no memory for it.
     bool reserve(qint64 capacity);
 
@@ -36,9 +36,9 @@ private:
 // read. The file is opened so that one put in its place meanwhile cannot block either.
 // Raises RuntimeError 53 when nothing is at path (or a part of it is a file, not a folder), and 75 when
 // it is not a regular file, cannot be opened or read, or holds more than maxSize bytes.
-FileBytes ReadRegularFile(const QString& path, qint64 maxSize);
+FileBytes readRegularFile(const QString& path, qint64 maxSize);
 
 // Reads an open file to its end. expectedSize is what the file held when it was measured: room is taken
 // for that, and the file may since have grown or shrunk. More than maxSize bytes raise RuntimeError 75
 // naming path.
-FileBytes ReadToEnd(int descriptor, qint64 expectedSize, qint64 maxSize, const QString& path);
+FileBytes readToEnd(int descriptor, qint64 expectedSize, qint64 maxSize, const QString& path);

@@ -11,15 +11,15 @@
 namespace {
 
 // A plain widget is a "filler" to assistive technology; this one is the window's status bar.
-QAccessibleInterface* StatusBarFactory(const QString& className, QObject* object) {
+QAccessibleInterface* statusBarFactory(const QString& className, QObject* object) {
     if (className == QLatin1String("StatusBar") && object && object->isWidgetType())
         return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::StatusBar);
     return nullptr;
 }
 
-void InstallStatusBarAccessibility() {
+void installStatusBarAccessibility() {
     static const bool installed = [] {
-        QAccessible::installFactory(StatusBarFactory);
+        QAccessible::installFactory(statusBarFactory);
         return true;
     }();
     Q_UNUSED(installed);
@@ -50,7 +50,7 @@ StatusBar::StatusBar(TextView& view, QWidget* parent, double twipsPerPixel)
     , view_(view)
     , twipsPerPixel_(twipsPerPixel > 0 ? twipsPerPixel : 15.0) {
     setObjectName("Picture2");
-    InstallStatusBarAccessibility();
+    installStatusBarAccessibility();
     setAccessibleName(QStringLiteral("Строка состояния"));
     setFixedHeight(toPixels(PanelHeight));
     for (int i = 0; i < 4; ++i) {
@@ -76,7 +76,7 @@ void StatusBar::fitFont() {
     if (font().pointSizeF() <= 0)
         return;
     const int room = labels_[0]->contentsRect().width();
-    setFont(FitPointSize(
+    setFont(fitPointSize(
         font(), {{QStringLiteral(" All Lines - 8888888"), room}, {QStringLiteral(" Sel 88888888"), room}}));
 }
 
@@ -86,12 +86,12 @@ QLabel* StatusBar::Label1(int index) const {
 
 void StatusBar::RefreshStatus(const QString& fileLabel, const QString& codePageTag) {
     labels_[3]->setText(codePageTag);
-    labels_[0]->setText(QStringLiteral(" All Lines - ") + QString::number(LineCount(view_)));
+    labels_[0]->setText(QStringLiteral(" All Lines - ") + QString::number(lineCount(view_)));
     labels_[1]->setText(QStringLiteral(" Sel ") + QString::number(view_.SelStart()));
     labels_[2]->setText(fileLabel);
 }
 
-void StatusBar::OnSelChange() {
+void StatusBar::onSelChange() {
     labels_[1]->setText(QStringLiteral(" Sel ") + QString::number(view_.SelStart()));
 }
 
@@ -103,10 +103,10 @@ void StatusBar::setFileLabelWidth(int twips) {
     labels_[2]->resize(qMax(0, toPixels(twips)), labels_[2]->height());
 }
 
-int StatusBar::LineCount(const TextView& view) {
+int StatusBar::lineCount(const TextView& view) {
     // The view keeps every line break as a block boundary and reads it back as CR LF, so the pieces
     // between CR LF pairs are its blocks; counting them needs no copy of the text.
-    if (view.TextLength() == 0)
+    if (view.textLength() == 0)
         return 0;
     return view.document()->blockCount();
 }

@@ -8,7 +8,7 @@ class TextView;
 // Picture2: the strip along the bottom of the main window with four facts about the document in
 // Label1(0) (line count), Label1(1) (caret), Label1(3) (code-page tag) and Label1(2) (file label).
 // Places and sizes are kept in twips and drawn at twipsPerPixel (15 at 96 dots per inch). The owner docks
-// the panel to the bottom and binds the view's SelChange to OnSelChange.
+// the panel to the bottom and binds the view's SelChange to onSelChange.
 class StatusBar : public QWidget {
     Q_OBJECT
 public:
@@ -29,11 +29,11 @@ public:
     void setFileLabelWidth(int twips);
 
     // Pieces of the view's text split at every CR LF: 0 for an empty text.
-    static int LineCount(const TextView& view);
+    static int lineCount(const TextView& view);
 
 public slots:
     // First step of the selection-change handler: " Sel " and the caret.
-    void OnSelChange();
+    void onSelChange();
 
 private:
     int toPixels(int twips) const;

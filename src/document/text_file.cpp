@@ -18,38 +18,38 @@ void requirePlainText(int fileType) {
                            QStringLiteral("Недопустимый вызов процедуры: тип файла %1").arg(fileType));
 }
 
-// UTF-8 when the bytes read as a UTF-8 text (see DecodeUtf8Text); else Windows-1251, the code page of the
+// UTF-8 when the bytes read as a UTF-8 text (see decodeUtf8Text); else Windows-1251, the code page of the
 // files the program is made for.
 QString decodeFile(const QByteArray& bytes, bool* utf8,
                    const std::function<QString(const QByteArray&)>& decodeSingleByte) {
-    std::optional<QString> text = DecodeUtf8Text(bytes);
+    std::optional<QString> text = decodeUtf8Text(bytes);
     *utf8 = text.has_value();
     if (text)
         return *std::move(text);
-    return decodeSingleByte ? decodeSingleByte(bytes) : Cp1251Decode(bytes);
+    return decodeSingleByte ? decodeSingleByte(bytes) : cp1251Decode(bytes);
 }
 
 } // namespace
 
-TextFile ReadTextFile(const QString& path, int fileType,
+TextFile readTextFile(const QString& path, int fileType,
                       const std::function<QString(const QByteArray&)>& decodeSingleByte) {
     requirePlainText(fileType);
     TextFile file;
-    const FileBytes bytes = ReadRegularFile(path, MaxTextFileSize);
+    const FileBytes bytes = readRegularFile(path, MaxTextFileSize);
     file.text = decodeFile(bytes.bytes(), &file.utf8, decodeSingleByte);
     return file;
 }
 
-void LoadTextFile(TextView& view, const QString& path, int fileType) {
-    const TextFile file = ReadTextFile(path, fileType);
+void loadTextFile(TextView& view, const QString& path, int fileType) {
+    const TextFile file = readTextFile(path, fileType);
     view.setLoadedText(file.text, file.utf8);
 }
 
-void SaveTextFile(const TextView& view, const QString& path, int fileType) {
+void saveTextFile(const TextView& view, const QString& path, int fileType) {
     requirePlainText(fileType);
-    WriteFileSafely(path, Cp1251Encode(view.Text()));
+    writeFileSafely(path, cp1251Encode(view.Text()));
 }
 
-void SaveTextFileUtf8(const TextView& view, const QString& path) {
-    WriteFileSafely(path, view.Text().toUtf8());
+void saveTextFileUtf8(const TextView& view, const QString& path) {
+    writeFileSafely(path, view.Text().toUtf8());
 }

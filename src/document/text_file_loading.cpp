@@ -31,7 +31,7 @@ const QString LoadingLabel = QStringLiteral(" Загрузка…");
 
 // The start of a text as the view's Text() would read it: every line break (CR LF, a lone CR or LF) as
 // CR LF. Only the first characters, enough for the code-page sample.
-QString AsTheViewReadsIt(const QString& text) {
+QString asTheViewReadsIt(const QString& text) {
     QString sample = text.left(CodePageSampleLength + 1);
     sample.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     sample.replace(QLatin1Char('\r'), QLatin1Char('\n'));
@@ -58,7 +58,7 @@ TextFileLoading::~TextFileLoading() = default;
 // The code page is told from the sample before the text is decoded, and a DOS text is read as CP866 at
 // once, which is what OemToWin makes of its Windows-1251 reading: a long text is decoded once.
 BackgroundLoad::FileText
-TextFileLoading::ReadFileText(const QString& path,
+TextFileLoading::readFileText(const QString& path,
                               const std::function<std::optional<BookText>(const QString&)>& readBook) {
     BackgroundLoad::FileText result;
     // A book is plain text already, in no code page.
@@ -71,10 +71,10 @@ TextFileLoading::ReadFileText(const QString& path,
     }
     const auto decode = [&result](const QByteArray& bytes) {
         const QByteArray sample = bytes.first(qMin<qsizetype>(bytes.size(), CodePageSampleLength + 1));
-        result.tag = DetectCodePage(AsTheViewReadsIt(Cp1251Decode(sample)));
-        return result.tag == QStringLiteral("DOS") ? Cp866Decode(bytes) : Cp1251Decode(bytes);
+        result.tag = detectCodePage(asTheViewReadsIt(cp1251Decode(sample)));
+        return result.tag == QStringLiteral("DOS") ? cp866Decode(bytes) : cp1251Decode(bytes);
     };
-    TextFile file = ReadTextFile(path, 1, decode);
+    TextFile file = readTextFile(path, 1, decode);
     result.text = std::move(file.text);
     result.utf8 = file.utf8;
     if (file.utf8)
@@ -88,7 +88,7 @@ void TextFileLoading::startLoad(const QString& path, Purpose purpose) {
         dropLoad();
     QTextCharFormat format;
     if (purpose == Purpose::Open)
-        format = RTB1.lookFor([&] { Contained([&] { wiring_.applySavedAppearance(); }); });
+        format = RTB1.lookFor([&] { contained([&] { wiring_.applySavedAppearance(); }); });
     else
         format = RTB1.currentCharFormat(); // the look that startup put on the emptied view
     purpose_ = purpose;
@@ -98,10 +98,10 @@ void TextFileLoading::startLoad(const QString& path, Purpose purpose) {
     std::optional<BackgroundLoad::CaretPlace> preview;
     if (purpose == Purpose::Reopen) {
         preview.emplace();
-        Contained([&] { *preview = CLng(wiring_.readSetting(QStringLiteral("Zkl"))); });
+        contained([&] { *preview = CLng(wiring_.readSetting(QStringLiteral("Zkl"))); });
     }
     const auto reader = [readBook = wiring_.readBook](const QString& file) {
-        return ReadFileText(file, readBook);
+        return readFileText(file, readBook);
     };
     load_ = std::make_unique<BackgroundLoad>(path, reader, format, RTB1.documentDefaults(), preview);
     connect(load_.get(), &BackgroundLoad::Done, this, &TextFileLoading::onLoadDone);
@@ -135,7 +135,7 @@ bool TextFileLoading::showFirstScreen(BackgroundLoad::Result& result) {
         wiring_.leavingText();
     BackgroundLoad::Preview& preview = result.preview;
     bool adopted = false;
-    Contained([&] {
+    contained([&] {
         RTB1.adoptDocument(std::move(preview.document), result.utf8, load_->format());
         adopted = true;
     });
@@ -144,20 +144,20 @@ bool TextFileLoading::showFirstScreen(BackgroundLoad::Result& result) {
     previewShown_ = true;
     if (purpose_ == Purpose::Open) {
         // The text shown is the new file's: the status bar names it (a text kept at closing is this one).
-        Contained([&] {
+        contained([&] {
             status_.RefreshStatus(load_->path(), result.tag);
             status_.Label1(0)->setText(LoadingLabel);
         });
         return true;
     }
     // As the whole text will: selected first (which scrolls to its end), then the caret placed.
-    Contained([&] {
+    contained([&] {
         RTB1.setSelStart(0);
-        RTB1.setSelLength(RTB1.TextLength());
+        RTB1.setSelLength(RTB1.textLength());
         RTB1.setSelStart(preview.selStart);
         RTB1.setSelLength(preview.selLength);
     });
-    Contained(
+    contained(
         [&] { status_.Label1(1)->setText(QStringLiteral(" Sel ") + QString::number(preview.textSelStart)); });
     return true;
 }
@@ -180,13 +180,13 @@ void TextFileLoading::finishLoad(bool shown, const QString& reason) {
     endLoad();
 }
 
-void TextFileLoading::CancelLoading() {
+void TextFileLoading::cancelLoading() {
     if (!load_)
         return;
     // They were meant for a text that will not come.
     waiting_.clear();
     dropLoad();
-    emit LoadFinished();
+    emit loadFinished();
 }
 
 void TextFileLoading::dropLoad() {
@@ -194,16 +194,16 @@ void TextFileLoading::dropLoad() {
     load_.reset();
     // A piece of the text is no text to keep: it would be read, edited and stored as if it were the file.
     if (std::exchange(previewShown_, false))
-        Contained([&] { RTB1.setText(QString()); });
+        contained([&] { RTB1.setText(QString()); });
     progressTimer_.stop();
     caretPending_ = false;
     RTB1.setEditable(editableBefore_);
     // The status bar said that a file was loading; it tells what is shown again.
-    Contained([&] { status_.RefreshStatus(status_.Label1(2)->text(), status_.Label1(3)->text()); });
+    contained([&] { status_.RefreshStatus(status_.Label1(2)->text(), status_.Label1(3)->text()); });
 }
 
 void TextFileLoading::endLoad() {
-    emit LoadFinished();
+    emit loadFinished();
     // A command run here may start another load; those queued after it wait for that one.
     while (!waiting_.empty() && !load_) {
         const auto command = std::move(waiting_.front().second);
@@ -212,7 +212,7 @@ void TextFileLoading::endLoad() {
     }
 }
 
-void TextFileLoading::WhenLoaded(int id, std::function<void()> command) {
+void TextFileLoading::whenLoaded(int id, std::function<void()> command) {
     if (!load_) {
         command();
         return;
@@ -223,17 +223,17 @@ void TextFileLoading::WhenLoaded(int id, std::function<void()> command) {
     waiting_.emplace_back(id, std::move(command));
 }
 
-void TextFileLoading::DropWaiting(int id) {
+void TextFileLoading::dropWaiting(int id) {
     std::erase_if(waiting_, [id](const auto& waiting) { return waiting.first == id; });
 }
 
 void TextFileLoading::OpenCommand() {
-    Contained([&] { keyboard_.ActivateKeyboardLayout(KeyboardLayout::Russian, 0); });
+    contained([&] { keyboard_.ActivateKeyboardLayout(KeyboardLayout::Russian, 0); });
     CdlgEx* dialog = nullptr;
-    Contained([&] { dialog = &wiring_.dialog(); });
+    contained([&] { dialog = &wiring_.dialog(); });
     if (!dialog)
         return;
-    Contained([&] { dialog->setInitDir(wiring_.readSetting(QStringLiteral("Pd"))); });
+    contained([&] { dialog->setInitDir(wiring_.readSetting(QStringLiteral("Pd"))); });
     try {
         dialog->ShowOpen();
     } catch (const RuntimeError& error) {
@@ -244,17 +244,17 @@ void TextFileLoading::OpenCommand() {
     }
     if (dialog->LastResult() == 0)
         return;
-    OpenFile(dialog->FileName());
+    openFile(dialog->FileName());
 }
 
-void TextFileLoading::OpenFile(const QString& path) {
+void TextFileLoading::openFile(const QString& path) {
     startLoad(path, Purpose::Open);
 }
 
 void TextFileLoading::finishOpen(const QString& chosen, bool shown, const QString& reason) {
     if (!shown) {
         // Running on with the old text would name a file that is not shown, and lose a pasted text.
-        Contained([&] { status_.RefreshStatus(status_.Label1(2)->text(), status_.Label1(3)->text()); });
+        contained([&] { status_.RefreshStatus(status_.Label1(2)->text(), status_.Label1(3)->text()); });
         messageBox_.Show(QStringLiteral("Не удалось открыть файл\n%1\n%2").arg(chosen, reason),
                          QStringLiteral("Vocalibrum"), MessageBox::Warning);
         return;
@@ -262,29 +262,29 @@ void TextFileLoading::finishOpen(const QString& chosen, bool shown, const QStrin
     CurrentFile = chosen;
     // The stored look went on the whole text as it went in, rather than on a selection of all of it
     // afterwards: the same outcome without a second pass over a long text.
-    Contained([&] { RTB1.setSelStart(0); });
+    contained([&] { RTB1.setSelStart(0); });
     CodePageTag = arrivingTag_;
-    Contained([&] { status_.RefreshStatus(CurrentFile, CodePageTag); });
+    contained([&] { status_.RefreshStatus(CurrentFile, CodePageTag); });
     for (const auto& enable : wiring_.enableCommands)
-        Contained(enable);
+        contained(enable);
     // The dialog does not move the current folder here, so the chosen file's folder is stored itself.
-    Contained([&] { wiring_.writeSetting(QStringLiteral("Pd"), QFileInfo(CurrentFile).absolutePath()); });
-    Contained([&] { wiring_.writeSetting(QStringLiteral("Full"), CurrentFile); });
+    contained([&] { wiring_.writeSetting(QStringLiteral("Pd"), QFileInfo(CurrentFile).absolutePath()); });
+    contained([&] { wiring_.writeSetting(QStringLiteral("Full"), CurrentFile); });
     if (wiring_.fileShown)
         wiring_.fileShown(CurrentFile, true);
 }
 
-void TextFileLoading::ReopenLastFile() {
+void TextFileLoading::reopenLastFile() {
     CurrentFile = wiring_.readSetting(QStringLiteral("Full"));
     RTB1.setText(QString());
     // The whole (empty) text is selected, so that the look that follows reaches the text to come.
     RTB1.setSelStart(0);
-    RTB1.setSelLength(RTB1.TextLength());
+    RTB1.setSelLength(RTB1.textLength());
     if (CurrentFile.isEmpty())
         throw RuntimeError(RuntimeError::FileNotFound, QStringLiteral("Файл не найден: "));
 }
 
-void TextFileLoading::DetectAndConvert() {
+void TextFileLoading::detectAndConvert() {
     // The code page is told as the file is read; until then the empty view is a Windows text.
     CodePageTag = QStringLiteral("WIN");
     if (!CurrentFile.isEmpty())
@@ -296,7 +296,7 @@ void TextFileLoading::finishReopen(bool shown) {
     // that will have it is not selected whole first (which on a long text takes a while).
     std::optional<int> caret;
     if (std::exchange(caretPending_, false))
-        Contained([&] { caret = CLng(wiring_.readSetting(QStringLiteral("Zkl"))); });
+        contained([&] { caret = CLng(wiring_.readSetting(QStringLiteral("Zkl"))); });
     // A negative one is refused by the view, as when it is set.
     if (caret && *caret < 0)
         caret.reset();
@@ -305,34 +305,34 @@ void TextFileLoading::finishReopen(bool shown) {
         CodePageTag = arrivingTag_;
         // A DOS text was replaced by its conversion, which leaves the caret at the start.
         if (!caret && CodePageTag != QStringLiteral("DOS")) {
-            Contained([&] {
+            contained([&] {
                 RTB1.setSelStart(0);
-                RTB1.setSelLength(RTB1.TextLength());
+                RTB1.setSelLength(RTB1.textLength());
             });
         }
     }
     if (caret)
-        Contained([&] { RTB1.setSelStart(*caret); });
-    Contained([&] { status_.RefreshStatus(CurrentFile, CodePageTag); });
+        contained([&] { RTB1.setSelStart(*caret); });
+    contained([&] { status_.RefreshStatus(CurrentFile, CodePageTag); });
     if (shown && wiring_.fileShown)
         wiring_.fileShown(CurrentFile, false);
 }
 
-void TextFileLoading::RestoreCaret() {
-    if (Loading() && purpose_ == Purpose::Reopen) {
+void TextFileLoading::restoreCaret() {
+    if (loading() && purpose_ == Purpose::Reopen) {
         caretPending_ = true;
         return;
     }
     RTB1.setSelStart(CLng(wiring_.readSetting(QStringLiteral("Zkl"))));
 }
 
-void TextFileLoading::RefreshStatusForFile() {
+void TextFileLoading::refreshStatusForFile() {
     status_.RefreshStatus(CurrentFile, CodePageTag);
-    if (Loading())
+    if (loading())
         status_.Label1(0)->setText(LoadingLabel);
 }
 
-void TextFileLoading::EnableCommands() {
+void TextFileLoading::enableCommands() {
     for (const auto& enable : wiring_.enableCommands)
-        Contained(enable);
+        contained(enable);
 }

@@ -26,8 +26,8 @@ class TextView;
 // around it in slices on the window's thread (TextArrival): the window goes on meanwhile. Until the file
 // is read the view shows what it showed (the open command) or nothing (startup); until the whole text is
 // in it takes no edits, the status bar says that the file is loading, with how far it has come once
-// that takes longer than a moment, the commands that need the whole text wait for it (WhenLoaded), and
-// those that replace it give the loading up (CancelLoading).
+// that takes longer than a moment, the commands that need the whole text wait for it (whenLoaded), and
+// those that replace it give the loading up (cancelLoading).
 class TextFileLoading : public QObject {
     Q_OBJECT
 public:
@@ -50,7 +50,7 @@ public:
         // The view's text is about to give way to a file that has been read; until fileShown the view
         // holds only a part of the new one. May be empty.
         std::function<void()> leavingText;
-        // A file is in the view, the whole of it: opened (by the open command or OpenFile, once all its
+        // A file is in the view, the whole of it: opened (by the open command or openFile, once all its
         // steps have run) or reopened at startup (once its caret is restored). May be empty.
         std::function<void(const QString& path, bool opened)> fileShown;
     };
@@ -70,37 +70,37 @@ public:
     void OpenCommand();
     // The open command's steps after the dialog, for a file chosen elsewhere (the command line, a drop,
     // the recent files); the keyboard stays as it is, since nothing is typed.
-    void OpenFile(const QString& path);
+    void openFile(const QString& path);
 
     // The reopening at startup, as the startup sequence places its steps. The file is read in the
-    // background from DetectAndConvert on; the caret and the status bar follow when it is in.
-    void ReopenLastFile();       // contained
-    void DetectAndConvert();     // not contained
-    void RestoreCaret();         // contained
-    void RefreshStatusForFile(); // contained
-    void EnableCommands();       // each contained
+    // background from detectAndConvert on; the caret and the status bar follow when it is in.
+    void reopenLastFile();       // contained
+    void detectAndConvert();     // not contained
+    void restoreCaret();         // contained
+    void refreshStatusForFile(); // contained
+    void enableCommands();       // each contained
 
     // Whether a file is being read in (until the whole text is in the view).
-    bool Loading() const { return load_ != nullptr; }
+    bool loading() const { return load_ != nullptr; }
     // Runs command now, or once the file being read in is in (or has failed); a command that waits
     // already is not queued twice. Commands run in the order they were given.
-    void WhenLoaded(int id, std::function<void()> command);
+    void whenLoaded(int id, std::function<void()> command);
     // The command given under id no longer waits (a stop given before the text is in: no reading starts).
-    void DropWaiting(int id);
+    void dropWaiting(int id);
     // Gives up the file being read in: the view keeps what it shows, and the commands that waited for
     // it are dropped.
-    void CancelLoading();
+    void cancelLoading();
 
-    // How a file's bytes become the view's text: UTF-8 when they are (see DecodeUtf8Text), else
+    // How a file's bytes become the view's text: UTF-8 when they are (see decodeUtf8Text), else
     // Windows-1251 or, when the first 200 characters say so, CP866, decoded once. Safe on any thread.
     // A book goes through readBook (see Wiring), and its tag is its format.
     static BackgroundLoad::FileText
-    ReadFileText(const QString& path,
+    readFileText(const QString& path,
                  const std::function<std::optional<BookText>(const QString&)>& readBook = {});
 
 signals:
     // The file being read in is in, or could not be read, or was given up.
-    void LoadFinished();
+    void loadFinished();
 
 private:
     enum class Purpose { Reopen, Open };

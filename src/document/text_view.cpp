@@ -20,7 +20,7 @@
 namespace {
 
 constexpr QChar paragraphSeparator = QChar::ParagraphSeparator;
-// IndexOf starts with a small window (the hit is usually near) and widens it up to the largest.
+// indexOf starts with a small window (the hit is usually near) and widens it up to the largest.
 constexpr int firstWindow = 256;
 constexpr int largestWindow = 16384;
 constexpr int findWindow = 8192;
@@ -83,7 +83,7 @@ int TextView::offsetOf(int position) const {
 
 TextView::Place TextView::placeOf(int offset) const {
     const QTextDocument* doc = document();
-    offset = qBound(0, offset, TextLength());
+    offset = qBound(0, offset, textLength());
     const int lastPosition = doc->characterCount() - 1;
     const auto blockAt = [doc, lastPosition](int position) {
         return doc->findBlock(qBound(0, position, lastPosition)).blockNumber();
@@ -159,7 +159,7 @@ void TextView::setText(const QString& text) {
     changeSelection([&] { setPlainText(text); }, true);
 }
 
-int TextView::TextLength() const {
+int TextView::textLength() const {
     // Every block but the last ends in a break of two characters; characterCount() counts one separator
     // per block, the last one included.
     const QTextDocument* doc = document();
@@ -194,7 +194,7 @@ void TextView::setSelLength(int length) {
     if (length < 0)
         invalidPropertyValue(QStringLiteral("SelLength %1").arg(length));
     const int start = SelStart();
-    selectOffsets(start, int(qMin<qint64>(qint64(start) + length, TextLength())));
+    selectOffsets(start, int(qMin<qint64>(qint64(start) + length, textLength())));
 }
 
 QString TextView::SelText() const {
@@ -202,8 +202,8 @@ QString TextView::SelText() const {
     return withCrLf(cursor.selectedText());
 }
 
-QString TextView::TextBetween(int from, int to) const {
-    const int length = TextLength();
+QString TextView::textBetween(int from, int to) const {
+    const int length = textLength();
     from = qBound(0, from, length);
     to = qBound(0, to, length);
     if (to <= from)
@@ -219,17 +219,17 @@ QString TextView::TextBetween(int from, int to) const {
     return text;
 }
 
-int TextView::IndexOf(QChar c, int from) const {
-    return IndexOf(c, from, TextLength());
+int TextView::indexOf(QChar c, int from) const {
+    return indexOf(c, from, textLength());
 }
 
-int TextView::IndexOf(QChar c, int from, int to) const {
-    const int length = qMin(to, TextLength());
+int TextView::indexOf(QChar c, int from, int to) const {
+    const int length = qMin(to, textLength());
     int start = qMax(0, from);
     int window = firstWindow;
     while (start < length) {
         const int end = int(qMin<qint64>(qint64(start) + window, length));
-        const qsizetype hit = TextBetween(start, end).indexOf(c);
+        const qsizetype hit = textBetween(start, end).indexOf(c);
         if (hit >= 0)
             return start + int(hit);
         start = end;
@@ -238,12 +238,12 @@ int TextView::IndexOf(QChar c, int from, int to) const {
     return -1;
 }
 
-int TextView::LastIndexOf(QChar c, int from) const {
-    int end = qMin(from, TextLength() - 1) + 1;
+int TextView::lastIndexOf(QChar c, int from) const {
+    int end = qMin(from, textLength() - 1) + 1;
     int window = firstWindow;
     while (end > 0) {
         const int start = qMax(0, end - window);
-        const qsizetype hit = TextBetween(start, end).lastIndexOf(c);
+        const qsizetype hit = textBetween(start, end).lastIndexOf(c);
         if (hit >= 0)
             return start + int(hit);
         end = start;
@@ -257,13 +257,13 @@ int TextView::LastIndexOf(QChar c, int from) const {
 int TextView::Find(const QString& what, int start) {
     if (what.isEmpty())
         return -1;
-    const int length = TextLength();
+    const int length = textLength();
     const int size = int(what.size());
     const int window = qMax(findWindow, 2 * size);
     int from = qMax(0, start);
     while (qint64(from) + size <= length) {
         const int end = int(qMin<qint64>(qint64(from) + window, length));
-        const qsizetype hit = TextBetween(from, end).indexOf(what, 0, Qt::CaseInsensitive);
+        const qsizetype hit = textBetween(from, end).indexOf(what, 0, Qt::CaseInsensitive);
         if (hit >= 0) {
             const int offset = from + int(hit);
             selectOffsets(offset, offset + size);

@@ -17,7 +17,7 @@ class TextViewLayout;
 // RTB1: the document view. Offsets are 0-based into Text(), in which every line break reads as CR LF
 // and counts as two characters. Any CR LF, lone LF or lone CR put into the view becomes one line break.
 //
-// The hot paths (reading chain, status bar, find) use TextLength, IndexOf, TextBetween and Find, which
+// The hot paths (reading chain, status bar, find) use textLength, indexOf, textBetween and Find, which
 // walk the document's blocks and never build the whole text; Text() is for the commands that need it all.
 class TextView : public QPlainTextEdit {
     Q_OBJECT
@@ -39,12 +39,12 @@ public:
     void setSelLength(int length);
     QString SelText() const;
 
-    // Puts a file's text (see ReadTextFile) into the view. The Sel… attributes that setLook sets reach
+    // Puts a file's text (see readTextFile) into the view. The Sel… attributes that setLook sets reach
     // the whole new text, as if set on a selection of all of it afterwards, but without a pass of their
     // own over it (a new text takes the attributes at the caret); afterwards the caret is at 0.
     void setLoadedText(const QString& text, bool utf8, const std::function<void()>& setLook = {});
 
-    // Takes a document from BuildViewDocument (made on any thread, now on the view's) in place of the
+    // Takes a document from buildViewDocument (made on any thread, now on the view's) in place of the
     // one shown, in one step. The view clears and counts every block of a document it takes (some
     // 200 ms for 100 MB), so a long text comes as a piece and the rest goes in with TextArrival. Caret
     // at 0, nothing selected; the text typed next takes the format the document was built with.
@@ -101,27 +101,27 @@ public:
     // which it leaves as it is. The view scrolls to keep it in sight. from < 0 removes it.
     void setWordMark(int from, int to);
     // The marked offsets; (-1, -1) when there is no mark.
-    std::pair<int, int> WordMark() const;
+    std::pair<int, int> wordMark() const;
     // Where the mark is drawn in the viewport, one rectangle a line; empty without a mark.
     QList<QRect> wordMarkRects() const;
 
     // Block-walking operations for the hot paths.
-    int TextLength() const;
+    int textLength() const;
     // Offset of the first c at offset from or later, -1 when there is none. '\r' and '\n' find the two
     // halves of line breaks.
-    int IndexOf(QChar c, int from) const;
+    int indexOf(QChar c, int from) const;
     // The same, looking no further than before offset to.
-    int IndexOf(QChar c, int from, int to) const;
+    int indexOf(QChar c, int from, int to) const;
     // Offset of the last c at offset from or before, -1 when there is none.
-    int LastIndexOf(QChar c, int from) const;
+    int lastIndexOf(QChar c, int from) const;
     // Text between two offsets, line breaks as CR LF. Offsets are clipped to the text; the result has
     // to - from characters (an offset between CR and LF cuts the break in two).
-    QString TextBetween(int from, int to) const;
+    QString textBetween(int from, int to) const;
 
     // Whether the text last loaded (setLoadedText, adoptDocument) was decoded as UTF-8 (false for
     // Windows-1251). A UTF-8 text must not go through the DOS detection: its no-break spaces would pass
     // for CP866 letters.
-    bool LoadedAsUtf8() const { return loadedAsUtf8_; }
+    bool loadedAsUtf8() const { return loadedAsUtf8_; }
 
     // While one lives, the Sel… attribute setters gather their changes, and the outermost one applies
     // them to the selection when it ends: one pass over a long text instead of one per attribute. Reads

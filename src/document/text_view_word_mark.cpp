@@ -16,20 +16,20 @@ namespace {
 constexpr int kLinesAbove = 2;
 constexpr qreal kPenWidth = 2.0;
 
-int Distance(const QColor& a, const QColor& b) {
+int distance(const QColor& a, const QColor& b) {
     return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
 }
 
 // The user chooses the background; the selection has the system's colour: the mark takes the colour
 // that stands out best from both.
-QColor MarkColour(const QPalette& palette) {
+QColor markColour(const QPalette& palette) {
     static const std::array<QColor, 3> candidates{QColor(255, 140, 0), QColor(220, 0, 170),
                                                   QColor(0, 170, 60)};
     const QColor base = palette.color(QPalette::Base);
     const QColor highlight = palette.color(QPalette::Highlight);
     return *std::max_element(candidates.begin(), candidates.end(), [&](const QColor& a, const QColor& b) {
-        return std::min(Distance(a, base), Distance(a, highlight)) <
-               std::min(Distance(b, base), Distance(b, highlight));
+        return std::min(distance(a, base), distance(a, highlight)) <
+               std::min(distance(b, base), distance(b, highlight));
     });
 }
 
@@ -56,7 +56,7 @@ void TextView::setWordMark(int from, int to) {
     viewport()->update();
 }
 
-std::pair<int, int> TextView::WordMark() const {
+std::pair<int, int> TextView::wordMark() const {
     if (wordMark_.isNull() || !wordMark_.hasSelection())
         return {-1, -1};
     return {offsetOf(wordMark_.selectionStart()), offsetOf(wordMark_.selectionEnd())};
@@ -116,7 +116,7 @@ void TextView::paintEvent(QPaintEvent* event) {
         return;
     QPainter painter(viewport());
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(MarkColour(palette()), kPenWidth));
+    painter.setPen(QPen(markColour(palette()), kPenWidth));
     painter.setBrush(Qt::NoBrush);
     for (const QRect& rect : rects)
         painter.drawRoundedRect(QRectF(rect).adjusted(-1, 0, 1, 0), 3, 3);

@@ -25,7 +25,7 @@ qsizetype pieceEnd(const QString& text, qsizetype from) {
 
 } // namespace
 
-std::unique_ptr<QTextDocument> BuildViewDocument(const QString& text, const QTextCharFormat& format,
+std::unique_ptr<QTextDocument> buildViewDocument(const QString& text, const QTextCharFormat& format,
                                                  const DocumentDefaults& defaults) {
     auto document = std::make_unique<QTextDocument>();
     document->setUndoRedoEnabled(false);

@@ -21,5 +21,5 @@ struct DocumentDefaults {
 // every line break of the text (CR LF, lone LF or CR) is a block break, as when the text is put into the
 // view, and every character has the given format, as if it had been set on a selection of the whole text
 // afterwards. The document belongs to the calling thread.
-std::unique_ptr<QTextDocument> BuildViewDocument(const QString& text, const QTextCharFormat& format,
+std::unique_ptr<QTextDocument> buildViewDocument(const QString& text, const QTextCharFormat& format,
                                                  const DocumentDefaults& defaults);

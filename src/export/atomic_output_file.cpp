@@ -20,12 +20,12 @@ constexpr qint64 kDirectWrite = 64 << 10;
 // it to be durable before the rename is short rather than the disk's time for the whole file.
 constexpr qint64 kWritebackBytes = 8 << 20;
 
-QByteArray Encoded(const QString& path) {
+QByteArray encoded(const QString& path) {
     return QFile::encodeName(path);
 }
 
 // ".name.1a2b3c4d.part": hidden, and recognisably ours.
-QString HiddenName(const QString& folder, const QString& name) {
+QString hiddenName(const QString& folder, const QString& name) {
     const QString random =
         QStringLiteral("%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
     return folder + QStringLiteral("/.") + name + u'.' + random + QStringLiteral(".part");
@@ -37,10 +37,10 @@ AtomicOutputFile::AtomicOutputFile(const QString& target)
     : target_(QFileInfo(target).absoluteFilePath()) {}
 
 AtomicOutputFile::~AtomicOutputFile() {
-    Discard();
+    discard();
 }
 
-QString AtomicOutputFile::ErrorText(const QString& path, int errorNumber) {
+QString AtomicOutputFile::errorText(const QString& path, int errorNumber) {
     const QString name = QDir::toNativeSeparators(path);
     const QString folder = QDir::toNativeSeparators(QFileInfo(path).absolutePath());
     switch (errorNumber) {
@@ -63,25 +63,25 @@ QString AtomicOutputFile::ErrorText(const QString& path, int errorNumber) {
     }
 }
 
-void AtomicOutputFile::Fail(int errorNumber) {
+void AtomicOutputFile::fail(int errorNumber) {
     if (error_.isEmpty())
-        error_ = ErrorText(target_, errorNumber);
+        error_ = errorText(target_, errorNumber);
 }
 
 bool AtomicOutputFile::Open() {
-    Discard();
+    discard();
     error_.clear();
     const QString folder = QFileInfo(target_).absolutePath();
     if (QFileInfo(target_).isDir()) {
-        Fail(EISDIR);
+        fail(EISDIR);
         return false;
     }
-    fd_ = ::open(Encoded(folder).constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0644);
+    fd_ = ::open(encoded(folder).constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0644);
     if (fd_ < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
         // The file system cannot hold an unnamed file: a hidden name beside the target instead.
         for (int attempt = 0; attempt < 16 && fd_ < 0; ++attempt) {
-            temporaryName_ = HiddenName(folder, QFileInfo(target_).fileName());
-            fd_ = ::open(Encoded(temporaryName_).constData(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0644);
+            temporaryName_ = hiddenName(folder, QFileInfo(target_).fileName());
+            fd_ = ::open(encoded(temporaryName_).constData(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0644);
             if (fd_ < 0 && errno != EEXIST)
                 break;
         }
@@ -89,7 +89,7 @@ bool AtomicOutputFile::Open() {
             temporaryName_.clear();
     }
     if (fd_ < 0) {
-        Fail(errno);
+        fail(errno);
         return false;
     }
     // An unnamed file gets its mode from open's argument less the umask, as a named one would.
@@ -101,7 +101,7 @@ bool AtomicOutputFile::Open() {
     return true;
 }
 
-bool AtomicOutputFile::Flush() {
+bool AtomicOutputFile::flush() {
     qsizetype done = 0;
     while (done < buffer_.size()) {
         const ssize_t written = ::pwrite(fd_, buffer_.constData() + done, size_t(buffer_.size() - done),
@@ -109,18 +109,18 @@ bool AtomicOutputFile::Flush() {
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0) {
-            Fail(written < 0 ? errno : ENOSPC);
+            fail(written < 0 ? errno : ENOSPC);
             return false;
         }
         done += written;
     }
-    StartWriteback(bufferStart_ + buffer_.size());
+    startWriteback(bufferStart_ + buffer_.size());
     bufferStart_ += buffer_.size();
     buffer_.clear();
     return true;
 }
 
-void AtomicOutputFile::StartWriteback(qint64 end) {
+void AtomicOutputFile::startWriteback(qint64 end) {
     if (end < writebackFrom_)
         return;
     if (end - writebackFrom_ < kWritebackBytes)
@@ -144,21 +144,21 @@ void AtomicOutputFile::StartWriteback(qint64 end) {
     writebackFrom_ = end;
 }
 
-void AtomicOutputFile::WaitForWriteback() {
+void AtomicOutputFile::waitForWriteback() {
     if (writeback_.joinable())
         writeback_.join();
 }
 
-qint64 AtomicOutputFile::Write(const char* data, qint64 size) {
+qint64 AtomicOutputFile::write(const char* data, qint64 size) {
     if (fd_ < 0 || failed())
         return 0;
     // The buffer holds one contiguous stretch starting where writing is.
     if (position_ != bufferStart_ + buffer_.size()) {
-        if (!Flush())
+        if (!flush())
             return 0;
         bufferStart_ = position_;
     }
-    if ((buffer_.size() + size > kBufferSize || size >= kDirectWrite) && !Flush())
+    if ((buffer_.size() + size > kBufferSize || size >= kDirectWrite) && !flush())
         return 0;
     if (size >= kDirectWrite) {
         qint64 done = 0;
@@ -167,12 +167,12 @@ qint64 AtomicOutputFile::Write(const char* data, qint64 size) {
             if (written < 0 && errno == EINTR)
                 continue;
             if (written <= 0) {
-                Fail(written < 0 ? errno : ENOSPC);
+                fail(written < 0 ? errno : ENOSPC);
                 return done;
             }
             done += written;
         }
-        StartWriteback(position_ + size);
+        startWriteback(position_ + size);
         position_ += size;
         bufferStart_ = position_;
         return size;
@@ -182,8 +182,8 @@ qint64 AtomicOutputFile::Write(const char* data, qint64 size) {
     return size;
 }
 
-qint64 AtomicOutputFile::Read(char* data, qint64 size) {
-    if (fd_ < 0 || !Flush())
+qint64 AtomicOutputFile::read(char* data, qint64 size) {
+    if (fd_ < 0 || !flush())
         return 0;
     bufferStart_ = position_;
     const ssize_t got = ::pread(fd_, data, size_t(size), off_t(position_));
@@ -194,7 +194,7 @@ qint64 AtomicOutputFile::Read(char* data, qint64 size) {
     return got;
 }
 
-qint64 AtomicOutputFile::Length() {
+qint64 AtomicOutputFile::length() {
     if (fd_ < 0)
         return 0;
     struct stat info {};
@@ -203,26 +203,26 @@ qint64 AtomicOutputFile::Length() {
     return qMax<qint64>(info.st_size, bufferStart_ + buffer_.size());
 }
 
-qint64 AtomicOutputFile::Seek(qint64 offset, int whence) {
+qint64 AtomicOutputFile::seek(qint64 offset, int whence) {
     qint64 base = 0;
     if (whence == SEEK_CUR)
         base = position_;
     else if (whence == SEEK_END)
-        base = Length();
+        base = length();
     if (base + offset < 0)
         return -1;
     position_ = base + offset;
     return position_;
 }
 
-bool AtomicOutputFile::Close() {
+bool AtomicOutputFile::close() {
     if (fd_ < 0)
         return !temporaryName_.isEmpty() && !failed();
-    if (failed() || !Flush())
+    if (failed() || !flush())
         return false;
-    WaitForWriteback();
+    waitForWriteback();
     if (::fsync(fd_) != 0) {
-        Fail(errno);
+        fail(errno);
         return false;
     }
     if (temporaryName_.isEmpty()) {
@@ -231,33 +231,33 @@ bool AtomicOutputFile::Close() {
         const QString folder = QFileInfo(target_).absolutePath();
         const QByteArray self = QStringLiteral("/proc/self/fd/%1").arg(fd_).toLatin1();
         for (int attempt = 0; attempt < 16 && temporaryName_.isEmpty(); ++attempt) {
-            const QString name = HiddenName(folder, QFileInfo(target_).fileName());
-            if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, Encoded(name).constData(),
+            const QString name = hiddenName(folder, QFileInfo(target_).fileName());
+            if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, encoded(name).constData(),
                          AT_SYMLINK_FOLLOW) == 0)
                 temporaryName_ = name;
             else if (errno != EEXIST) {
-                Fail(errno);
+                fail(errno);
                 return false;
             }
         }
         if (temporaryName_.isEmpty()) {
-            Fail(EEXIST);
+            fail(EEXIST);
             return false;
         }
     }
-    CloseDescriptor();
+    closeDescriptor();
     return true;
 }
 
-bool AtomicOutputFile::Commit(const QString& finalName) {
-    if (!Close())
+bool AtomicOutputFile::commit(const QString& finalName) {
+    if (!close())
         return false;
     const QString target = finalName.isEmpty() ? target_ : QFileInfo(finalName).absoluteFilePath();
     // Freeing a replaced file's blocks can take longer than writing its successor's last stretch: held
     // open, it is freed by the last close, on a thread of its own while the export finishes its work.
-    const int replaced = ::open(Encoded(target).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    if (::rename(Encoded(temporaryName_).constData(), Encoded(target).constData()) != 0) {
-        Fail(errno);
+    const int replaced = ::open(encoded(target).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (::rename(encoded(temporaryName_).constData(), encoded(target).constData()) != 0) {
+        fail(errno);
         if (replaced >= 0)
             ::close(replaced);
         return false;
@@ -267,7 +267,7 @@ bool AtomicOutputFile::Commit(const QString& finalName) {
     temporaryName_.clear();
     // The new name itself survives a power cut only once the folder is on the disk.
     const int folder =
-        ::open(Encoded(QFileInfo(target).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::open(encoded(QFileInfo(target).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder >= 0) {
         ::fsync(folder);
         ::close(folder);
@@ -275,17 +275,17 @@ bool AtomicOutputFile::Commit(const QString& finalName) {
     return true;
 }
 
-void AtomicOutputFile::CloseDescriptor() {
-    WaitForWriteback();
+void AtomicOutputFile::closeDescriptor() {
+    waitForWriteback();
     if (fd_ >= 0)
         ::close(fd_);
     fd_ = -1;
     buffer_ = QByteArray();
 }
 
-void AtomicOutputFile::Discard() {
-    CloseDescriptor();
+void AtomicOutputFile::discard() {
+    closeDescriptor();
     if (!temporaryName_.isEmpty())
-        ::unlink(Encoded(temporaryName_).constData());
+        ::unlink(encoded(temporaryName_).constData());
     temporaryName_.clear();
 }

@@ -23,34 +23,34 @@ public:
     QString target() const { return target_; }
 
     // Byte access for the sound file library; a failed write returns fewer bytes and keeps the error.
-    qint64 Write(const char* data, qint64 size);
-    qint64 Read(char* data, qint64 size);
-    qint64 Seek(qint64 offset, int whence);
-    qint64 Tell() const { return position_; }
-    qint64 Length();
+    qint64 write(const char* data, qint64 size);
+    qint64 read(char* data, qint64 size);
+    qint64 seek(qint64 offset, int whence);
+    qint64 tell() const { return position_; }
+    qint64 length();
 
     // Flushes, makes the data durable and gives the file a hidden temporary name beside the target,
     // freeing its descriptor; a closed file can still be committed or discarded.
-    bool Close();
+    bool close();
     // Closes when still open and renames the file over the target (or another name in the same
     // folder). False with error().
-    bool Commit(const QString& finalName = QString());
+    bool commit(const QString& finalName = QString());
     // Throws the file away; the target is untouched.
-    void Discard();
+    void discard();
 
     bool failed() const { return !error_.isEmpty(); }
     QString error() const { return error_; }
 
     // The message for a failed file operation on path, from its errno.
-    static QString ErrorText(const QString& path, int errorNumber);
+    static QString errorText(const QString& path, int errorNumber);
 
 private:
-    bool Flush();
+    bool flush();
     // Starts the disk writing the data from writebackFrom_ up to end, once there is enough of it.
-    void StartWriteback(qint64 end);
-    void WaitForWriteback();
-    void Fail(int errorNumber);
-    void CloseDescriptor();
+    void startWriteback(qint64 end);
+    void waitForWriteback();
+    void fail(int errorNumber);
+    void closeDescriptor();
 
     QString target_;
     QString temporaryName_; // empty when the file is unnamed

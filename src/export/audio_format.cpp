@@ -5,11 +5,11 @@
 
 namespace AudioFormats {
 
-QList<AudioFormat> All() {
+QList<AudioFormat> all() {
     return {AudioFormat::Mp3, AudioFormat::Vorbis, AudioFormat::Opus, AudioFormat::Flac, AudioFormat::Wav};
 }
 
-QString Name(AudioFormat format) {
+QString nameOf(AudioFormat format) {
     switch (format) {
     case AudioFormat::Wav:
         return QStringLiteral("wav");
@@ -25,8 +25,8 @@ QString Name(AudioFormat format) {
     return {};
 }
 
-QString Extension(AudioFormat format) {
-    return Name(format);
+QString extension(AudioFormat format) {
+    return nameOf(format);
 }
 
 QString Filter(AudioFormat format) {
@@ -45,39 +45,39 @@ QString Filter(AudioFormat format) {
     return {};
 }
 
-std::optional<AudioFormat> FromName(const QString& name) {
+std::optional<AudioFormat> fromName(const QString& name) {
     const QString wanted = name.trimmed().toLower();
     if (wanted == QStringLiteral("vorbis") || wanted == QStringLiteral("oga"))
         return AudioFormat::Vorbis;
-    for (AudioFormat format : All()) {
-        if (Name(format) == wanted)
+    for (AudioFormat format : all()) {
+        if (nameOf(format) == wanted)
             return format;
     }
     return std::nullopt;
 }
 
-std::optional<AudioFormat> FromFileName(const QString& fileName) {
+std::optional<AudioFormat> fromFileName(const QString& fileName) {
     const QString suffix = QFileInfo(fileName).suffix();
     if (suffix.isEmpty())
         return std::nullopt;
-    return FromName(suffix);
+    return fromName(suffix);
 }
 
-bool HasQuality(AudioFormat format) {
+bool hasQuality(AudioFormat format) {
     return format == AudioFormat::Vorbis || format == AudioFormat::Opus || format == AudioFormat::Mp3;
 }
 
-int DefaultQuality(AudioFormat format) {
+int defaultQuality(AudioFormat format) {
     // Opus 4 is 24 kbit/s, Vorbis and MP3 4 about 50 kbit/s for a mono voice at 22 kHz: speech
     // without audible artefacts, about 20 MB for ten hours of Opus.
-    return HasQuality(format) ? 4 : 0;
+    return hasQuality(format) ? 4 : 0;
 }
 
-int FileSampleRate(AudioFormat format, int engineRate) {
+int fileSampleRate(AudioFormat format, int engineRate) {
     return format == AudioFormat::Opus ? 48000 : engineRate;
 }
 
-int SndfileFormat(AudioFormat format) {
+int sndfileFormat(AudioFormat format) {
     switch (format) {
     case AudioFormat::Wav:
         return SF_FORMAT_WAV | SF_FORMAT_PCM_16;

@@ -9,26 +9,26 @@ enum class AudioFormat { Wav, Flac, Vorbis, Opus, Mp3 };
 
 namespace AudioFormats {
 
-QList<AudioFormat> All();
+QList<AudioFormat> all();
 // The name used on the command line: "wav", "flac", "ogg", "opus", "mp3".
-QString Name(AudioFormat format);
+QString nameOf(AudioFormat format);
 // The file name extension without the dot, the same as the name.
-QString Extension(AudioFormat format);
+QString extension(AudioFormat format);
 // "Ogg Vorbis (*.ogg)" and the like, for the save dialog.
 QString Filter(AudioFormat format);
-std::optional<AudioFormat> FromName(const QString& name);
+std::optional<AudioFormat> fromName(const QString& name);
 // By the extension of a file name, in any letter case.
-std::optional<AudioFormat> FromFileName(const QString& fileName);
+std::optional<AudioFormat> fromFileName(const QString& fileName);
 
 // Lossy formats have a quality from 1 (smallest) to 10 (best); lossless ones have none.
-bool HasQuality(AudioFormat format);
+bool hasQuality(AudioFormat format);
 constexpr int MinQuality = 1;
 constexpr int MaxQuality = 10;
 // Chosen for speech: clear at a small size.
-int DefaultQuality(AudioFormat format);
+int defaultQuality(AudioFormat format);
 // The sample rate the format is written at, given the engine's: Opus takes 48 kHz only.
-int FileSampleRate(AudioFormat format, int engineRate);
+int fileSampleRate(AudioFormat format, int engineRate);
 // The libsndfile format code.
-int SndfileFormat(AudioFormat format);
+int sndfileFormat(AudioFormat format);
 
 } // namespace AudioFormats

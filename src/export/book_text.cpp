@@ -8,19 +8,19 @@
 
 namespace {
 
-bool BreaksLine(QChar c) {
+bool breaksLine(QChar c) {
     // What the view's document starts a new paragraph at.
     return c == u'\n' || c == u'\r' || c == QChar::ParagraphSeparator || c == QChar(0xFDD0) ||
            c == QChar(0xFDD1);
 }
 
-QString WithViewLineBreaks(const QString& text) {
+QString withViewLineBreaks(const QString& text) {
     QString result;
     result.reserve(text.size() + text.size() / 32);
     const qsizetype size = text.size();
     for (qsizetype i = 0; i < size; ++i) {
         const QChar c = text.at(i);
-        if (!BreaksLine(c)) {
+        if (!breaksLine(c)) {
             result.append(c);
             continue;
         }
@@ -33,33 +33,33 @@ QString WithViewLineBreaks(const QString& text) {
 
 // The open command's reading of a single-byte file: its first characters, taken with CR LF breaks,
 // tell CP866 from Windows-1251.
-QString DecodeSingleByte(const QByteArray& bytes) {
+QString decodeSingleByte(const QByteArray& bytes) {
     const QByteArray sample = bytes.first(qMin<qsizetype>(bytes.size(), CodePageSampleLength + 1));
-    const QString start = WithViewLineBreaks(Cp1251Decode(sample));
-    return DetectCodePage(start) == QStringLiteral("DOS") ? Cp866Decode(bytes) : Cp1251Decode(bytes);
+    const QString start = withViewLineBreaks(cp1251Decode(sample));
+    return detectCodePage(start) == QStringLiteral("DOS") ? cp866Decode(bytes) : cp1251Decode(bytes);
 }
 
 } // namespace
 
 BookText::BookText(const QString& text)
-    : text_(WithViewLineBreaks(text)) {}
+    : text_(withViewLineBreaks(text)) {}
 
-int BookText::IndexOf(QChar c, int from) const {
+int BookText::indexOf(QChar c, int from) const {
     if (from >= text_.size())
         return -1;
     return int(text_.indexOf(c, qMax(0, from)));
 }
 
-QString BookText::TextBetween(int from, int to) const {
-    from = qBound(0, from, TextLength());
-    to = qBound(0, to, TextLength());
+QString BookText::textBetween(int from, int to) const {
+    from = qBound(0, from, textLength());
+    to = qBound(0, to, textLength());
     return to > from ? text_.mid(from, to - from) : QString();
 }
 
-BookText BookText::ReadFile(const QString& path) {
+BookText BookText::readFile(const QString& path) {
     // A book (FB2, EPUB, ...) gives its text as the open command shows it; a refused one throws.
-    if (std::optional<Book> book = ReadBook(path))
+    if (std::optional<Book> book = readBook(path))
         return BookText(book->text);
-    TextFile file = ReadTextFile(path, 1, DecodeSingleByte);
+    TextFile file = readTextFile(path, 1, decodeSingleByte);
     return BookText(file.text);
 }

@@ -11,14 +11,14 @@ public:
     // frame separators each become one CR LF).
     explicit BookText(const QString& text);
 
-    int TextLength() const { return int(text_.size()); }
-    int IndexOf(QChar c, int from) const;
-    QString TextBetween(int from, int to) const;
+    int textLength() const { return int(text_.size()); }
+    int indexOf(QChar c, int from) const;
+    QString textBetween(int from, int to) const;
     const QString& text() const { return text_; }
 
     // Reads a text file as the open command does: UTF-8 when it is, else Windows-1251 or, when its
     // first characters say so, CP866. Throws RuntimeError (53 missing, 75 unreadable or too large).
-    static BookText ReadFile(const QString& path);
+    static BookText readFile(const QString& path);
 
 private:
     QString text_;

@@ -8,4 +8,4 @@
 // it: the character file (invisible.acs) loaded into an agent, the program's text-to-speech mode
 // set, the agent's own options (voice, volume) applied. Throws RuntimeError as loading the character
 // does. agentSettingsFile empty: the user's.
-SpeakingVoice CharacterVoice(const QString& characterFile, const QString& agentSettingsFile = QString());
+SpeakingVoice characterVoice(const QString& characterFile, const QString& agentSettingsFile = QString());

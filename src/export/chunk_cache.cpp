@@ -29,13 +29,13 @@ constexpr qsizetype kFilesPerRemover = 32;
 
 } // namespace
 
-QString ChunkCache::DefaultRoot() {
+QString ChunkCache::defaultRoot() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
            QStringLiteral("/vocalibrum/export");
 }
 
 ChunkCache::ChunkCache(const QString& root, const QString& target)
-    : root_(root.isEmpty() ? DefaultRoot() : root) {
+    : root_(root.isEmpty() ? defaultRoot() : root) {
     const QByteArray identity = QFileInfo(target).absoluteFilePath().toUtf8();
     folder_ = root_ + u'/' +
               QString::fromLatin1(QCryptographicHash::hash(identity, QCryptographicHash::Sha1).toHex());
@@ -67,11 +67,11 @@ bool ChunkCache::Open() {
     QFile marker(folder_ + QStringLiteral("/used"));
     if (marker.open(QIODevice::WriteOnly | QIODevice::Truncate))
         marker.write(QDateTime::currentDateTimeUtc().toString(Qt::ISODate).toUtf8());
-    PruneUnused();
+    pruneUnused();
     return true;
 }
 
-void ChunkCache::PruneUnused() const {
+void ChunkCache::pruneUnused() const {
     const QDateTime limit = QDateTime::currentDateTimeUtc().addDays(-UnusedDays);
     for (const QFileInfo& entry : QDir(root_).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         if (entry.absoluteFilePath() == QFileInfo(folder_).absoluteFilePath())
@@ -89,29 +89,29 @@ void ChunkCache::PruneUnused() const {
     }
 }
 
-QString ChunkCache::PathFor(const QByteArray& key) const {
+QString ChunkCache::pathFor(const QByteArray& key) const {
     return folder_ + u'/' + QString::fromLatin1(key) + QStringLiteral(".pcm");
 }
 
-bool ChunkCache::Contains(const QByteArray& key) const {
-    return lock_ && QFileInfo::exists(PathFor(key));
+bool ChunkCache::contains(const QByteArray& key) const {
+    return lock_ && QFileInfo::exists(pathFor(key));
 }
 
-bool ChunkCache::FromEarlierExport(const QByteArray& key) const {
-    const QFileInfo file(PathFor(key));
+bool ChunkCache::fromEarlierExport(const QByteArray& key) const {
+    const QFileInfo file(pathFor(key));
     return lock_ && file.exists() && file.lastModified().toUTC() < opened_;
 }
 
-std::unique_ptr<ChunkCache::Entry> ChunkCache::Begin(const QByteArray& key) {
+std::unique_ptr<ChunkCache::Entry> ChunkCache::begin(const QByteArray& key) {
     if (!lock_)
         return nullptr;
-    const QString finalName = PathFor(key);
+    const QString finalName = pathFor(key);
     auto entry =
         std::make_unique<Entry>(finalName + u'.' + QString::number(++writers_) + kPartSuffix, finalName);
     return entry;
 }
 
-void ChunkCache::RemoveAll() {
+void ChunkCache::removeAll() {
     if (lock_)
         lock_->unlock();
     lock_.reset();
@@ -136,10 +136,10 @@ ChunkCache::Entry::Entry(const QString& partName, const QString& finalName)
     , finalName_(finalName) {}
 
 ChunkCache::Entry::~Entry() {
-    Abandon();
+    abandon();
 }
 
-bool ChunkCache::Entry::WriteOut(const char* data, qint64 size) {
+bool ChunkCache::Entry::writeOut(const char* data, qint64 size) {
     if (fd_ < 0)
         fd_ =
             ::open(QFile::encodeName(partName_).constData(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, 0600);
@@ -155,33 +155,33 @@ bool ChunkCache::Entry::WriteOut(const char* data, qint64 size) {
     return fd_ >= 0 && done == size;
 }
 
-bool ChunkCache::Entry::Flush() {
-    const bool flushed = WriteOut(buffer_.constData(), buffer_.size());
+bool ChunkCache::Entry::flush() {
+    const bool flushed = writeOut(buffer_.constData(), buffer_.size());
     buffer_.clear();
     return flushed;
 }
 
-bool ChunkCache::Entry::Append(const char* data, qint64 size) {
+bool ChunkCache::Entry::append(const char* data, qint64 size) {
     if (done_)
         return false;
     if (buffer_.isEmpty() && size >= kDirect) {
-        if (WriteOut(data, size))
+        if (writeOut(data, size))
             return true;
-        Abandon();
+        abandon();
         return false;
     }
     buffer_.append(data, qsizetype(size));
-    if (buffer_.size() >= kBlock && !Flush()) {
-        Abandon();
+    if (buffer_.size() >= kBlock && !flush()) {
+        abandon();
         return false;
     }
     return true;
 }
 
-bool ChunkCache::Entry::Finish() {
+bool ChunkCache::Entry::finish() {
     if (done_)
         return false;
-    const bool written = Flush();
+    const bool written = flush();
     done_ = true;
     if (fd_ >= 0)
         ::close(fd_);
@@ -194,7 +194,7 @@ bool ChunkCache::Entry::Finish() {
     return true;
 }
 
-void ChunkCache::Entry::Abandon() {
+void ChunkCache::Entry::abandon() {
     if (done_)
         return;
     done_ = true;

@@ -26,24 +26,24 @@ public:
     bool heldElsewhere() const { return heldElsewhere_; }
     QString folder() const { return folder_; }
 
-    bool Contains(const QByteArray& key) const;
+    bool contains(const QByteArray& key) const;
     // Whether the chunk's file was there before this export opened the cache (an earlier export's work,
     // not a chunk this one has spoken already).
-    bool FromEarlierExport(const QByteArray& key) const;
-    QString PathFor(const QByteArray& key) const;
+    bool fromEarlierExport(const QByteArray& key) const;
+    QString pathFor(const QByteArray& key) const;
 
     // One chunk being written, in large blocks; Finish makes it visible to Contains.
     class Entry {
     public:
         Entry(const QString& partName, const QString& finalName);
-        bool Append(const char* data, qint64 size);
-        bool Finish();
-        void Abandon();
+        bool append(const char* data, qint64 size);
+        bool finish();
+        void abandon();
         ~Entry();
 
     private:
-        bool Flush();
-        bool WriteOut(const char* data, qint64 size);
+        bool flush();
+        bool writeOut(const char* data, qint64 size);
 
         QString partName_;
         QString finalName_;
@@ -52,16 +52,16 @@ public:
         bool done_ = false;
     };
     // Null when the cache is not open or the file cannot be made.
-    std::unique_ptr<Entry> Begin(const QByteArray& key);
+    std::unique_ptr<Entry> begin(const QByteArray& key);
 
     // Removes the folder with everything in it, once the export is complete.
-    void RemoveAll();
+    void removeAll();
 
-    static QString DefaultRoot();
+    static QString defaultRoot();
     static constexpr int UnusedDays = 30;
 
 private:
-    void PruneUnused() const;
+    void pruneUnused() const;
 
     QString root_;
     QString folder_;

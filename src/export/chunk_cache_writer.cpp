@@ -15,7 +15,7 @@ ChunkCacheWriter::~ChunkCacheWriter() {
         thread.join();
 }
 
-bool ChunkCacheWriter::Take(std::unique_ptr<ChunkCache::Entry>& entry, Samples samples) {
+bool ChunkCacheWriter::take(std::unique_ptr<ChunkCache::Entry>& entry, Samples samples) {
     const qint64 bytes = qint64(samples->size() * sizeof(qint16));
     {
         std::lock_guard lock(mutex_);
@@ -45,8 +45,8 @@ void ChunkCacheWriter::Run() {
         ++busy_;
         lock.unlock();
         const qint64 bytes = qint64(job.samples->size() * sizeof(qint16));
-        const bool written = job.entry->Append(reinterpret_cast<const char*>(job.samples->data()), bytes) &&
-                             job.entry->Finish();
+        const bool written = job.entry->append(reinterpret_cast<const char*>(job.samples->data()), bytes) &&
+                             job.entry->finish();
         if (!written)
             failed_ = true;
         job = Job();

@@ -23,7 +23,7 @@ public:
     ~ChunkCacheWriter();
 
     // Takes the entry (and leaves it null) unless the bytes waiting are already many.
-    bool Take(std::unique_ptr<ChunkCache::Entry>& entry, Samples samples);
+    bool take(std::unique_ptr<ChunkCache::Entry>& entry, Samples samples);
     // Returns once every chunk taken is in the cache, or has failed.
     void Drain();
     // Some chunk could not be written.

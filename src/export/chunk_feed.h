@@ -28,7 +28,7 @@ public:
     explicit ChunkFeed(const ExportJob& job);
 
     bool atEnd() const { return atEnd_; }
-    ExportChunk Next();
+    ExportChunk next();
     // Offset in the text where the next chunk starts, and its index.
     int position() const { return s_; }
     int nextIndex() const { return index_; }
@@ -40,9 +40,9 @@ public:
     static constexpr int GroupSize = 16;
     // The cache key of a chunk: its engine segments and those of the chunks before it in its group
     // (previous is the key of the one just before it, empty for the first).
-    static QByteArray KeyFor(const QByteArray& previous, const QList<EngineSegment>& segments);
+    static QByteArray keyFor(const QByteArray& previous, const QList<EngineSegment>& segments);
     // A chunk's subtitle: hyphenated words joined, white space and line breaks made single spaces.
-    static QString CaptionFor(const QString& chunkText);
+    static QString captionFor(const QString& chunkText);
 
 private:
     const ExportJob& job_;

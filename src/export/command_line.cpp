@@ -16,7 +16,7 @@ std::optional<int> Number(const QString& text, int low, int high) {
 
 } // namespace
 
-bool Requested(int argc, char** argv) {
+bool requested(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--") == 0)
             break;
@@ -95,7 +95,7 @@ CommandLineParse Parse(const QStringList& arguments) {
         if (option == QStringLiteral("-o") || option == QStringLiteral("--output")) {
             line.output = text;
         } else if (option == QStringLiteral("-f") || option == QStringLiteral("--format")) {
-            line.format = AudioFormats::FromName(text);
+            line.format = AudioFormats::fromName(text);
             if (!line.format)
                 return fail(
                     QStringLiteral("Неизвестный формат «%1»: возможны wav, flac, ogg, opus, mp3.").arg(text));
@@ -122,7 +122,7 @@ CommandLineParse Parse(const QStringList& arguments) {
                 return fail(QStringLiteral("Режим чтения — sentences или lines, а не «%1».").arg(text));
         } else if (option == QStringLiteral("--subtitles")) {
             for (const QString& name : text.split(u',', Qt::SkipEmptyParts)) {
-                const std::optional<SubtitleFormat> format = SubtitleFormats::FromName(name);
+                const std::optional<SubtitleFormat> format = SubtitleFormats::fromName(name);
                 if (!format)
                     return fail(QStringLiteral("Неизвестный формат субтитров «%1»: возможны lrc, srt, vtt.")
                                     .arg(name));
@@ -150,12 +150,12 @@ CommandLineParse Parse(const QStringList& arguments) {
     return {line, {}};
 }
 
-QString SynopsisText() {
+QString synopsisText() {
     return QStringLiteral("  vocalibrum --export КНИГА.txt [-o КНИГА.ogg] [параметры]\n"
                           "  vocalibrum --export A.txt B.txt ... -o ПАПКА [параметры]\n");
 }
 
-QString OptionsText() {
+QString optionsText() {
     return QStringLiteral(
         "С --export программа сохраняет текст как речь в звуковой файл: то же, что она прочла бы\n"
         "вслух, теми же фрагментами, с тем же словарём произношения. Окно и звук не нужны.\n"
@@ -177,7 +177,7 @@ QString OptionsText() {
         "      --                    дальше только имена текстов\n");
 }
 
-QString NotesText() {
+QString notesText() {
     return QStringLiteral(
         "Прерванное сохранение (Ctrl+C, сбой) продолжается с места остановки, если запустить его снова.\n"
         "Коды завершения: 0 — готово; 1 — ошибка; 2 — неверные параметры; 3 — файлы записаны, но\n"

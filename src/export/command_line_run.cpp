@@ -24,18 +24,18 @@ namespace {
 
 using namespace ExportCommandLine;
 
-void PrintLine(std::FILE* stream, const QString& text) {
+void printLine(std::FILE* stream, const QString& text) {
     std::fprintf(stream, "%s\n", text.toUtf8().constData());
     std::fflush(stream);
 }
 
-void Complain(const QString& text) {
-    PrintLine(stderr, QStringLiteral("vocalibrum: ") + text);
+void complain(const QString& text) {
+    printLine(stderr, QStringLiteral("vocalibrum: ") + text);
 }
 
 // The slider's value as the window's startup takes it from the settings: absent gives the default,
 // a value the slider cannot take gives its design value 80.
-int StoredSliderValue(const QString& stored, int absent, int low, int high) {
+int storedSliderValue(const QString& stored, int absent, int low, int high) {
     if (stored.isEmpty())
         return absent;
     bool ok = false;
@@ -49,13 +49,13 @@ struct Targets {
     QString error;
 };
 
-Targets ResolveTargets(const CommandLine& line, AudioFormat format) {
+Targets resolveTargets(const CommandLine& line, AudioFormat format) {
     Targets targets;
-    const QString extension = AudioFormats::Extension(format);
+    const QString extension = AudioFormats::extension(format);
     const bool several = line.inputs.size() > 1;
     const bool intoFolder = several || QFileInfo(line.output).isDir() || line.output.endsWith(u'/');
     if (several && !line.output.isEmpty() && !QFileInfo(line.output).isDir() &&
-        AudioFormats::FromFileName(line.output)) {
+        AudioFormats::fromFileName(line.output)) {
         targets.error = QStringLiteral("С несколькими текстами -o называет папку, а не файл.");
         return targets;
     }
@@ -117,29 +117,29 @@ private:
 
 } // namespace
 
-int RunCommandLine(const QStringList& arguments, const ExportProgramFiles& files,
+int runCommandLine(const QStringList& arguments, const ExportProgramFiles& files,
                    const std::function<QString(const QString& key)>& readOption) {
     const CommandLineParse parsed = Parse(arguments);
     if (!parsed.line) {
-        Complain(parsed.error);
+        complain(parsed.error);
         return BadArguments;
     }
     const CommandLine& line = *parsed.line;
 
     std::optional<AudioFormat> format = line.format;
     const std::optional<AudioFormat> named = line.inputs.size() == 1 && !QFileInfo(line.output).isDir()
-                                                 ? AudioFormats::FromFileName(line.output)
+                                                 ? AudioFormats::fromFileName(line.output)
                                                  : std::nullopt;
     if (format && named && *format != *named) {
-        Complain(QStringLiteral("Формат %1 не совпадает с расширением файла «%2».")
-                     .arg(AudioFormats::Name(*format), line.output));
+        complain(QStringLiteral("Формат %1 не совпадает с расширением файла «%2».")
+                     .arg(AudioFormats::nameOf(*format), line.output));
         return BadArguments;
     }
     if (!format)
         format = named.value_or(AudioFormat::Mp3);
-    const Targets targets = ResolveTargets(line, *format);
+    const Targets targets = resolveTargets(line, *format);
     if (!targets.error.isEmpty()) {
-        Complain(targets.error);
+        complain(targets.error);
         return BadArguments;
     }
 
@@ -148,31 +148,31 @@ int RunCommandLine(const QStringList& arguments, const ExportProgramFiles& files
     SpeakingVoice voice;
     try {
         dictionary.Load(line.dictionary.isEmpty() ? files.dictionary : line.dictionary);
-        voice = CharacterVoice(files.characterFile);
+        voice = characterVoice(files.characterFile);
     } catch (const RuntimeError& error) {
-        Complain(error.description());
+        complain(error.description());
         return Failed;
     }
     if (!line.voice.isEmpty()) {
         // Only a voice the engine lists: some names it accepts crash it on every request.
-        const std::optional<QList<EngineVoice>> voices = ListEngineVoices(hostPath, 30000);
+        const std::optional<QList<EngineVoice>> voices = listEngineVoices(hostPath, 30000);
         if (!voices) {
-            Complain(
+            complain(
                 QStringLiteral("Речевой движок «%1» не отвечает.").arg(QDir::toNativeSeparators(hostPath)));
             return Failed;
         }
-        if (!IsEngineVoice(*voices, line.voice)) {
-            Complain(QStringLiteral("Речевой движок не знает голоса «%1».").arg(line.voice));
+        if (!isEngineVoice(*voices, line.voice)) {
+            complain(QStringLiteral("Речевой движок не знает голоса «%1».").arg(line.voice));
             return BadArguments;
         }
         voice.voice = line.voice;
     }
     const int speed = line.speed.value_or(
-        StoredSliderValue(readOption ? readOption(QStringLiteral("Speed")) : QString(), 70, 70, 190));
+        storedSliderValue(readOption ? readOption(QStringLiteral("Speed")) : QString(), 70, 70, 190));
     const int pitch = line.pitch.value_or(
-        StoredSliderValue(readOption ? readOption(QStringLiteral("Pit")) : QString(), 80, 80, 190));
+        storedSliderValue(readOption ? readOption(QStringLiteral("Pit")) : QString(), 80, 80, 190));
     if (line.inputs.size() > 1 && !line.output.isEmpty() && !QDir().mkpath(line.output)) {
-        Complain(QStringLiteral("Не удалось создать папку «%1».").arg(line.output));
+        complain(QStringLiteral("Не удалось создать папку «%1».").arg(line.output));
         return Failed;
     }
 
@@ -183,23 +183,23 @@ int RunCommandLine(const QStringList& arguments, const ExportProgramFiles& files
         const QString& input = line.inputs[i];
         ExportJob job;
         try {
-            job.text = BookText::ReadFile(input);
+            job.text = BookText::readFile(input);
         } catch (const RuntimeError& error) {
-            Complain(QStringLiteral("%1: %2").arg(input, error.description()));
+            complain(QStringLiteral("%1: %2").arg(input, error.description()));
             status = Failed;
             continue;
         }
         job.mode = line.mode.value_or(ReadingMode::Sentences);
         job.applyDictionary = [dictionary](const QString& text, bool& cut, SpokenTextMap&) {
             // Where the words came from matters to the window's word mark only.
-            return dictionary.Apply(text, &cut);
+            return dictionary.apply(text, &cut);
         };
         job.speedTag = QStringLiteral("\\Spd=%1\\").arg(speed);
         job.pitchTag = QStringLiteral("\\Pit=%1\\").arg(pitch);
         job.voice = voice;
         job.output.target = targets.files[i];
         job.output.format = *format;
-        job.output.quality = line.quality.value_or(AudioFormats::DefaultQuality(*format));
+        job.output.quality = line.quality.value_or(AudioFormats::defaultQuality(*format));
         job.output.subtitles = line.subtitles;
         job.output.splitMinutes = line.splitMinutes;
         job.output.title = QFileInfo(input).completeBaseName();
@@ -222,10 +222,10 @@ int RunCommandLine(const QStringList& arguments, const ExportProgramFiles& files
         session.Start();
         loop.exec();
         termination.onSignal({});
-        bar.Clear();
+        bar.clear();
 
         if (summary.status == ExportSummary::Status::Cancelled) {
-            Complain(
+            complain(
                 QStringLiteral("%1: прервано; если запустить то же снова, сохранение продолжится с места "
                                "остановки.")
                     .arg(input));
@@ -235,14 +235,14 @@ int RunCommandLine(const QStringList& arguments, const ExportProgramFiles& files
             QString reason = summary.error;
             if (summary.targetExists)
                 reason += QStringLiteral(" Чтобы заменить, добавьте --force.");
-            Complain(QStringLiteral("%1: %2").arg(input, reason));
+            complain(QStringLiteral("%1: %2").arg(input, reason));
             status = Failed;
             continue;
         }
         for (const QString& file : summary.files)
-            PrintLine(stdout, QDir::toNativeSeparators(file));
+            printLine(stdout, QDir::toNativeSeparators(file));
         for (const UnspokenChunk& chunk : summary.unspoken)
-            Complain(QStringLiteral("%1: не удалось озвучить фрагмент %2 (знак %3): «%4»")
+            complain(QStringLiteral("%1: не удалось озвучить фрагмент %2 (знак %3): «%4»")
                          .arg(input, QString::number(chunk.index + 1), QString::number(chunk.offset + 1),
                               chunk.excerpt));
         if (!summary.unspoken.isEmpty() && status == Success)

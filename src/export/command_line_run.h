@@ -15,5 +15,5 @@ struct ExportProgramFiles {
 // window, no sound device. Progress goes to stderr as a bar when it is a terminal, the files written
 // to stdout, every failure to stderr as one line. readOption gives the window's stored settings
 // ("Speed", "Pit"), which are the defaults. Returns the exit status.
-int RunCommandLine(const QStringList& arguments, const ExportProgramFiles& files,
+int runCommandLine(const QStringList& arguments, const ExportProgramFiles& files,
                    const std::function<QString(const QString& key)>& readOption);

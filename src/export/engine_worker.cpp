@@ -22,11 +22,11 @@ EngineWorker::EngineWorker(const QString& hostPath, int watchdogMs, Events event
     , hostPath_(hostPath)
     , events_(std::move(events))
     , process_(std::make_unique<EngineProcess>(
-          [this](uint32_t type, const char* payload, size_t size) { OnFrame(type, payload, size); })) {
-    connect(process_.get(), &EngineProcess::exited, this, &EngineWorker::OnExited);
+          [this](uint32_t type, const char* payload, size_t size) { onFrame(type, payload, size); })) {
+    connect(process_.get(), &EngineProcess::exited, this, &EngineWorker::onExited);
     process_->setSocketBuffer(kSocketBuffer);
     watchdog_.setInterval(qMax(1, watchdogMs / kTicksPerPeriod));
-    connect(&watchdog_, &QTimer::timeout, this, &EngineWorker::OnWatchdog);
+    connect(&watchdog_, &QTimer::timeout, this, &EngineWorker::onWatchdog);
 }
 
 EngineWorker::~EngineWorker() = default;
@@ -48,12 +48,12 @@ void EngineWorker::Stop() {
     process_->setReading(false);
 }
 
-void EngineWorker::Send(const QList<Member>& group) {
-    SendGroup(group);
+void EngineWorker::send(const QList<Member>& group) {
+    sendGroup(group);
     staleTicks_ = 0;
 }
 
-void EngineWorker::SendGroup(const QList<Member>& members) {
+void EngineWorker::sendGroup(const QList<Member>& members) {
     QList<IsolatedRequest> requests;
     Group group;
     group.number = nextGroup_++;
@@ -68,10 +68,10 @@ void EngineWorker::SendGroup(const QList<Member>& members) {
     if (requests.isEmpty())
         return;
     groups_.push_back(group);
-    process_->send(SpeakIsolatedFrame(requests));
+    process_->send(speakIsolatedFrame(requests));
 }
 
-void EngineWorker::SendAgain() {
+void EngineWorker::sendAgain() {
     std::deque<Request> left;
     left.swap(requests_);
     groups_.clear();
@@ -79,14 +79,14 @@ void EngineWorker::SendAgain() {
     int number = left.empty() ? 0 : left.front().group;
     for (Request& request : left) {
         if (request.group != number && !group.isEmpty()) {
-            SendGroup(group);
+            sendGroup(group);
             group.clear();
         }
         number = request.group;
         group.append({request.chunk, false, std::move(request.segments)});
     }
     if (!group.isEmpty())
-        SendGroup(group);
+        sendGroup(group);
 }
 
 void EngineWorker::setReading(bool reading) {
@@ -111,14 +111,14 @@ void EngineWorker::Crashed(int chunk) {
         events_.crashed(chunk);
 }
 
-void EngineWorker::OnFrame(uint32_t type, const char* payload, size_t size) {
+void EngineWorker::onFrame(uint32_t type, const char* payload, size_t size) {
     if (stopped_)
         return;
     ++frames_;
     Reader reader(payload, size);
     if (type == Ready) {
         uint32_t rate = 0;
-        if (reader.Take(rate) && rate > 0) {
+        if (reader.take(rate) && rate > 0) {
             ready_ = true;
             if (events_.ready)
                 events_.ready(int(rate));
@@ -126,7 +126,7 @@ void EngineWorker::OnFrame(uint32_t type, const char* payload, size_t size) {
         return;
     }
     uint32_t id = 0;
-    if (!reader.Take(id))
+    if (!reader.take(id))
         return;
     if (type == Failed) {
         // The copy died on the first request of its group not done; the rest of the group goes again.
@@ -144,7 +144,7 @@ void EngineWorker::OnFrame(uint32_t type, const char* payload, size_t size) {
             requests_.pop_front();
         }
         // The host speaks it after the groups queued before it, as the requests are kept.
-        SendGroup(rest);
+        sendGroup(rest);
         Crashed(chunk);
         return;
     }
@@ -177,12 +177,12 @@ void EngineWorker::OnFrame(uint32_t type, const char* payload, size_t size) {
     }
 }
 
-void EngineWorker::OnExited() {
+void EngineWorker::onExited() {
     if (!stopped_)
-        Restart();
+        restart();
 }
 
-void EngineWorker::OnWatchdog() {
+void EngineWorker::onWatchdog() {
     const bool waiting = !requests_.empty() && process_->running() && process_->reading();
     if (!waiting || frames_ != framesAtTick_) {
         framesAtTick_ = frames_;
@@ -190,10 +190,10 @@ void EngineWorker::OnWatchdog() {
         return;
     }
     if (++staleTicks_ >= kTicksPerPeriod)
-        Restart();
+        restart();
 }
 
-void EngineWorker::Restart() {
+void EngineWorker::restart() {
     staleTicks_ = 0;
     const bool wasReady = ready_;
     ready_ = false;
@@ -219,7 +219,7 @@ void EngineWorker::Restart() {
             events_.failed();
         return;
     }
-    SendAgain();
+    sendAgain();
     if (crashedChunk >= 0)
         Crashed(crashedChunk);
 }

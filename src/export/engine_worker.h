@@ -41,7 +41,7 @@ public:
     ~EngineWorker() override;
 
     bool Start();
-    void Send(const QList<Member>& group);
+    void send(const QList<Member>& group);
     int groupsInFlight() const { return int(groups_.size()); }
     // Reading can pause: the host then waits on its writes, and memory stays bounded.
     void setReading(bool reading);
@@ -63,14 +63,14 @@ private:
         int number = 0;
         uint32_t firstId = 0;
     };
-    void OnFrame(uint32_t type, const char* payload, size_t size);
-    void OnExited();
-    void OnWatchdog();
-    void Restart();
+    void onFrame(uint32_t type, const char* payload, size_t size);
+    void onExited();
+    void onWatchdog();
+    void restart();
     void Crashed(int chunk);
     // Sends the requests not done again, each group's rest as a group of its own.
-    void SendAgain();
-    void SendGroup(const QList<Member>& members);
+    void sendAgain();
+    void sendGroup(const QList<Member>& members);
     Request* Find(uint32_t id);
 
     QString hostPath_;

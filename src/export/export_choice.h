@@ -14,7 +14,7 @@ class QWidget;
 struct ExportChoice {
     QString target;
     AudioFormat format = AudioFormat::Mp3;
-    int quality = AudioFormats::DefaultQuality(AudioFormat::Mp3);
+    int quality = AudioFormats::defaultQuality(AudioFormat::Mp3);
     QList<SubtitleFormat> subtitles;
     int splitMinutes = 0; // 0: one file
     bool fromCaret = true;
@@ -25,9 +25,9 @@ class ExportQuestions {
 public:
     virtual ~ExportQuestions() = default;
     // The save dialog, filled in with initial; nothing when the user cancels.
-    virtual std::optional<ExportChoice> Ask(const ExportChoice& initial) = 0;
+    virtual std::optional<ExportChoice> ask(const ExportChoice& initial) = 0;
     // Whether these existing files may be replaced.
-    virtual bool ConfirmReplace(const QStringList& files) = 0;
+    virtual bool confirmReplace(const QStringList& files) = 0;
 };
 
 // The real dialogs, over parent.
@@ -35,8 +35,8 @@ class DialogExportQuestions : public ExportQuestions {
 public:
     explicit DialogExportQuestions(QWidget* parent)
         : parent_(parent) {}
-    std::optional<ExportChoice> Ask(const ExportChoice& initial) override;
-    bool ConfirmReplace(const QStringList& files) override;
+    std::optional<ExportChoice> ask(const ExportChoice& initial) override;
+    bool confirmReplace(const QStringList& files) override;
 
 private:
     QWidget* parent_;
@@ -50,11 +50,11 @@ public:
     QList<ExportChoice> asked;
     QList<QStringList> confirmations;
 
-    std::optional<ExportChoice> Ask(const ExportChoice& initial) override {
+    std::optional<ExportChoice> ask(const ExportChoice& initial) override {
         asked << initial;
         return answer;
     }
-    bool ConfirmReplace(const QStringList& files) override {
+    bool confirmReplace(const QStringList& files) override {
         confirmations << files;
         return replace;
     }

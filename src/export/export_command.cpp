@@ -44,7 +44,7 @@ bool ExportCommand::running() const {
     return session_ && session_->running();
 }
 
-void ExportCommand::Tell(const QString& notice) {
+void ExportCommand::tell(const QString& notice) {
     if (!window_)
         return;
     window_->ShowNotice(notice);
@@ -57,19 +57,19 @@ void ExportCommand::Cancel() {
         session_->Cancel();
 }
 
-ExportChoice ExportCommand::InitialChoice() const {
+ExportChoice ExportCommand::initialChoice() const {
     const auto read = [this](const QString& key) {
         return wiring_.readSetting ? wiring_.readSetting(key) : QString();
     };
     ExportChoice choice;
-    choice.format = AudioFormats::FromName(read(kFormat)).value_or(AudioFormat::Mp3);
+    choice.format = AudioFormats::fromName(read(kFormat)).value_or(AudioFormat::Mp3);
     bool ok = false;
     const int quality = read(kQuality).toInt(&ok);
     choice.quality = ok && quality >= AudioFormats::MinQuality && quality <= AudioFormats::MaxQuality
                          ? quality
-                         : AudioFormats::DefaultQuality(choice.format);
+                         : AudioFormats::defaultQuality(choice.format);
     for (const QString& name : read(kSubtitles).split(u',', Qt::SkipEmptyParts)) {
-        if (const auto format = SubtitleFormats::FromName(name))
+        if (const auto format = SubtitleFormats::fromName(name))
             choice.subtitles << *format;
     }
     const int minutes = read(kSplit).toInt(&ok);
@@ -84,22 +84,22 @@ ExportChoice ExportCommand::InitialChoice() const {
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         folder = QDir::homePath();
     const QString base = !shown.isEmpty() ? QFileInfo(shown).completeBaseName() : QStringLiteral("Текст");
-    choice.target = QDir(folder).filePath(base + u'.' + AudioFormats::Extension(choice.format));
+    choice.target = QDir(folder).filePath(base + u'.' + AudioFormats::extension(choice.format));
     return choice;
 }
 
-ExportJob ExportCommand::JobFor(const ExportChoice& choice) const {
+ExportJob ExportCommand::jobFor(const ExportChoice& choice) const {
     ExportJob job;
     TextView& view = *wiring_.view;
     const int start = choice.fromCaret ? view.SelStart() : 0;
-    job.text = BookText(view.TextBetween(start, view.TextLength()));
+    job.text = BookText(view.textBetween(start, view.textLength()));
     job.mode = wiring_.lineMode && wiring_.lineMode() ? ReadingMode::Lines : ReadingMode::Sentences;
     if (wiring_.dictionary) {
         // A copy: the export runs on its own thread.
         const PronunciationDictionary dictionary = wiring_.dictionary();
         job.applyDictionary = [dictionary](const QString& text, bool& cut, SpokenTextMap&) {
             // Where the words came from matters to the window's word mark only.
-            return dictionary.Apply(text, &cut);
+            return dictionary.apply(text, &cut);
         };
     }
     if (wiring_.speedTag)
@@ -122,22 +122,22 @@ ExportJob ExportCommand::JobFor(const ExportChoice& choice) const {
     return job;
 }
 
-void ExportCommand::Remember(const ExportChoice& choice) {
+void ExportCommand::remember(const ExportChoice& choice) {
     if (!wiring_.writeSetting)
         return;
     QStringList subtitles;
     for (SubtitleFormat format : choice.subtitles)
-        subtitles << SubtitleFormats::Name(format);
+        subtitles << SubtitleFormats::nameOf(format);
     const QList<std::pair<QString, QString>> values = {
         {kFolder, QFileInfo(choice.target).absolutePath()},
-        {kFormat, AudioFormats::Name(choice.format)},
+        {kFormat, AudioFormats::nameOf(choice.format)},
         {kQuality, QString::number(choice.quality)},
         {kSubtitles, subtitles.join(u',')},
         {kSplit, QString::number(choice.splitMinutes)},
         {kFromCaret, choice.fromCaret ? QStringLiteral("True") : QStringLiteral("False")},
     };
     for (const auto& setting : values)
-        Contained([&] { wiring_.writeSetting(setting.first, setting.second); });
+        contained([&] { wiring_.writeSetting(setting.first, setting.second); });
 }
 
 void ExportCommand::Run() {
@@ -149,14 +149,14 @@ void ExportCommand::Run() {
         }
         return;
     }
-    const std::optional<ExportChoice> choice = questions_->Ask(InitialChoice());
+    const std::optional<ExportChoice> choice = questions_->ask(initialChoice());
     if (!choice || choice->target.isEmpty())
         return;
-    Remember(*choice);
-    ExportJob job = JobFor(*choice);
-    const QStringList existing = ExportOutput::ExistingFiles(job.output);
+    remember(*choice);
+    ExportJob job = jobFor(*choice);
+    const QStringList existing = ExportOutput::existingFiles(job.output);
     if (!existing.isEmpty()) {
-        if (!questions_->ConfirmReplace(existing))
+        if (!questions_->confirmReplace(existing))
             return;
         job.replaceExisting = true;
     }
@@ -166,15 +166,15 @@ void ExportCommand::Run() {
     session_ = std::make_unique<ExportSession>(std::move(job));
     connect(window_, &ExportProgressWindow::cancelRequested, session_.get(), &ExportSession::Cancel);
     connect(session_.get(), &ExportSession::progress, window_, &ExportProgressWindow::Show);
-    connect(session_.get(), &ExportSession::finished, this, &ExportCommand::OnFinished);
+    connect(session_.get(), &ExportSession::finished, this, &ExportCommand::onFinished);
     window_->show();
     emit starting(*session_);
     session_->Start();
 }
 
-void ExportCommand::OnFinished(const ExportSummary& summary) {
+void ExportCommand::onFinished(const ExportSummary& summary) {
     if (window_)
-        window_->Finished(summary);
+        window_->finished(summary);
     // The session is the sender: it goes once its signal has returned.
     session_.release()->deleteLater();
     emit finished(summary);

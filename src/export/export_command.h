@@ -55,12 +55,12 @@ public:
     void Cancel();
     ExportProgressWindow* progressWindow() const;
     // A notice about the running export, shown in its progress window (brought forward).
-    void Tell(const QString& notice);
+    void tell(const QString& notice);
 
     // The choice the dialog opens with: the last one, for the file shown.
-    ExportChoice InitialChoice() const;
+    ExportChoice initialChoice() const;
     // The export of the window's text as it stands, for this choice.
-    ExportJob JobFor(const ExportChoice& choice) const;
+    ExportJob jobFor(const ExportChoice& choice) const;
 
 signals:
     // The export is about to begin: the place for a connection to its exporter.
@@ -68,8 +68,8 @@ signals:
     void finished(const ExportSummary& summary);
 
 private:
-    void Remember(const ExportChoice& choice);
-    void OnFinished(const ExportSummary& summary);
+    void remember(const ExportChoice& choice);
+    void onFinished(const ExportSummary& summary);
 
     ExportCommandWiring wiring_;
     std::unique_ptr<ExportQuestions> ownQuestions_;

@@ -42,7 +42,7 @@ ExportDialog::ExportDialog(const ExportChoice& initial, QWidget* parent)
     fileRow->addWidget(fileName, 1);
     fileRow->addWidget(browseButton);
 
-    for (AudioFormat kind : AudioFormats::All())
+    for (AudioFormat kind : AudioFormats::all())
         format->addItem(AudioFormats::Filter(kind).section(QStringLiteral(" ("), 0, 0), int(kind));
     quality->setRange(AudioFormats::MinQuality, AudioFormats::MaxQuality);
     quality->setSuffix(QStringLiteral(" из 10"));
@@ -85,7 +85,7 @@ ExportDialog::ExportDialog(const ExportChoice& initial, QWidget* parent)
     folder_ = QFileInfo(initial.target).absolutePath();
     fileName->setMinimumWidth(fontMetrics().averageCharWidth() * 50);
     format->setCurrentIndex(qMax(0, format->findData(int(initial.format))));
-    quality->setValue(initial.quality > 0 ? initial.quality : AudioFormats::DefaultQuality(initial.format));
+    quality->setValue(initial.quality > 0 ? initial.quality : AudioFormats::defaultQuality(initial.format));
     lrc->setChecked(initial.subtitles.contains(SubtitleFormat::Lrc));
     srt->setChecked(initial.subtitles.contains(SubtitleFormat::Srt));
     vtt->setChecked(initial.subtitles.contains(SubtitleFormat::WebVtt));
@@ -93,7 +93,7 @@ ExportDialog::ExportDialog(const ExportChoice& initial, QWidget* parent)
     splitMinutes->setValue(initial.splitMinutes > 0 ? initial.splitMinutes : 60);
     splitMinutes->setEnabled(split->isChecked());
     (initial.fromCaret ? fromCaret : wholeText)->setChecked(true);
-    quality->setEnabled(AudioFormats::HasQuality(initial.format));
+    quality->setEnabled(AudioFormats::hasQuality(initial.format));
 
     connect(format, &QComboBox::currentIndexChanged, this, &ExportDialog::onFormatChanged);
     connect(split, &QCheckBox::toggled, splitMinutes, &QWidget::setEnabled);
@@ -111,23 +111,23 @@ AudioFormat ExportDialog::chosenFormat() const {
 
 void ExportDialog::onFormatChanged() {
     const AudioFormat kind = chosenFormat();
-    quality->setEnabled(AudioFormats::HasQuality(kind));
-    if (AudioFormats::HasQuality(kind))
-        quality->setValue(AudioFormats::DefaultQuality(kind));
+    quality->setEnabled(AudioFormats::hasQuality(kind));
+    if (AudioFormats::hasQuality(kind))
+        quality->setValue(AudioFormats::defaultQuality(kind));
     // The name follows the format, unless it has an extension of its own that is no sound format's.
     const QString name = fileName->text().trimmed();
     if (name.isEmpty())
         return;
     const QFileInfo info(name);
-    if (!info.suffix().isEmpty() && !AudioFormats::FromFileName(name))
+    if (!info.suffix().isEmpty() && !AudioFormats::fromFileName(name))
         return;
     const QString base = info.suffix().isEmpty() ? name : name.left(name.size() - info.suffix().size() - 1);
-    fileName->setText(base + u'.' + AudioFormats::Extension(kind));
+    fileName->setText(base + u'.' + AudioFormats::extension(kind));
 }
 
 void ExportDialog::browse() {
     QStringList filters;
-    for (AudioFormat kind : AudioFormats::All())
+    for (AudioFormat kind : AudioFormats::all())
         filters << AudioFormats::Filter(kind);
     QString selected = AudioFormats::Filter(chosenFormat());
     // The replace question comes once, for every file the export writes, when it starts.
@@ -136,14 +136,14 @@ void ExportDialog::browse() {
                                                         &selected, QFileDialog::DontConfirmOverwrite);
     if (chosen.isEmpty())
         return;
-    for (AudioFormat kind : AudioFormats::All()) {
+    for (AudioFormat kind : AudioFormats::all()) {
         if (AudioFormats::Filter(kind) == selected)
             format->setCurrentIndex(format->findData(int(kind)));
     }
     QString name = chosen;
-    if (!AudioFormats::FromFileName(name))
-        name += u'.' + AudioFormats::Extension(chosenFormat());
-    else if (const auto named = AudioFormats::FromFileName(name))
+    if (!AudioFormats::fromFileName(name))
+        name += u'.' + AudioFormats::extension(chosenFormat());
+    else if (const auto named = AudioFormats::fromFileName(name))
         format->setCurrentIndex(format->findData(int(*named)));
     fileName->setText(name);
 }

@@ -21,10 +21,10 @@ ExportOutput::ExportOutput(const OutputSettings& settings, int engineRate)
 }
 
 ExportOutput::~ExportOutput() {
-    Discard();
+    discard();
 }
 
-QString ExportOutput::PartName(const QString& target, int part, int count) {
+QString ExportOutput::partName(const QString& target, int part, int count) {
     const QFileInfo info(target);
     const int digits = qMax(2, int(QString::number(count).size()));
     QString name =
@@ -34,17 +34,17 @@ QString ExportOutput::PartName(const QString& target, int part, int count) {
     return info.dir().filePath(name);
 }
 
-QString ExportOutput::SubtitleName(const QString& soundFile, SubtitleFormat format) {
+QString ExportOutput::subtitleName(const QString& soundFile, SubtitleFormat format) {
     const QFileInfo info(soundFile);
-    return info.dir().filePath(info.completeBaseName() + u'.' + SubtitleFormats::Name(format));
+    return info.dir().filePath(info.completeBaseName() + u'.' + SubtitleFormats::nameOf(format));
 }
 
-QStringList ExportOutput::ExistingFiles(const OutputSettings& settings) {
+QStringList ExportOutput::existingFiles(const OutputSettings& settings) {
     QStringList existing;
     if (settings.splitMinutes <= 0) {
         QStringList names{settings.target};
         for (SubtitleFormat format : settings.subtitles)
-            names << SubtitleName(settings.target, format);
+            names << subtitleName(settings.target, format);
         for (const QString& name : names) {
             if (QFileInfo::exists(name))
                 existing << QFileInfo(name).absoluteFilePath();
@@ -54,7 +54,7 @@ QStringList ExportOutput::ExistingFiles(const OutputSettings& settings) {
     const QFileInfo info(settings.target);
     QStringList suffixes{info.suffix()};
     for (SubtitleFormat format : settings.subtitles)
-        suffixes << SubtitleFormats::Name(format);
+        suffixes << SubtitleFormats::nameOf(format);
     const QDir folder = info.dir();
     const QRegularExpression numbered(QStringLiteral("^") +
                                       QRegularExpression::escape(info.completeBaseName()) +
@@ -67,11 +67,11 @@ QStringList ExportOutput::ExistingFiles(const OutputSettings& settings) {
     return existing;
 }
 
-void ExportOutput::RemoveLeftovers(const OutputSettings& settings) {
+void ExportOutput::removeLeftovers(const OutputSettings& settings) {
     const QFileInfo info(settings.target);
     QStringList suffixes{QRegularExpression::escape(info.suffix())};
-    for (SubtitleFormat format : SubtitleFormats::All())
-        suffixes << SubtitleFormats::Name(format);
+    for (SubtitleFormat format : SubtitleFormats::all())
+        suffixes << SubtitleFormats::nameOf(format);
     // The names AtomicOutputFile gives: ".book.ogg.1a2b3c4d.part", ".book-03.srt.1a2b3c4d.part".
     const QRegularExpression ours(QStringLiteral("^\\.") +
                                   QRegularExpression::escape(info.completeBaseName()) +
@@ -84,13 +84,13 @@ void ExportOutput::RemoveLeftovers(const OutputSettings& settings) {
     }
 }
 
-bool ExportOutput::Fail(const QString& error) {
+bool ExportOutput::fail(const QString& error) {
     if (error_.isEmpty())
         error_ = error;
     return false;
 }
 
-bool ExportOutput::StartPart() {
+bool ExportOutput::startPart() {
     Part part;
     const int number = int(parts_.size()) + 1;
     SoundTags tags;
@@ -99,89 +99,89 @@ bool ExportOutput::StartPart() {
     tags.software = kSoftware;
     tags.track = limit_ > 0 ? number : 0;
     // The final names are known at the end, when the number of parts is.
-    part.sound = MakeSoundFile(settings_.target, settings_.format, settings_.quality, engineRate_, tags);
+    part.sound = makeSoundFile(settings_.target, settings_.format, settings_.quality, engineRate_, tags);
     if (!part.sound->Open())
-        return Fail(part.sound->error());
+        return fail(part.sound->error());
     for (SubtitleFormat format : settings_.subtitles) {
-        auto subtitle = std::make_unique<SubtitleWriter>(SubtitleName(settings_.target, format), format,
+        auto subtitle = std::make_unique<SubtitleWriter>(subtitleName(settings_.target, format), format,
                                                          engineRate_, tags.title);
         if (!subtitle->Open())
-            return Fail(subtitle->error());
+            return fail(subtitle->error());
         part.subtitles.push_back(std::move(subtitle));
     }
-    if (!parts_.empty() && !ClosePart(parts_.back()))
+    if (!parts_.empty() && !closePart(parts_.back()))
         return false;
     parts_.push_back(std::move(part));
     return true;
 }
 
-bool ExportOutput::ClosePart(Part& part) {
-    if (!part.sound->Close())
-        return Fail(part.sound->error());
+bool ExportOutput::closePart(Part& part) {
+    if (!part.sound->close())
+        return fail(part.sound->error());
     for (auto& subtitle : part.subtitles) {
-        if (!subtitle->Close())
-            return Fail(subtitle->error());
+        if (!subtitle->close())
+            return fail(subtitle->error());
     }
     return true;
 }
 
-bool ExportOutput::BeginChunk(qint64 known) {
+bool ExportOutput::beginChunk(qint64 known) {
     if (!error_.isEmpty())
         return false;
     const bool overLimit =
         limit_ > 0 && !parts_.empty() && parts_.back().samples > 0 && parts_.back().samples + known > limit_;
     if (parts_.empty() || overLimit) {
-        if (!StartPart())
+        if (!startPart())
             return false;
     }
     chunkStart_ = parts_.back().samples;
     return true;
 }
 
-bool ExportOutput::Write(const qint16* samples, qint64 count) {
+bool ExportOutput::write(const qint16* samples, qint64 count) {
     if (!error_.isEmpty() || parts_.empty())
         return false;
     Part& part = parts_.back();
-    if (!part.sound->Write(samples, count))
-        return Fail(part.sound->error());
+    if (!part.sound->write(samples, count))
+        return fail(part.sound->error());
     part.samples += count;
     total_ += count;
     return true;
 }
 
-bool ExportOutput::EndChunk(const QString& caption, qint64 voicedFrom, qint64 voicedTo) {
+bool ExportOutput::endChunk(const QString& caption, qint64 voicedFrom, qint64 voicedTo) {
     if (!error_.isEmpty() || parts_.empty())
         return false;
     if (voicedFrom < 0 || voicedTo <= voicedFrom || caption.isEmpty())
         return true;
     for (auto& subtitle : parts_.back().subtitles) {
-        if (!subtitle->Add(chunkStart_ + voicedFrom, chunkStart_ + voicedTo, caption))
-            return Fail(subtitle->error());
+        if (!subtitle->add(chunkStart_ + voicedFrom, chunkStart_ + voicedTo, caption))
+            return fail(subtitle->error());
     }
     return true;
 }
 
-bool ExportOutput::Finish() {
+bool ExportOutput::finish() {
     if (!error_.isEmpty())
         return false;
-    if (parts_.empty() && !StartPart())
+    if (parts_.empty() && !startPart())
         return false;
     for (Part& part : parts_) {
-        if (!ClosePart(part))
+        if (!closePart(part))
             return false;
     }
     const int count = int(parts_.size());
     const bool numbered = limit_ > 0;
     for (int i = 0; i < count; ++i) {
         Part& part = parts_[size_t(i)];
-        const QString sound = numbered ? PartName(settings_.target, i + 1, count) : settings_.target;
-        if (!part.sound->Commit(sound))
-            return Fail(part.sound->error());
+        const QString sound = numbered ? partName(settings_.target, i + 1, count) : settings_.target;
+        if (!part.sound->commit(sound))
+            return fail(part.sound->error());
         files_ << QFileInfo(sound).absoluteFilePath();
         for (size_t s = 0; s < part.subtitles.size(); ++s) {
-            const QString name = SubtitleName(sound, settings_.subtitles[qsizetype(s)]);
-            if (!part.subtitles[s]->Commit(name))
-                return Fail(part.subtitles[s]->error());
+            const QString name = subtitleName(sound, settings_.subtitles[qsizetype(s)]);
+            if (!part.subtitles[s]->commit(name))
+                return fail(part.subtitles[s]->error());
             files_ << QFileInfo(name).absoluteFilePath();
         }
     }
@@ -189,6 +189,6 @@ bool ExportOutput::Finish() {
     return true;
 }
 
-void ExportOutput::Discard() {
+void ExportOutput::discard() {
     parts_.clear();
 }

@@ -33,13 +33,13 @@ public:
     // Before a chunk's samples: a new part begins when the chunk would make the current one longer than
     // the limit. known is the chunk's length, or what has been made of it so far when it is not
     // complete yet (a very long chunk is written as it is made, and may go beyond the limit alone).
-    bool BeginChunk(qint64 known);
-    bool Write(const qint16* samples, qint64 count);
+    bool beginChunk(qint64 known);
+    bool write(const qint16* samples, qint64 count);
     // After a chunk's samples: its cue, over the voiced stretch [voicedFrom, voicedTo) counted from the
     // chunk's first sample; no cue when nothing was voiced or the caption is empty.
-    bool EndChunk(const QString& caption, qint64 voicedFrom, qint64 voicedTo);
-    bool Finish();
-    void Discard();
+    bool endChunk(const QString& caption, qint64 voicedFrom, qint64 voicedTo);
+    bool finish();
+    void discard();
 
     QString error() const { return error_; }
     // The files put in place by Finish, sounds and subtitles, in order.
@@ -49,14 +49,14 @@ public:
 
     // The files an export with these settings writes or, when splitting, may replace: the target and its
     // subtitles, or every existing numbered part of it.
-    static QStringList ExistingFiles(const OutputSettings& settings);
+    static QStringList existingFiles(const OutputSettings& settings);
     // Removes the hidden temporary files that an export to these settings' target left when it was killed
     // where the file system cannot hold unnamed files. Only while no other export to it runs.
-    static void RemoveLeftovers(const OutputSettings& settings);
+    static void removeLeftovers(const OutputSettings& settings);
     // "book-07.ogg" for part 7 of 12 of "book.ogg": at least two digits, as many as the count needs.
-    static QString PartName(const QString& target, int part, int count);
+    static QString partName(const QString& target, int part, int count);
     // "book.srt" beside "book.ogg".
-    static QString SubtitleName(const QString& soundFile, SubtitleFormat format);
+    static QString subtitleName(const QString& soundFile, SubtitleFormat format);
 
 private:
     struct Part {
@@ -64,9 +64,9 @@ private:
         std::vector<std::unique_ptr<SubtitleWriter>> subtitles;
         qint64 samples = 0;
     };
-    bool StartPart();
-    bool ClosePart(Part& part);
-    bool Fail(const QString& error);
+    bool startPart();
+    bool closePart(Part& part);
+    bool fail(const QString& error);
 
     OutputSettings settings_;
     int engineRate_;

@@ -11,7 +11,7 @@ qint64 ExportProgress::remainingMs() const {
 
 namespace ExportTexts {
 
-QString Duration(qint64 milliseconds) {
+QString duration(qint64 milliseconds) {
     const qint64 seconds = qMax<qint64>(0, milliseconds) / 1000;
     const qint64 hours = seconds / 3600;
     const QString minutesAndSeconds =
@@ -36,10 +36,10 @@ QString Done(const ExportProgress& progress) {
         .arg(Number(progress.charactersDone), Number(progress.charactersTotal));
 }
 
-QString Times(const ExportProgress& progress) {
+QString times(const ExportProgress& progress) {
     const qint64 remaining = progress.remainingMs();
     return QStringLiteral("Прошло %1, осталось %2")
-        .arg(Duration(progress.elapsedMs), remaining < 0 ? QStringLiteral("—") : Duration(remaining));
+        .arg(duration(progress.elapsedMs), remaining < 0 ? QStringLiteral("—") : duration(remaining));
 }
 
 QString Speed(const ExportProgress& progress) {
@@ -48,17 +48,17 @@ QString Speed(const ExportProgress& progress) {
     return QStringLiteral("Скорость: %1× быстрее реального времени").arg(value);
 }
 
-QString Audio(const ExportProgress& progress) {
-    return QStringLiteral("Записано %1 речи").arg(Duration(qint64(progress.audioSeconds() * 1000.0)));
+QString audio(const ExportProgress& progress) {
+    return QStringLiteral("Записано %1 речи").arg(duration(qint64(progress.audioSeconds() * 1000.0)));
 }
 
-QString Summary(const ExportSummary& summary) {
+QString summary(const ExportSummary& summary) {
     QStringList lines;
     switch (summary.status) {
     case ExportSummary::Status::Completed: {
         lines << QStringLiteral("Сохранено %1 речи за %2.")
-                     .arg(Duration(qint64(summary.progress.audioSeconds() * 1000.0)),
-                          Duration(summary.progress.elapsedMs));
+                     .arg(duration(qint64(summary.progress.audioSeconds() * 1000.0)),
+                          duration(summary.progress.elapsedMs));
         for (const QString& file : summary.files)
             lines << QDir::toNativeSeparators(file);
         break;

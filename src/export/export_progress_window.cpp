@@ -67,9 +67,9 @@ void ExportProgressWindow::Show(const ExportProgress& progress) {
         return;
     bar->setValue(int(qBound(0.0, progress.fraction(), 1.0) * 1000.0));
     done->setText(ExportTexts::Done(progress));
-    times->setText(ExportTexts::Times(progress));
+    times->setText(ExportTexts::times(progress));
     speed->setText(ExportTexts::Speed(progress));
-    audio->setText(ExportTexts::Audio(progress));
+    audio->setText(ExportTexts::audio(progress));
 }
 
 void ExportProgressWindow::ShowNotice(const QString& text) {
@@ -78,13 +78,13 @@ void ExportProgressWindow::ShowNotice(const QString& text) {
     notice->show();
 }
 
-void ExportProgressWindow::Finished(const ExportSummary& result) {
+void ExportProgressWindow::finished(const ExportSummary& result) {
     Show(result.progress);
     ended_ = true;
     if (result.status == ExportSummary::Status::Completed)
         bar->setValue(bar->maximum());
-    times->setText(QStringLiteral("Прошло %1").arg(ExportTexts::Duration(result.progress.elapsedMs)));
-    summary->setText(ExportTexts::Summary(result));
+    times->setText(QStringLiteral("Прошло %1").arg(ExportTexts::duration(result.progress.elapsedMs)));
+    summary->setText(ExportTexts::summary(result));
     summary->show();
     button->setText(QStringLiteral("Закрыть"));
     setWindowTitle(result.status == ExportSummary::Status::Completed ? QStringLiteral("Сохранение завершено")

@@ -17,7 +17,7 @@ public:
     explicit ExportProgressWindow(const QString& target, QWidget* parent = nullptr);
 
     void Show(const ExportProgress& progress);
-    void Finished(const ExportSummary& summary);
+    void finished(const ExportSummary& summary);
     // A line about what follows the export (the power-off that waits for it).
     void ShowNotice(const QString& text);
     bool ended() const { return ended_; }

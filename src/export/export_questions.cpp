@@ -5,14 +5,14 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-std::optional<ExportChoice> DialogExportQuestions::Ask(const ExportChoice& initial) {
+std::optional<ExportChoice> DialogExportQuestions::ask(const ExportChoice& initial) {
     ExportDialog dialog(initial, parent_);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.choice();
 }
 
-bool DialogExportQuestions::ConfirmReplace(const QStringList& files) {
+bool DialogExportQuestions::confirmReplace(const QStringList& files) {
     constexpr int kListed = 8;
     QStringList shown;
     for (const QString& file : files.mid(0, kListed))

@@ -33,7 +33,7 @@ constexpr qint64 kCacheReadBlock = 1 << 17;
 // A chunk's buffer is made this much larger than the chunks' samples per character say it needs.
 constexpr double kRoomForChunk = 1.2;
 
-QString Excerpt(const QString& caption) {
+QString excerpt(const QString& caption) {
     constexpr int kLength = 60;
     return caption.size() > kLength ? caption.left(kLength) + QStringLiteral("…") : caption;
 }
@@ -60,7 +60,7 @@ struct Exporter::Chunk {
 
     // The voiced stretch runs from the first loud sample to the last: only the ends of each block are
     // looked at once the stretch has begun.
-    void NoteVoiced(const qint16* data, qint64 count) {
+    void noteVoiced(const qint16* data, qint64 count) {
         qint64 first = 0;
         if (voicedFrom < 0) {
             while (first < count && std::abs(data[first]) <= kVoicedThreshold)
@@ -83,14 +83,14 @@ Exporter::Exporter(ExportJob job, QObject* parent)
     : QObject(parent)
     , job_(std::move(job))
     , feed_(job_) {
-    jobs_ = job_.jobs > 0 ? job_.jobs : DefaultJobs();
+    jobs_ = job_.jobs > 0 ? job_.jobs : defaultJobs();
     jobs_ = qBound(1, jobs_, 64);
     window_ = 2 * kGroupsPerHost * jobs_ * ChunkFeed::GroupSize;
     if (job_.engineHostPath.isEmpty())
         job_.engineHostPath = QCoreApplication::applicationDirPath() + QStringLiteral("/vocalibrum-speech");
 }
 
-int Exporter::DefaultJobs() {
+int Exporter::defaultJobs() {
     return qBound(1, QThread::idealThreadCount(), kMaxDefaultJobs);
 }
 
@@ -102,7 +102,7 @@ Exporter::~Exporter() {
 void Exporter::Cancel() {
     cancelled_ = true;
     QMetaObject::invokeMethod(
-        this, [this] { Pump(); }, Qt::QueuedConnection);
+        this, [this] { pump(); }, Qt::QueuedConnection);
 }
 
 void Exporter::Start() {
@@ -111,38 +111,38 @@ void Exporter::Start() {
         // Per thread on Linux, and inherited by the hosts this thread starts.
         setpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)), 10);
     }
-    if (!Prepare())
+    if (!prepare())
         return;
     // One host from the start: its sample rate is needed even when every chunk is in the cache.
-    if (!StartWorker())
+    if (!startWorker())
         return;
-    Pump();
+    pump();
 }
 
-bool Exporter::Prepare() {
-    if (job_.text.TextLength() == 0) {
-        Fail(QStringLiteral("Нечего сохранять: текст пуст."));
+bool Exporter::prepare() {
+    if (job_.text.textLength() == 0) {
+        fail(QStringLiteral("Нечего сохранять: текст пуст."));
         return false;
     }
     if (!job_.replaceExisting) {
-        const QStringList existing = ExportOutput::ExistingFiles(job_.output);
+        const QStringList existing = ExportOutput::existingFiles(job_.output);
         if (!existing.isEmpty()) {
             targetExists_ = true;
-            Fail(QStringLiteral("Файл «%1» уже существует.").arg(QDir::toNativeSeparators(existing.first())));
+            fail(QStringLiteral("Файл «%1» уже существует.").arg(QDir::toNativeSeparators(existing.first())));
             return false;
         }
     }
     // A folder that cannot take the file is told at once, not after the first chunks.
     AtomicOutputFile probe(job_.output.target);
     if (!probe.Open()) {
-        Fail(probe.error());
+        fail(probe.error());
         return false;
     }
-    probe.Discard();
+    probe.discard();
     cache_ = std::make_unique<ChunkCache>(job_.cacheRoot, job_.output.target);
     if (!cache_->Open()) {
         if (cache_->heldElsewhere()) {
-            Fail(cache_->error());
+            fail(cache_->error());
             return false;
         }
         cache_.reset();
@@ -151,32 +151,32 @@ bool Exporter::Prepare() {
         // A few threads: one keeps up with several hosts.
         cacheWriter_ = std::make_unique<ChunkCacheWriter>(qBound(1, jobs_ / 4, 4));
         // The cache's lock says no other export to this target runs.
-        ExportOutput::RemoveLeftovers(job_.output);
+        ExportOutput::removeLeftovers(job_.output);
     }
     return true;
 }
 
-EngineWorker* Exporter::StartWorker() {
+EngineWorker* Exporter::startWorker() {
     EngineWorker::Events events;
     events.ready = [this](int rate) {
-        OnReady(rate);
+        onReady(rate);
     };
     events.samples = [this](int index, const qint16* samples, qint64 count) {
-        OnSamples(index, samples, count);
+        onSamples(index, samples, count);
     };
     events.done = [this](int index) {
-        OnDone(index);
+        onDone(index);
     };
     events.crashed = [this](int index) {
-        OnCrashed(index);
+        onCrashed(index);
     };
     events.failed = [this] {
-        Fail(QStringLiteral("Речевой движок не запускается (%1).")
+        fail(QStringLiteral("Речевой движок не запускается (%1).")
                  .arg(QDir::toNativeSeparators(job_.engineHostPath)));
     };
     auto worker = std::make_unique<EngineWorker>(job_.engineHostPath, job_.watchdogMs, std::move(events));
     if (!worker->Start()) {
-        Fail(QStringLiteral("Не найден речевой движок «%1».")
+        fail(QStringLiteral("Не найден речевой движок «%1».")
                  .arg(QDir::toNativeSeparators(job_.engineHostPath)));
         return nullptr;
     }
@@ -184,7 +184,7 @@ EngineWorker* Exporter::StartWorker() {
     return workers_.back().get();
 }
 
-EngineWorker* Exporter::FreeWorker() {
+EngineWorker* Exporter::freeWorker() {
     EngineWorker* best = nullptr;
     for (const auto& worker : workers_) {
         if (worker->groupsInFlight() >= kGroupsPerHost)
@@ -197,24 +197,24 @@ EngineWorker* Exporter::FreeWorker() {
         return best;
     // Another host rather than a second group queued to a busy one, while there may be more.
     if (int(workers_.size()) < jobs_)
-        return StartWorker();
+        return startWorker();
     return best;
 }
 
-void Exporter::OnReady(int sampleRate) {
+void Exporter::onReady(int sampleRate) {
     if (finished_)
         return;
     if (sampleRate_ == 0) {
         sampleRate_ = sampleRate;
         output_ = std::make_unique<ExportOutput>(job_.output, sampleRate_);
     } else if (sampleRate != sampleRate_) {
-        Fail(QStringLiteral("Речевой движок сменил частоту звука."));
+        fail(QStringLiteral("Речевой движок сменил частоту звука."));
         return;
     }
-    Pump();
+    pump();
 }
 
-void Exporter::Pump() {
+void Exporter::pump() {
     if (finished_)
         return;
     if (pumping_) {
@@ -226,43 +226,43 @@ void Exporter::Pump() {
         pumpAgain_ = false;
         if (cancelled_) {
             pumping_ = false;
-            Finish(ExportSummary::Status::Cancelled);
+            finish(ExportSummary::Status::Cancelled);
             return;
         }
-        Dispatch();
+        dispatch();
         if (finished_)
             break;
-        if (sampleRate_ > 0 && WriteReady())
+        if (sampleRate_ > 0 && writeReady())
             pumpAgain_ = true;
     } while (pumpAgain_ && !finished_);
     pumping_ = false;
     if (finished_ || sampleRate_ == 0)
         return;
     if (feed_.atEnd() && pendingGroup_.isEmpty() && chunks_.empty()) {
-        ReportProgress(true);
-        if (!output_->Finish()) {
-            Fail(output_->error());
+        reportProgress(true);
+        if (!output_->finish()) {
+            fail(output_->error());
             return;
         }
         if (cache_) {
             cacheWriter_->Drain();
-            cache_->RemoveAll();
+            cache_->removeAll();
         }
-        Finish(ExportSummary::Status::Completed);
+        finish(ExportSummary::Status::Completed);
     }
 }
 
-void Exporter::ProduceGroup() {
+void Exporter::produceGroup() {
     const int group = feed_.nextIndex() / ChunkFeed::GroupSize;
     QList<int> indices;
     qsizetype needed = -1;
     while (!feed_.atEnd() && feed_.nextIndex() / ChunkFeed::GroupSize == group) {
         auto chunk = std::make_unique<Chunk>();
-        chunk->info = feed_.Next();
+        chunk->info = feed_.next();
         const int index = chunk->info.index;
-        const bool cached = cache_ && cache_->Contains(chunk->info.key);
+        const bool cached = cache_ && cache_->contains(chunk->info.key);
         chunk->state = cached ? Chunk::State::Cached : Chunk::State::Speaking;
-        chunk->earlier = cached && cache_->FromEarlierExport(chunk->info.key);
+        chunk->earlier = cached && cache_->fromEarlierExport(chunk->info.key);
         chunks_[index] = std::move(chunk);
         if (!cached)
             needed = indices.size();
@@ -276,16 +276,16 @@ void Exporter::ProduceGroup() {
     }
 }
 
-void Exporter::Dispatch() {
+void Exporter::dispatch() {
     while (!finished_) {
         if (pendingGroup_.isEmpty()) {
             if (feed_.atEnd() || feed_.nextIndex() >= nextToWrite_ + window_ ||
                 buffered_ > kBufferBudgetBytes)
                 return;
-            ProduceGroup();
+            produceGroup();
             continue;
         }
-        EngineWorker* worker = FreeWorker();
+        EngineWorker* worker = freeWorker();
         if (!worker)
             return;
         for (const EngineWorker::Member& member : pendingGroup_) {
@@ -294,23 +294,23 @@ void Exporter::Dispatch() {
             Chunk& chunk = *chunks_.at(member.chunk);
             chunk.worker = worker;
             if (cache_)
-                chunk.cacheEntry = cache_->Begin(chunk.info.key);
+                chunk.cacheEntry = cache_->begin(chunk.info.key);
         }
-        worker->Send(pendingGroup_);
+        worker->send(pendingGroup_);
         pendingGroup_.clear();
     }
 }
 
-void Exporter::BeginStreaming(Chunk& chunk) {
+void Exporter::beginStreaming(Chunk& chunk) {
     const std::vector<qint16>& samples = *chunk.samples;
     if (chunk.cacheEntry &&
-        !chunk.cacheEntry->Append(reinterpret_cast<const char*>(samples.data()), chunk.heldBytes())) {
+        !chunk.cacheEntry->append(reinterpret_cast<const char*>(samples.data()), chunk.heldBytes())) {
         chunk.cacheEntry.reset();
         cacheFailed_ = true;
     }
-    if (!output_->BeginChunk(qint64(samples.size())) ||
-        !output_->Write(samples.data(), qint64(samples.size()))) {
-        Fail(output_->error());
+    if (!output_->beginChunk(qint64(samples.size())) ||
+        !output_->write(samples.data(), qint64(samples.size()))) {
+        fail(output_->error());
         return;
     }
     buffered_ -= chunk.reservedBytes();
@@ -318,28 +318,28 @@ void Exporter::BeginStreaming(Chunk& chunk) {
     chunk.streaming = true;
 }
 
-bool Exporter::WriteCached(Chunk& chunk) {
-    QFile file(cache_->PathFor(chunk.info.key));
+bool Exporter::writeCached(Chunk& chunk) {
+    QFile file(cache_->pathFor(chunk.info.key));
     if (!file.open(QIODevice::ReadOnly)) {
-        Fail(QStringLiteral("Не удалось прочитать кэш «%1».").arg(QDir::toNativeSeparators(file.fileName())));
+        fail(QStringLiteral("Не удалось прочитать кэш «%1».").arg(QDir::toNativeSeparators(file.fileName())));
         return false;
     }
-    if (!output_->BeginChunk(file.size() / qint64(sizeof(qint16))))
+    if (!output_->beginChunk(file.size() / qint64(sizeof(qint16))))
         return false;
     std::vector<qint16> block(static_cast<size_t>(kCacheReadBlock));
     while (!cancelled_) {
         const qint64 got =
             file.read(reinterpret_cast<char*>(block.data()), kCacheReadBlock * qint64(sizeof(qint16)));
         if (got < 0) {
-            Fail(QStringLiteral("Не удалось прочитать кэш «%1».")
+            fail(QStringLiteral("Не удалось прочитать кэш «%1».")
                      .arg(QDir::toNativeSeparators(file.fileName())));
             return false;
         }
         const qint64 count = got / qint64(sizeof(qint16));
         if (count == 0)
             break;
-        chunk.NoteVoiced(block.data(), count);
-        if (!output_->Write(block.data(), count))
+        chunk.noteVoiced(block.data(), count);
+        if (!output_->write(block.data(), count))
             return false;
     }
     if (chunk.earlier)
@@ -347,30 +347,30 @@ bool Exporter::WriteCached(Chunk& chunk) {
     return true;
 }
 
-bool Exporter::WriteChunk(Chunk& chunk) {
+bool Exporter::writeChunk(Chunk& chunk) {
     bool written = true;
     if (chunk.state == Chunk::State::Cached) {
-        written = WriteCached(chunk);
+        written = writeCached(chunk);
     } else if (!chunk.streaming) {
         const std::vector<qint16>& samples = *chunk.samples;
-        written = output_->BeginChunk(qint64(samples.size())) &&
-                  output_->Write(samples.data(), qint64(samples.size()));
+        written = output_->beginChunk(qint64(samples.size())) &&
+                  output_->write(samples.data(), qint64(samples.size()));
         buffered_ -= chunk.reservedBytes();
         chunk.Release();
     }
     if (written)
-        written = output_->EndChunk(chunk.info.caption, chunk.voicedFrom, chunk.voicedTo);
+        written = output_->endChunk(chunk.info.caption, chunk.voicedFrom, chunk.voicedTo);
     if (!written) {
         if (!finished_)
-            Fail(output_->error());
+            fail(output_->error());
         return false;
     }
     if (chunk.state == Chunk::State::Crashed)
-        unspoken_.append({chunk.info.index, chunk.info.start, Excerpt(chunk.info.caption)});
+        unspoken_.append({chunk.info.index, chunk.info.start, excerpt(chunk.info.caption)});
     return true;
 }
 
-bool Exporter::WriteReady() {
+bool Exporter::writeReady() {
     bool wrote = false;
     for (;;) {
         const auto found = chunks_.find(nextToWrite_);
@@ -379,10 +379,10 @@ bool Exporter::WriteReady() {
         Chunk& chunk = *found->second;
         if (chunk.state == Chunk::State::Speaking) {
             if (!chunk.streaming && chunk.heldBytes() > kStreamBytes)
-                BeginStreaming(chunk);
+                beginStreaming(chunk);
             break;
         }
-        if (!WriteChunk(chunk))
+        if (!writeChunk(chunk))
             return false;
         const int index = nextToWrite_;
         charactersDone_ = chunk.info.end;
@@ -393,35 +393,35 @@ bool Exporter::WriteReady() {
         emit chunkWritten(index);
         if (cancelled_)
             break;
-        ReportProgress(false);
+        reportProgress(false);
     }
     if (wrote)
-        ResumeWorkers();
+        resumeWorkers();
     return wrote;
 }
 
-void Exporter::ResumeWorkers() {
+void Exporter::resumeWorkers() {
     for (const auto& worker : workers_) {
         if (!worker->reading())
             worker->setReading(true);
     }
 }
 
-void Exporter::OnSamples(int index, const qint16* samples, qint64 count) {
+void Exporter::onSamples(int index, const qint16* samples, qint64 count) {
     const auto found = chunks_.find(index);
     if (finished_ || found == chunks_.end() || count <= 0)
         return;
     Chunk& chunk = *found->second;
-    chunk.NoteVoiced(samples, count);
+    chunk.noteVoiced(samples, count);
     if (chunk.streaming) {
         // Nothing of it is held: the cache gets it as it comes.
-        if (chunk.cacheEntry && !chunk.cacheEntry->Append(reinterpret_cast<const char*>(samples),
+        if (chunk.cacheEntry && !chunk.cacheEntry->append(reinterpret_cast<const char*>(samples),
                                                           count * qint64(sizeof(qint16)))) {
             chunk.cacheEntry.reset();
             cacheFailed_ = true;
         }
-        if (!output_->Write(samples, count))
-            Fail(output_->error());
+        if (!output_->write(samples, count))
+            fail(output_->error());
         return;
     }
     std::vector<qint16>& held = *chunk.samples;
@@ -438,13 +438,13 @@ void Exporter::OnSamples(int index, const qint16* samples, qint64 count) {
     buffered_ += chunk.reservedBytes() - reserved;
     if (index == nextToWrite_) {
         if (chunk.heldBytes() > kStreamBytes)
-            BeginStreaming(chunk);
+            beginStreaming(chunk);
     } else if (buffered_ > kBufferBudgetBytes && chunk.worker) {
         chunk.worker->setReading(false);
     }
 }
 
-void Exporter::OnDone(int index) {
+void Exporter::onDone(int index) {
     const auto found = chunks_.find(index);
     if (finished_ || found == chunks_.end())
         return;
@@ -455,21 +455,21 @@ void Exporter::OnDone(int index) {
     // The chunk's samples, held until it is written, go into the cache in one piece, on the cache's
     // own threads unless they are behind.
     if (cache_ &&
-        !(chunk.cacheEntry && !chunk.streaming && cacheWriter_->Take(chunk.cacheEntry, chunk.samples))) {
+        !(chunk.cacheEntry && !chunk.streaming && cacheWriter_->take(chunk.cacheEntry, chunk.samples))) {
         const bool cached =
             chunk.cacheEntry &&
-            (chunk.streaming || chunk.cacheEntry->Append(reinterpret_cast<const char*>(chunk.samples->data()),
+            (chunk.streaming || chunk.cacheEntry->append(reinterpret_cast<const char*>(chunk.samples->data()),
                                                          chunk.heldBytes())) &&
-            chunk.cacheEntry->Finish();
+            chunk.cacheEntry->finish();
         if (!cached)
             cacheFailed_ = true;
     }
     chunk.cacheEntry.reset();
     consecutiveCrashes_ = 0;
-    Pump();
+    pump();
 }
 
-void Exporter::OnCrashed(int index) {
+void Exporter::onCrashed(int index) {
     const auto found = chunks_.find(index);
     if (finished_ || found == chunks_.end())
         return;
@@ -485,18 +485,18 @@ void Exporter::OnCrashed(int index) {
     }
     chunk.cacheEntry.reset();
     if (++consecutiveCrashes_ >= kMaxCrashesInARow) {
-        Fail(QStringLiteral(
+        fail(QStringLiteral(
                  "Речевой движок прерывается на каждом фрагменте (%1 подряд); сохранение остановлено.")
                  .arg(consecutiveCrashes_));
         return;
     }
-    Pump();
+    pump();
 }
 
-ExportProgress Exporter::CurrentProgress() const {
+ExportProgress Exporter::currentProgress() const {
     ExportProgress progress;
     progress.charactersDone = charactersDone_;
-    progress.charactersTotal = job_.text.TextLength();
+    progress.charactersTotal = job_.text.textLength();
     progress.samplesWritten = output_ ? output_->samplesWritten() : 0;
     progress.sampleRate = sampleRate_;
     progress.elapsedMs = elapsed_.isValid() ? elapsed_.elapsed() : 0;
@@ -505,43 +505,43 @@ ExportProgress Exporter::CurrentProgress() const {
     return progress;
 }
 
-void Exporter::ReportProgress(bool force) {
+void Exporter::reportProgress(bool force) {
     const qint64 now = elapsed_.elapsed();
     if (!force && lastProgressMs_ >= 0 && now - lastProgressMs_ < kProgressIntervalMs)
         return;
     lastProgressMs_ = now;
-    emit progress(CurrentProgress());
+    emit progress(currentProgress());
 }
 
-void Exporter::StopWorkers() {
+void Exporter::stopWorkers() {
     for (const auto& worker : workers_)
         worker->Stop();
 }
 
-void Exporter::Fail(const QString& error) {
+void Exporter::fail(const QString& error) {
     if (finished_)
         return;
     failure_ = error;
-    Finish(ExportSummary::Status::Failed);
+    finish(ExportSummary::Status::Failed);
 }
 
-void Exporter::Finish(ExportSummary::Status status) {
+void Exporter::finish(ExportSummary::Status status) {
     if (finished_)
         return;
     finished_ = true;
-    StopWorkers();
+    stopWorkers();
     for (auto& [index, chunk] : chunks_)
         chunk->cacheEntry.reset();
     // The chunks handed to the cache are whole: an export that goes on later uses them.
     if (cacheWriter_)
         cacheWriter_->Drain();
     if (status != ExportSummary::Status::Completed && output_)
-        output_->Discard();
+        output_->discard();
     ExportSummary summary;
     summary.status = status;
     summary.error = failure_;
     summary.targetExists = targetExists_;
-    summary.progress = CurrentProgress();
+    summary.progress = currentProgress();
     summary.unspoken = unspoken_;
     for (const auto& worker : workers_)
         summary.engineRestarts += worker->restarts();

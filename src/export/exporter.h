@@ -38,7 +38,7 @@ public:
     int jobs() const { return jobs_; }
     // Hosts when the job names none: one per core, up to 16. Beyond that the one thread that writes
     // the file sets the pace, while each host and the chunks it has in flight still cost memory.
-    static int DefaultJobs();
+    static int defaultJobs();
 
 signals:
     // Now and then while it runs, and once at the end.
@@ -50,26 +50,26 @@ signals:
 private:
     struct Chunk;
 
-    void Pump();
-    void Dispatch();
-    void ProduceGroup();
-    bool WriteReady();
-    bool WriteChunk(Chunk& chunk);
-    bool WriteCached(Chunk& chunk);
-    void BeginStreaming(Chunk& chunk);
-    EngineWorker* FreeWorker();
-    EngineWorker* StartWorker();
-    void OnReady(int sampleRate);
-    void OnSamples(int index, const qint16* samples, qint64 count);
-    void OnDone(int index);
-    void OnCrashed(int index);
-    void ResumeWorkers();
-    void ReportProgress(bool force);
-    ExportProgress CurrentProgress() const;
-    void Fail(const QString& error);
-    void Finish(ExportSummary::Status status);
-    void StopWorkers();
-    bool Prepare();
+    void pump();
+    void dispatch();
+    void produceGroup();
+    bool writeReady();
+    bool writeChunk(Chunk& chunk);
+    bool writeCached(Chunk& chunk);
+    void beginStreaming(Chunk& chunk);
+    EngineWorker* freeWorker();
+    EngineWorker* startWorker();
+    void onReady(int sampleRate);
+    void onSamples(int index, const qint16* samples, qint64 count);
+    void onDone(int index);
+    void onCrashed(int index);
+    void resumeWorkers();
+    void reportProgress(bool force);
+    ExportProgress currentProgress() const;
+    void fail(const QString& error);
+    void finish(ExportSummary::Status status);
+    void stopWorkers();
+    bool prepare();
 
     ExportJob job_;
     ChunkFeed feed_;

@@ -12,14 +12,14 @@ void PowerOffAfterExport::Watch(ExportCommand& exports) {
     connect(&exports, &ExportCommand::finished, this, &PowerOffAfterExport::OnExportFinished);
 }
 
-void PowerOffAfterExport::SwitchOff(const QString& systemFolder) {
+void PowerOffAfterExport::switchOff(const QString& systemFolder) {
     if (!exports_ || !exports_->running()) {
-        target_.SwitchOff(systemFolder);
+        target_.switchOff(systemFolder);
         return;
     }
     waiting_ = true;
     systemFolder_ = systemFolder;
-    exports_->Tell(WaitingText);
+    exports_->tell(WaitingText);
 }
 
 void PowerOffAfterExport::OnExportFinished() {
@@ -27,5 +27,5 @@ void PowerOffAfterExport::OnExportFinished() {
         return;
     waiting_ = false;
     if (!stillWanted_ || stillWanted_())
-        target_.SwitchOff(systemFolder_);
+        target_.switchOff(systemFolder_);
 }

@@ -19,7 +19,7 @@ public:
 
     // The exports to wait for; until it is given, nothing is waited for.
     void Watch(ExportCommand& exports);
-    void SwitchOff(const QString& systemFolder) override;
+    void switchOff(const QString& systemFolder) override;
     bool waiting() const { return waiting_; }
 
     static inline const QString WaitingText = QStringLiteral(

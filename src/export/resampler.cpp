@@ -18,7 +18,7 @@ Resampler::~Resampler() {
         soxr_delete(soxr_);
 }
 
-const std::vector<qint16>& Resampler::Process(const qint16* samples, qint64 count) {
+const std::vector<qint16>& Resampler::process(const qint16* samples, qint64 count) {
     output_.clear();
     if (!soxr_)
         return output_;
@@ -40,7 +40,7 @@ const std::vector<qint16>& Resampler::Process(const qint16* samples, qint64 coun
     return output_;
 }
 
-const std::vector<qint16>& Resampler::Finish() {
+const std::vector<qint16>& Resampler::finish() {
     output_.clear();
     if (!soxr_)
         return output_;

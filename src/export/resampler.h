@@ -16,9 +16,9 @@ public:
     Resampler& operator=(const Resampler&) = delete;
 
     // The output for these input samples as far as the filter lets it out; valid until the next call.
-    const std::vector<qint16>& Process(const qint16* samples, qint64 count);
+    const std::vector<qint16>& process(const qint16* samples, qint64 count);
     // The rest of the output, once the input is complete.
-    const std::vector<qint16>& Finish();
+    const std::vector<qint16>& finish();
     bool failed() const { return soxr_ == nullptr; }
 
 private:

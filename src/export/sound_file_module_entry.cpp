@@ -10,10 +10,10 @@ public:
                      const SoundTags& tags)
         : writer_(target, format, quality, engineRate, tags) {}
     bool Open() override { return writer_.Open(); }
-    bool Write(const qint16* samples, qint64 count) override { return writer_.Write(samples, count); }
-    bool Close() override { return writer_.Close(); }
-    bool Commit(const QString& finalName) override { return writer_.Commit(finalName); }
-    void Discard() override { writer_.Discard(); }
+    bool write(const qint16* samples, qint64 count) override { return writer_.write(samples, count); }
+    bool close() override { return writer_.close(); }
+    bool commit(const QString& finalName) override { return writer_.commit(finalName); }
+    void discard() override { writer_.discard(); }
     QString target() const override { return writer_.target(); }
     QString error() const override { return writer_.error(); }
     qint64 samplesWritten() const override { return writer_.samplesWritten(); }

@@ -9,10 +9,10 @@ class SoundFileSink {
 public:
     virtual ~SoundFileSink() = default;
     virtual bool Open() = 0;
-    virtual bool Write(const qint16* samples, qint64 count) = 0;
-    virtual bool Close() = 0;
-    virtual bool Commit(const QString& finalName) = 0;
-    virtual void Discard() = 0;
+    virtual bool write(const qint16* samples, qint64 count) = 0;
+    virtual bool close() = 0;
+    virtual bool commit(const QString& finalName) = 0;
+    virtual void discard() = 0;
     virtual QString target() const = 0;
     virtual QString error() const = 0;
     virtual qint64 samplesWritten() const = 0;

@@ -13,22 +13,22 @@ AtomicOutputFile& File(void* user) {
     return *static_cast<AtomicOutputFile*>(user);
 }
 
-SF_VIRTUAL_IO VirtualIo() {
+SF_VIRTUAL_IO virtualIo() {
     SF_VIRTUAL_IO io{};
     io.get_filelen = [](void* user) -> sf_count_t {
-        return File(user).Length();
+        return File(user).length();
     };
     io.seek = [](sf_count_t offset, int whence, void* user) -> sf_count_t {
-        return File(user).Seek(offset, whence);
+        return File(user).seek(offset, whence);
     };
     io.read = [](void* data, sf_count_t count, void* user) -> sf_count_t {
-        return File(user).Read(static_cast<char*>(data), count);
+        return File(user).read(static_cast<char*>(data), count);
     };
     io.write = [](const void* data, sf_count_t count, void* user) -> sf_count_t {
-        return File(user).Write(static_cast<const char*>(data), count);
+        return File(user).write(static_cast<const char*>(data), count);
     };
     io.tell = [](void* user) -> sf_count_t {
-        return File(user).Tell();
+        return File(user).tell();
     };
     return io;
 }
@@ -47,17 +47,17 @@ SoundFileWriter::SoundFileWriter(const QString& target, AudioFormat format, int 
     , tags_(tags) {}
 
 SoundFileWriter::~SoundFileWriter() {
-    Discard();
+    discard();
 }
 
-bool SoundFileWriter::Fail(const QString& fallback) {
+bool SoundFileWriter::fail(const QString& fallback) {
     if (error_.isEmpty())
         error_ = file_.failed() ? file_.error() : fallback;
     return false;
 }
 
-void SoundFileWriter::ApplyQuality() {
-    if (!AudioFormats::HasQuality(format_))
+void SoundFileWriter::applyQuality() {
+    if (!AudioFormats::hasQuality(format_))
         return;
     if (format_ == AudioFormat::Opus) {
         // libsndfile spreads its compression level over 256 kbit/s (0) down to 6 kbit/s (1).
@@ -77,15 +77,15 @@ void SoundFileWriter::ApplyQuality() {
 
 bool SoundFileWriter::Open() {
     if (!file_.Open())
-        return Fail(QString());
+        return fail(QString());
     SF_INFO info{};
-    info.samplerate = AudioFormats::FileSampleRate(format_, engineRate_);
+    info.samplerate = AudioFormats::fileSampleRate(format_, engineRate_);
     info.channels = 1;
-    info.format = AudioFormats::SndfileFormat(format_);
-    SF_VIRTUAL_IO io = VirtualIo();
+    info.format = AudioFormats::sndfileFormat(format_);
+    SF_VIRTUAL_IO io = virtualIo();
     sound_ = sf_open_virtual(&io, SFM_WRITE, &info, &file_);
     if (!sound_)
-        return Fail(QStringLiteral("Не удалось начать звуковой файл «%1»: %2.")
+        return fail(QStringLiteral("Не удалось начать звуковой файл «%1»: %2.")
                         .arg(file_.target(), QString::fromUtf8(sf_strerror(nullptr))));
     // The Ogg and FLAC writers take tags only before the first samples.
     if (!tags_.title.isEmpty())
@@ -94,68 +94,68 @@ bool SoundFileWriter::Open() {
         sf_set_string(sound_, SF_STR_SOFTWARE, tags_.software.toUtf8().constData());
     if (tags_.track > 0)
         sf_set_string(sound_, SF_STR_TRACKNUMBER, QByteArray::number(tags_.track).constData());
-    ApplyQuality();
+    applyQuality();
     if (info.samplerate != engineRate_) {
         resampler_ = std::make_unique<Resampler>(engineRate_, info.samplerate);
         if (resampler_->failed())
-            return Fail(
+            return fail(
                 QStringLiteral("Не удалось преобразовать частоту звука для «%1».").arg(file_.target()));
     }
     return true;
 }
 
-bool SoundFileWriter::WriteFileSamples(const qint16* samples, qint64 count) {
+bool SoundFileWriter::writeFileSamples(const qint16* samples, qint64 count) {
     if (count <= 0)
         return true;
     const sf_count_t written = sf_write_short(sound_, samples, count);
     if (written != count || file_.failed())
-        return Fail(QStringLiteral("Не удалось записать звуковой файл «%1»: %2.")
+        return fail(QStringLiteral("Не удалось записать звуковой файл «%1»: %2.")
                         .arg(file_.target(), QString::fromUtf8(sf_strerror(sound_))));
     return true;
 }
 
-bool SoundFileWriter::Write(const qint16* samples, qint64 count) {
+bool SoundFileWriter::write(const qint16* samples, qint64 count) {
     if (!sound_ || !error_.isEmpty())
         return false;
     samples_ += count;
     if (resampler_) {
-        const std::vector<qint16>& converted = resampler_->Process(samples, count);
-        return WriteFileSamples(converted.data(), qint64(converted.size()));
+        const std::vector<qint16>& converted = resampler_->process(samples, count);
+        return writeFileSamples(converted.data(), qint64(converted.size()));
     }
-    return WriteFileSamples(samples, count);
+    return writeFileSamples(samples, count);
 }
 
-bool SoundFileWriter::Close() {
+bool SoundFileWriter::close() {
     if (!error_.isEmpty())
         return false;
     if (!sound_)
         return true;
     if (resampler_) {
-        const std::vector<qint16>& rest = resampler_->Finish();
-        if (!WriteFileSamples(rest.data(), qint64(rest.size())))
+        const std::vector<qint16>& rest = resampler_->finish();
+        if (!writeFileSamples(rest.data(), qint64(rest.size())))
             return false;
     }
     // Closing writes the headers and the encoder's last pages through the file.
     const int closed = sf_close(sound_);
     sound_ = nullptr;
     if (closed != 0 || file_.failed())
-        return Fail(QStringLiteral("Не удалось завершить звуковой файл «%1».").arg(file_.target()));
-    if (!file_.Close())
-        return Fail(QString());
+        return fail(QStringLiteral("Не удалось завершить звуковой файл «%1».").arg(file_.target()));
+    if (!file_.close())
+        return fail(QString());
     return true;
 }
 
-bool SoundFileWriter::Commit(const QString& finalName) {
-    if (!Close())
+bool SoundFileWriter::commit(const QString& finalName) {
+    if (!close())
         return false;
-    if (!file_.Commit(finalName))
-        return Fail(QString());
+    if (!file_.commit(finalName))
+        return fail(QString());
     return true;
 }
 
-void SoundFileWriter::Discard() {
+void SoundFileWriter::discard() {
     if (sound_)
         sf_close(sound_);
     sound_ = nullptr;
-    file_.Discard();
+    file_.discard();
 }

@@ -25,12 +25,12 @@ public:
     ~SoundFileWriter();
 
     bool Open();
-    bool Write(const qint16* samples, qint64 count);
+    bool write(const qint16* samples, qint64 count);
     // Ends the encoding and closes the file, still under its temporary name.
-    bool Close();
+    bool close();
     // Closes when still open and puts the file in place, under finalName when one is given.
-    bool Commit(const QString& finalName = QString());
-    void Discard();
+    bool commit(const QString& finalName = QString());
+    void discard();
 
     QString target() const { return file_.target(); }
     QString error() const { return error_; }
@@ -38,9 +38,9 @@ public:
     qint64 samplesWritten() const { return samples_; }
 
 private:
-    bool WriteFileSamples(const qint16* samples, qint64 count);
-    bool Fail(const QString& fallback);
-    void ApplyQuality();
+    bool writeFileSamples(const qint16* samples, qint64 count);
+    bool fail(const QString& fallback);
+    void applyQuality();
 
     AtomicOutputFile file_;
     AudioFormat format_;

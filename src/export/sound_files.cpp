@@ -12,10 +12,10 @@ public:
         : target_(target)
         , error_(QStringLiteral("Звуковые файлы не записываются: %1").arg(error)) {}
     bool Open() override { return false; }
-    bool Write(const qint16*, qint64) override { return false; }
-    bool Close() override { return false; }
-    bool Commit(const QString&) override { return false; }
-    void Discard() override {}
+    bool write(const qint16*, qint64) override { return false; }
+    bool close() override { return false; }
+    bool commit(const QString&) override { return false; }
+    void discard() override {}
     QString target() const override { return target_; }
     QString error() const override { return error_; }
     qint64 samplesWritten() const override { return 0; }
@@ -27,11 +27,11 @@ private:
 
 } // namespace
 
-std::unique_ptr<SoundFileSink> MakeSoundFile(const QString& target, AudioFormat format, int quality,
+std::unique_ptr<SoundFileSink> makeSoundFile(const QString& target, AudioFormat format, int quality,
                                              int engineRate, const SoundTags& tags) {
     QString error;
     const auto make = reinterpret_cast<SoundFileModuleMake>(
-        ProgramModule::Entry(QString::fromLatin1(SoundFileModuleFile), SoundFileModuleEntry, &error));
+        ProgramModule::entry(QString::fromLatin1(SoundFileModuleFile), SoundFileModuleEntry, &error));
     if (!make)
         return std::make_unique<UnwritableSoundFile>(target, error);
     return std::unique_ptr<SoundFileSink>(make(target, format, quality, engineRate, tags));

@@ -8,5 +8,5 @@
 
 // A sound file to write, from the sound file module. Without the module the file fails to open, its
 // error naming the missing module.
-std::unique_ptr<SoundFileSink> MakeSoundFile(const QString& target, AudioFormat format, int quality,
+std::unique_ptr<SoundFileSink> makeSoundFile(const QString& target, AudioFormat format, int quality,
                                              int engineRate, const SoundTags& tags);

@@ -9,10 +9,10 @@
 enum class SubtitleFormat { Lrc, Srt, WebVtt };
 
 namespace SubtitleFormats {
-QList<SubtitleFormat> All();
+QList<SubtitleFormat> all();
 // "lrc", "srt", "vtt": the command line's names and the files' extensions.
-QString Name(SubtitleFormat format);
-std::optional<SubtitleFormat> FromName(const QString& name);
+QString nameOf(SubtitleFormat format);
+std::optional<SubtitleFormat> fromName(const QString& name);
 } // namespace SubtitleFormats
 
 // A subtitle file beside a sound file, written cue by cue as the sound is, and put in place with it.
@@ -23,20 +23,20 @@ public:
 
     bool Open();
     // One cue: the text shown from start to end (samples from the start of the sound file).
-    bool Add(qint64 start, qint64 end, const QString& text);
-    bool Close() { return file_.Close(); }
-    bool Commit(const QString& finalName = QString()) { return file_.Commit(finalName); }
-    void Discard() { file_.Discard(); }
+    bool add(qint64 start, qint64 end, const QString& text);
+    bool close() { return file_.close(); }
+    bool commit(const QString& finalName = QString()) { return file_.commit(finalName); }
+    void discard() { file_.discard(); }
     QString error() const { return file_.error(); }
 
     // The times as each format writes them; start times are rounded down, end times up.
-    static QString LrcTime(qint64 milliseconds);
-    static QString SrtTime(qint64 milliseconds);
-    static QString VttTime(qint64 milliseconds);
+    static QString lrcTime(qint64 milliseconds);
+    static QString srtTime(qint64 milliseconds);
+    static QString vttTime(qint64 milliseconds);
 
 private:
-    bool Put(const QString& text);
-    qint64 Milliseconds(qint64 samples, bool roundUp) const;
+    bool put(const QString& text);
+    qint64 milliseconds(qint64 samples, bool roundUp) const;
 
     AtomicOutputFile file_;
     SubtitleFormat format_;

@@ -16,10 +16,10 @@ QString TerminalProgress::Line(const ExportProgress& progress, const QString& pr
         .arg(prefix)
         .arg(int(std::floor(fraction * 100.0)), 3)
         .arg(QString(filled, u'#'), QString(barWidth - filled, u'.'),
-             ExportTexts::Duration(qint64(progress.audioSeconds() * 1000.0)),
-             ExportTexts::Duration(progress.elapsedMs),
+             ExportTexts::duration(qint64(progress.audioSeconds() * 1000.0)),
+             ExportTexts::duration(progress.elapsedMs),
              speed >= 10 ? QString::number(qRound(speed)) : QString::number(speed, 'f', 1),
-             remaining < 0 ? QStringLiteral("—") : ExportTexts::Duration(remaining));
+             remaining < 0 ? QStringLiteral("—") : ExportTexts::duration(remaining));
 }
 
 void TerminalProgress::Show(const ExportProgress& progress, const QString& prefix) {
@@ -30,7 +30,7 @@ void TerminalProgress::Show(const ExportProgress& progress, const QString& prefi
     shown_ = true;
 }
 
-void TerminalProgress::Clear() {
+void TerminalProgress::clear() {
     if (!shown_)
         return;
     std::fprintf(stream_, "\r\033[K");

@@ -12,7 +12,7 @@ public:
     // prefix: which of several texts, as "2/3 ".
     void Show(const ExportProgress& progress, const QString& prefix = QString());
     // Clears the bar, so that a message can take its line.
-    void Clear();
+    void clear();
     bool terminal() const { return terminal_; }
 
     // The bar's line: "  45% [#############.................] 1:02:03 речи за 0:44, 85×, осталось 0:42".

@@ -12,28 +12,28 @@ void ApplySavedAppearance(TextView& view, const QString& app, const QString& sec
     {
         // The attributes reach a long text in one pass.
         const TextView::FormatBatch batch(view);
-        Contained([&] { view.setSelBold(stored("Bold")); });
-        Contained([&] {
+        contained([&] { view.setSelBold(stored("Bold")); });
+        contained([&] {
             const QString name = stored("FontName");
             view.setSelFontName(name.isEmpty() ? AppearanceDefaults::FontName : name);
         });
-        Contained([&] {
+        contained([&] {
             int size = 0;
-            Contained([&] { size = CInt(stored("FontSize")); });
+            contained([&] { size = CInt(stored("FontSize")); });
             view.setSelFontSize(size == 0 ? AppearanceDefaults::FontSize : size);
         });
-        Contained([&] { view.setSelItalic(stored("Italic")); });
-        Contained([&] { view.setSelStrikeThru(stored("StrikeThru")); });
-        Contained([&] { view.setSelUnderline(stored("Underline")); });
-        Contained([&] {
+        contained([&] { view.setSelItalic(stored("Italic")); });
+        contained([&] { view.setSelStrikeThru(stored("StrikeThru")); });
+        contained([&] { view.setSelUnderline(stored("Underline")); });
+        contained([&] {
             const qint32 colour =
-                ReadIntZeroDefault(app, section, QStringLiteral("Color"), AppearanceDefaults::Color);
+                readIntZeroDefault(app, section, QStringLiteral("Color"), AppearanceDefaults::Color);
             view.setSelColor(quint32(colour));
         });
     }
-    Contained([&] {
+    contained([&] {
         const qint32 colour =
-            ReadIntZeroDefault(app, section, QStringLiteral("BackColor"), AppearanceDefaults::BackColor);
+            readIntZeroDefault(app, section, QStringLiteral("BackColor"), AppearanceDefaults::BackColor);
         view.setBackColor(quint32(colour));
     });
 }

@@ -10,12 +10,12 @@
 #include <QScopeGuard>
 
 namespace {
-QString BoolText(bool value) {
+QString boolText(bool value) {
     return value ? QStringLiteral("True") : QStringLiteral("False");
 }
 } // namespace
 
-void BackgroundColourCommand(TextView& view, CdlgEx& dialog, QWidget* owner, const QString& app,
+void backgroundColourCommand(TextView& view, CdlgEx& dialog, QWidget* owner, const QString& app,
                              const QString& section) {
     dialog.setHOwner(owner);
     dialog.setRGBResult(view.BackColor());
@@ -24,15 +24,15 @@ void BackgroundColourCommand(TextView& view, CdlgEx& dialog, QWidget* owner, con
     SaveSetting(app, section, QStringLiteral("BackColor"), Str(qint32(view.BackColor())));
 }
 
-void FontCommand(TextView& view, CdlgEx& dialog, QWidget* owner, const QString& app, const QString& section,
+void fontCommand(TextView& view, CdlgEx& dialog, QWidget* owner, const QString& app, const QString& section,
                  ReadingPlace& place) {
     view.SetFocus();
     const int caret = view.SelStart();
     const ReadingPlace::Hold userCaret(place, caret);
     // A failure abandons the command; the caret still goes back where it was.
-    const auto restoreCaret = qScopeGuard([&] { Contained([&] { view.setSelStart(caret); }); });
+    const auto restoreCaret = qScopeGuard([&] { contained([&] { view.setSelStart(caret); }); });
     view.setSelStart(0);
-    view.setSelLength(view.TextLength());
+    view.setSelLength(view.textLength());
 
     dialog.setBold(view.SelBold());
     dialog.setFontName(view.SelFontName());
@@ -55,11 +55,11 @@ void FontCommand(TextView& view, CdlgEx& dialog, QWidget* owner, const QString& 
         view.setSelColor(dialog.RGBResult());
     }
 
-    SaveSetting(app, section, QStringLiteral("Bold"), BoolText(dialog.Bold()));
+    SaveSetting(app, section, QStringLiteral("Bold"), boolText(dialog.Bold()));
     SaveSetting(app, section, QStringLiteral("FontName"), dialog.FontName());
     SaveSetting(app, section, QStringLiteral("FontSize"), Str(dialog.FontSize()));
-    SaveSetting(app, section, QStringLiteral("Italic"), BoolText(dialog.Italic()));
-    SaveSetting(app, section, QStringLiteral("StrikeThru"), BoolText(dialog.StrikeThru()));
-    SaveSetting(app, section, QStringLiteral("Underline"), BoolText(dialog.Underline()));
+    SaveSetting(app, section, QStringLiteral("Italic"), boolText(dialog.Italic()));
+    SaveSetting(app, section, QStringLiteral("StrikeThru"), boolText(dialog.StrikeThru()));
+    SaveSetting(app, section, QStringLiteral("Underline"), boolText(dialog.Underline()));
     SaveSetting(app, section, QStringLiteral("Color"), Str(qint32(dialog.RGBResult())));
 }

@@ -11,7 +11,7 @@ class TextView;
 // cancel too; their failures are not contained (the caller's guard shows them). The font command has
 // the whole text selected while its dialog is open; place keeps the user's caret as the reading position
 // meanwhile.
-void BackgroundColourCommand(TextView& view, CdlgEx& dialog, QWidget* owner, const QString& app,
+void backgroundColourCommand(TextView& view, CdlgEx& dialog, QWidget* owner, const QString& app,
                              const QString& section);
-void FontCommand(TextView& view, CdlgEx& dialog, QWidget* owner, const QString& app, const QString& section,
+void fontCommand(TextView& view, CdlgEx& dialog, QWidget* owner, const QString& app, const QString& section,
                  ReadingPlace& place);

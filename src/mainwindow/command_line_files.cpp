@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QUrl>
 
-CommandLineFiles ParseCommandLineFiles(const QStringList& arguments, const QString& startFolder) {
+CommandLineFiles parseCommandLineFiles(const QStringList& arguments, const QString& startFolder) {
     CommandLineFiles result;
     bool optionsEnded = false;
     for (const QString& argument : arguments) {

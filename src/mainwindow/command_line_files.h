@@ -13,4 +13,4 @@ struct CommandLineFiles {
 };
 
 // arguments without the program's own name.
-CommandLineFiles ParseCommandLineFiles(const QStringList& arguments, const QString& startFolder);
+CommandLineFiles parseCommandLineFiles(const QStringList& arguments, const QString& startFolder);

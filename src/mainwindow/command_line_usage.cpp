@@ -11,27 +11,27 @@
 #define VOCALIBRUM_VERSION "2.0"
 #endif
 
-const char* CommandLineUsageText() {
+const char* commandLineUsageText() {
     static const QByteArray text =
         (QStringLiteral("Использование:\n"
                         "  vocalibrum [ФАЙЛ ...]\n") +
-         ExportCommandLine::SynopsisText() +
+         ExportCommandLine::synopsisText() +
          QStringLiteral("  vocalibrum --help | --version\n"
                         "\n"
                         "Без --export программа открывает окно и в нём ФАЙЛ, с места, где остановилось его\n"
                         "чтение. Если окно программы уже открыто, файлы открываются в нём.\n"
                         "\n") +
-         ExportCommandLine::OptionsText() +
+         ExportCommandLine::optionsText() +
          QStringLiteral("\n"
                         "  -h, --help                эта справка\n"
                         "      --version             версия программы\n"
                         "\n") +
-         ExportCommandLine::NotesText())
+         ExportCommandLine::notesText())
             .toLocal8Bit();
     return text.constData();
 }
 
-std::optional<int> RunCommandLineUsage(int argc, char** argv) {
+std::optional<int> runCommandLineUsage(int argc, char** argv) {
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
@@ -43,14 +43,14 @@ std::optional<int> RunCommandLineUsage(int argc, char** argv) {
             return 0;
         }
         if (argument == QStringLiteral("--help") || argument == QStringLiteral("-h")) {
-            std::fputs(CommandLineUsageText(), stdout);
+            std::fputs(commandLineUsageText(), stdout);
             return 0;
         }
     }
     // The export judges its own options.
-    if (ExportCommandLine::Requested(argc, argv))
+    if (ExportCommandLine::requested(argc, argv))
         return std::nullopt;
-    const CommandLineFiles line = ParseCommandLineFiles(arguments, QDir::currentPath());
+    const CommandLineFiles line = parseCommandLineFiles(arguments, QDir::currentPath());
     if (!line.unknownOptions.isEmpty()) {
         std::fprintf(stderr, "vocalibrum: Неизвестный параметр «%s» (см. vocalibrum --help).\n",
                      line.unknownOptions.constFirst().toLocal8Bit().constData());

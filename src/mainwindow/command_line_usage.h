@@ -6,7 +6,7 @@
 // and "--version" print to standard output and end with 0; an option that neither the window nor the
 // export (ExportCommandLine) knows ends with a one-line reason and status 2. Otherwise nothing: an
 // export or the window runs.
-std::optional<int> RunCommandLineUsage(int argc, char** argv);
+std::optional<int> runCommandLineUsage(int argc, char** argv);
 
 // The usage text "--help" prints: the window's command line and the export's.
-const char* CommandLineUsageText();
+const char* commandLineUsageText();

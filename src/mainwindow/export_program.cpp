@@ -8,9 +8,9 @@
 #include <QDir>
 #include <QFileInfo>
 
-int RunExportProgram(QCoreApplication& app) {
+int runExportProgram(QCoreApplication& app) {
     const ProgramFolders folders =
-        LocateProgramFolders(QCoreApplication::applicationDirPath(), UserProgramFolder());
+        locateProgramFolders(QCoreApplication::applicationDirPath(), userProgramFolder());
     ExportProgramFiles files;
     // An installed program's user has a dictionary of their own once the window has started; before
     // that, the installed one is what the window would begin with.
@@ -19,6 +19,6 @@ int RunExportProgram(QCoreApplication& app) {
         files.dictionary = QDir(folders.dataFolder).filePath(QStringLiteral("glukdig.txt"));
     files.characterFile = QDir(folders.dataFolder).filePath(QStringLiteral("invisible.acs"));
     files.engineHost = folders.engineHost;
-    return RunCommandLine(app.arguments(), files,
+    return runCommandLine(app.arguments(), files,
                           [](const QString& key) { return GetSetting("Vocalibrum", "Options", key); });
 }

@@ -19,7 +19,7 @@ void FileDrop::watch(QWidget* widget) {
     widget->installEventFilter(this);
 }
 
-QStringList FileDrop::LocalFiles(const QMimeData* data) {
+QStringList FileDrop::localFiles(const QMimeData* data) {
     QStringList paths;
     if (!data || !data->hasUrls())
         return paths;
@@ -35,7 +35,7 @@ bool FileDrop::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::DragEnter:
     case QEvent::DragMove: {
         auto* drag = static_cast<QDragMoveEvent*>(event);
-        if (LocalFiles(drag->mimeData()).isEmpty())
+        if (localFiles(drag->mimeData()).isEmpty())
             break;
         // A file is never inserted as its name: taken here, or refused.
         if (canOpen_()) {
@@ -48,7 +48,7 @@ bool FileDrop::eventFilter(QObject* watched, QEvent* event) {
     }
     case QEvent::Drop: {
         auto* drop = static_cast<QDropEvent*>(event);
-        const QStringList paths = LocalFiles(drop->mimeData());
+        const QStringList paths = localFiles(drop->mimeData());
         if (paths.isEmpty())
             break;
         if (!canOpen_()) {

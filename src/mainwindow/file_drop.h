@@ -19,7 +19,7 @@ public:
     void watch(QWidget* widget);
 
     // The local files a drag carries, in its order; empty when it carries none.
-    static QStringList LocalFiles(const QMimeData* data);
+    static QStringList localFiles(const QMimeData* data);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -12,7 +12,7 @@ namespace {
 constexpr qint64 SampleBytes = 64 * 1024;
 
 // Reads up to size bytes at offset; false when the read fails.
-bool ReadAt(int descriptor, qint64 offset, qint64 size, QCryptographicHash& hash) {
+bool readAt(int descriptor, qint64 offset, qint64 size, QCryptographicHash& hash) {
     QByteArray buffer(size, Qt::Uninitialized);
     qint64 done = 0;
     while (done < size) {
@@ -36,7 +36,7 @@ bool FileIdentity::holdsTextOf(const FileIdentity& then) const {
     return size == then.size && (modified == then.modified || (!digest.isEmpty() && digest == then.digest));
 }
 
-std::optional<FileIdentity> IdentifyFile(const QString& path) {
+std::optional<FileIdentity> identifyFile(const QString& path) {
     // O_NONBLOCK: a FIFO or a device put in the file's place must not hold the open.
     const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (descriptor < 0)
@@ -47,8 +47,8 @@ std::optional<FileIdentity> IdentifyFile(const QString& path) {
         QCryptographicHash hash(QCryptographicHash::Sha1);
         const qint64 size = status.st_size;
         const qint64 tail = qMax(SampleBytes, size - SampleBytes);
-        if (ReadAt(descriptor, 0, qMin(size, SampleBytes), hash) &&
-            (tail >= size || ReadAt(descriptor, tail, size - tail, hash))) {
+        if (readAt(descriptor, 0, qMin(size, SampleBytes), hash) &&
+            (tail >= size || readAt(descriptor, tail, size - tail, hash))) {
             identity =
                 FileIdentity{size, qint64(status.st_mtim.tv_sec) * 1000 + status.st_mtim.tv_nsec / 1000000,
                              hash.result().toHex()};

@@ -20,4 +20,4 @@ struct FileIdentity {
 
 // The identity of a regular file that can be read; nothing for anything else. Never blocks on a FIFO
 // or a device put at path.
-std::optional<FileIdentity> IdentifyFile(const QString& path);
+std::optional<FileIdentity> identifyFile(const QString& path);

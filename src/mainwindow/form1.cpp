@@ -52,7 +52,7 @@
 
 namespace {
 // The bars keep the system's face colour inside the black client area.
-QPalette ButtonFacePalette(QPalette palette) {
+QPalette buttonFacePalette(QPalette palette) {
     const QPalette system = QApplication::palette();
     palette.setColor(QPalette::Window, system.color(QPalette::Button));
     palette.setColor(QPalette::WindowText, system.color(QPalette::ButtonText));
@@ -63,7 +63,7 @@ QPalette ButtonFacePalette(QPalette palette) {
 namespace {
 // The platform part given, or a real one made and kept in own.
 template <class Interface, class Real, class... Args>
-Interface* GivenOrReal(Interface* given, std::unique_ptr<Interface>& own, Args&&... args) {
+Interface* givenOrReal(Interface* given, std::unique_ptr<Interface>& own, Args&&... args) {
     if (given)
         return given;
     own = std::make_unique<Real>(std::forward<Args>(args)...);
@@ -93,12 +93,12 @@ Form1::Form1(Form1Platform platform, QWidget* parent)
 }
 
 void Form1::takePlatform() {
-    messageBox_ = GivenOrReal<MessageBox, QtMessageBox>(platform_.messageBox, ownMessageBox_, this);
-    powerOff_ = GivenOrReal<PowerOff, SystemPowerOff>(platform_.powerOff, ownPowerOff_);
-    keyboard_ = GivenOrReal<KeyboardLayout, SystemKeyboardLayout>(platform_.keyboard, ownKeyboard_);
-    registry_ = GivenOrReal<RegistryBackend, LinuxRegistryBackend>(platform_.registry, ownRegistry_);
+    messageBox_ = givenOrReal<MessageBox, QtMessageBox>(platform_.messageBox, ownMessageBox_, this);
+    powerOff_ = givenOrReal<PowerOff, SystemPowerOff>(platform_.powerOff, ownPowerOff_);
+    keyboard_ = givenOrReal<KeyboardLayout, SystemKeyboardLayout>(platform_.keyboard, ownKeyboard_);
+    registry_ = givenOrReal<RegistryBackend, LinuxRegistryBackend>(platform_.registry, ownRegistry_);
     programStarter_ =
-        GivenOrReal<ProgramStarter, SystemProgramStarter>(platform_.programStarter, ownProgramStarter_);
+        givenOrReal<ProgramStarter, SystemProgramStarter>(platform_.programStarter, ownProgramStarter_);
     programFolder_ =
         platform_.programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : platform_.programFolder;
     dataFolder_ = platform_.dataFolder.isEmpty() ? programFolder_ : platform_.dataFolder;
@@ -108,7 +108,7 @@ void Form1::createClientArea() {
     // The client area: black where the view leaves gaps to the two bars.
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));
-    MainWindowAccessibility::SetRole(*client, QAccessible::Pane);
+    MainWindowAccessibility::setRole(*client, QAccessible::Pane);
     client->setAutoFillBackground(true);
     QPalette black = client->palette();
     black.setColor(QPalette::Window, Qt::black);
@@ -116,10 +116,10 @@ void Form1::createClientArea() {
     setCentralWidget(client);
     Picture1 = new QWidget(client);
     Picture1->setObjectName(QStringLiteral("Picture1"));
-    MainWindowAccessibility::SetRole(*Picture1, QAccessible::ToolBar);
+    MainWindowAccessibility::setRole(*Picture1, QAccessible::ToolBar);
     Picture1->setAccessibleName(QStringLiteral("Панель инструментов"));
     Picture1->setAutoFillBackground(true);
-    Picture1->setPalette(ButtonFacePalette(Picture1->palette()));
+    Picture1->setPalette(buttonFacePalette(Picture1->palette()));
     Picture1->setMouseTracking(true);
     Picture1->installEventFilter(this);
     RTB1 = new TextView(client);
@@ -128,7 +128,7 @@ void Form1::createClientArea() {
     readingPlace_ = std::make_unique<ReadingPlace>(*RTB1);
     recentFiles_ = std::make_unique<RecentFiles>();
     fileDrop_ = new FileDrop([this] { return Mnuopen->isEnabled(); },
-                             [this](const QStringList& paths) { OpenFiles(paths); }, this);
+                             [this](const QStringList& paths) { openFiles(paths); }, this);
     fileDrop_->watch(RTB1->viewport());
     fileDrop_->watch(this);
     handedFiles_ = new HandedFiles([this] { return readyForHandedFiles(); },
@@ -136,7 +136,7 @@ void Form1::createClientArea() {
     Picture2 = new StatusBar(*RTB1, client, scale_.twipsPerPixelX());
     Picture2->setObjectName(QStringLiteral("Picture2"));
     Picture2->setAutoFillBackground(true);
-    Picture2->setPalette(ButtonFacePalette(Picture2->palette()));
+    Picture2->setPalette(buttonFacePalette(Picture2->palette()));
     client->installEventFilter(this);
     findDialogs_ = std::make_unique<FindDialogHost>(
         *RTB1, [this] { keyboard_->ActivateKeyboardLayout(KeyboardLayout::Russian, 0); }, nullptr,
@@ -148,7 +148,7 @@ void Form1::placeControls() {
                                                                     voice_->HScroll1, voice_->HScroll2,
                                                                     voice_->Text2, voice_->Text3},
                                              scale_);
-    layout_->PlaceDesignControls();
+    layout_->placeDesignControls();
     // The client area of the design, 8100 x 5385 twips; the geometry restore replaces it.
     resize(scale_.toPixelsX(8100), scale_.toPixelsY(5385) + menuBar()->sizeHint().height());
     move(scale_.toPixelsX(5745), scale_.toPixelsY(3510));
@@ -158,7 +158,7 @@ void Form1::placeControls() {
 
 void Form1::createReading() {
     agent_ = std::make_unique<Agent>(platform_.agentOptions);
-    connect(agent_.get(), &Agent::Notice, this, &Form1::noticeOnce);
+    connect(agent_.get(), &Agent::notice, this, &Form1::noticeOnce);
 
     dictionary_ = std::make_unique<PronunciationDictionary>();
     ReadingChain::Wiring chainWiring;
@@ -166,7 +166,7 @@ void Form1::createReading() {
         return mnuline->isChecked();
     };
     chainWiring.applyDictionary = [this](const QString& text, bool& cut, SpokenTextMap& map) {
-        return dictionary_->Apply(text, &cut, &map);
+        return dictionary_->apply(text, &cut, &map);
     };
     chainWiring.speedTag = [this] {
         return voice_->Speed;
@@ -176,7 +176,7 @@ void Form1::createReading() {
     };
     chainWiring.setCommandsEnabled = [this](bool enabled) {
         setReadingCommandsEnabled(enabled);
-        MainWindowAccessibility::ExposeReadingState(*this,
+        MainWindowAccessibility::exposeReadingState(*this,
                                                     enabled ? MainWindowAccessibility::ReadingState::Stopped
                                                             : MainWindowAccessibility::ReadingState::Reading);
     };
@@ -184,9 +184,9 @@ void Form1::createReading() {
         noticeOnce(text);
     };
     chain_ = std::make_unique<ReadingChain>(*RTB1, chainWiring);
-    connect(chain_.get(), &ReadingChain::PausedChanged, this, [this](bool paused) {
+    connect(chain_.get(), &ReadingChain::pausedChanged, this, [this](bool paused) {
         if (chain_->Reading())
-            MainWindowAccessibility::ExposeReadingState(
+            MainWindowAccessibility::exposeReadingState(
                 *this, paused ? MainWindowAccessibility::ReadingState::Paused
                               : MainWindowAccessibility::ReadingState::Reading);
     });
@@ -194,7 +194,7 @@ void Form1::createReading() {
     EndOfText::Wiring endWiring;
     endWiring.setCommandsEnabled = [this](bool enabled) {
         setReadingCommandsEnabled(enabled);
-        MainWindowAccessibility::ExposeReadingState(*this,
+        MainWindowAccessibility::exposeReadingState(*this,
                                                     enabled ? MainWindowAccessibility::ReadingState::Ended
                                                             : MainWindowAccessibility::ReadingState::Reading);
     };
@@ -223,7 +223,7 @@ void Form1::createReading() {
     const QList<QAction*> items = menu.actions();
     listening_ = std::make_unique<ListeningCommands>(
         menu, items.value(items.indexOf(mnuStop) + 1), mnuEnd, *chain_, *RTB1,
-        [this](const std::function<void()>& command) { RunCommand(command); });
+        [this](const std::function<void()>& command) { runCommand(command); });
 }
 
 void Form1::createFileLoading() {
@@ -251,7 +251,7 @@ void Form1::createFileLoading() {
     for (QAction* item : {Mnuopen, mnuPaste, mnuFind})
         files.enableCommands.push_back([item] { item->setEnabled(true); });
     files.readBook = [](const QString& path) -> std::optional<TextFileLoading::BookText> {
-        auto book = ReadBook(path);
+        auto book = readBook(path);
         if (!book)
             return std::nullopt;
         return TextFileLoading::BookText{std::move(book->text), book->format};
@@ -259,15 +259,15 @@ void Form1::createFileLoading() {
     files.leavingText = [this] {
         keepPlaceOfShownText();
         // Until the new text is wholly in, neither the recent files nor Zkl are to take its caret.
-        recentFiles_->ShownWithoutFile();
+        recentFiles_->shownWithoutFile();
         readingPlace_->setFullNamesShownText(false);
     };
     files.fileShown = [this](const QString& path, bool opened) {
-        const std::optional<int> place = recentFiles_->Shown(path, RTB1->TextLength(), opened);
+        const std::optional<int> place = recentFiles_->Shown(path, RTB1->textLength(), opened);
         // A reopening at startup goes to the stored place (Zkl); from now on its caret is the place to
         // store.
         if (opened && place)
-            Contained([&] { RTB1->setSelStart(*place); });
+            contained([&] { RTB1->setSelStart(*place); });
         if (!opened)
             readingPlace_->setFullNamesShownText(true);
     };
@@ -290,7 +290,7 @@ void Form1::createExport() {
         return voice_->Pitch;
     };
     wiring.voice = [this] {
-        return AgentChar ? AgentChar->CurrentVoice() : SpeakingVoice{};
+        return AgentChar ? AgentChar->currentVoice() : SpeakingVoice{};
     };
     wiring.currentFile = [this] {
         return files_->CurrentFile;
@@ -306,7 +306,7 @@ void Form1::createExport() {
     wiring.engineHostPath = platform_.agentOptions.engineHostPath;
     export_ = std::make_unique<ExportCommand>(wiring);
     powerOffAfterExport_->Watch(*export_);
-    connect(mnuExport, &QAction::triggered, this, [this] { RunCommand([this] { export_->Run(); }); });
+    connect(mnuExport, &QAction::triggered, this, [this] { runCommand([this] { export_->Run(); }); });
 }
 
 BriskoCoolButton* Form1::CB1(int index) const {
@@ -321,12 +321,12 @@ CdlgEx& Form1::dialog() {
 }
 
 void Form1::connectCommands() {
-    connect(RTB1, &TextView::SelChange, this, &Form1::OnSelChange);
+    connect(RTB1, &TextView::SelChange, this, &Form1::onSelChange);
     connect(Mnuopen, &QAction::triggered, this, [this] { CB1_CLICKED(0); });
     connect(mnuPaste, &QAction::triggered, this, [this] { CB1_CLICKED(1); });
     connect(Mnureviev, &QAction::triggered, this,
-            [this] { RunCommand([this] { ShowHelp(*programStarter_, *messageBox_, dataFolder_, this); }); });
-    connect(Mnuabout, &QAction::triggered, this, [this] { RunCommand([this] { ShowAbout(*messageBox_); }); });
+            [this] { runCommand([this] { ShowHelp(*programStarter_, *messageBox_, dataFolder_, this); }); });
+    connect(Mnuabout, &QAction::triggered, this, [this] { runCommand([this] { ShowAbout(*messageBox_); }); });
     connect(mnuFind, &QAction::triggered, this, [this] { CB1_CLICKED(4); });
     connect(mnuSpeak, &QAction::triggered, this, [this] { CB1_CLICKED(2); });
     connect(mnuStop, &QAction::triggered, this, [this] { CB1_CLICKED(3); });
@@ -334,12 +334,12 @@ void Form1::connectCommands() {
     connect(mnuFont, &QAction::triggered, this, [this] { CB1_CLICKED(6); });
 }
 
-void Form1::OnSelChange() {
+void Form1::onSelChange() {
     // While a file is read in, the view shows a piece of it, whose offsets are not the text's.
-    if (files_ && files_->Loading())
+    if (files_ && files_->loading())
         return;
-    Picture2->OnSelChange();
-    findDialogs_->OnSelChange();
+    Picture2->onSelChange();
+    findDialogs_->onSelChange();
 }
 
 Form1::~Form1() = default;
@@ -349,7 +349,7 @@ void Form1::createMenus() {
     QMenu* Mnufile = menuBar()->addMenu(QStringLiteral("Файл"));
     Mnufile->setObjectName(QStringLiteral("Mnufile"));
     Mnuopen = Mnufile->addAction(QStringLiteral("Открыть"));
-    mnuRecent = new RecentFilesMenu([this](const QString& path) { OpenFile(path); }, *messageBox_, this);
+    mnuRecent = new RecentFilesMenu([this](const QString& path) { openFile(path); }, *messageBox_, this);
     Mnufile->addMenu(mnuRecent);
     // Opening a recent file is opening a file: off when the open command is.
     connect(Mnuopen, &QAction::enabledChanged, mnuRecent->menuAction(), &QAction::setEnabled);
@@ -404,7 +404,7 @@ void Form1::createMenus() {
     connect(mnusen, &QAction::triggered, this, [this] { selectReadingMode(mnusen); });
     // A checkable action flips its own check mark, which is the whole of mnuEnd's Click.
     connect(mnuprop, &QAction::triggered, this,
-            [this] { RunCommand([this] { agent_->PropertySheet().setVisible(true); }); });
+            [this] { runCommand([this] { agent_->PropertySheet().setVisible(true); }); });
     connect(Mnuexit, &QAction::triggered, this, [this] {
         close();
         QCoreApplication::quit();
@@ -442,7 +442,7 @@ void Form1::createKeyboardAccess() {
     const QAction* commands[ToolbarButtons::Count] = {Mnuopen, mnuPaste,     mnuSpeak, mnuStop,
                                                       mnuFind, mnuBackColor, mnuFont};
     for (int index = 0; index < ToolbarButtons::Count; ++index)
-        CB1(index)->setAccessibleDescription(KeyboardAccess::KeysDescription(*commands[index]));
+        CB1(index)->setAccessibleDescription(KeyboardAccess::keysDescription(*commands[index]));
 }
 
 void Form1::selectReadingMode(QAction* mode) {
@@ -472,34 +472,34 @@ void Form1::createToolbar() {
 void Form1::CB1_CLICKED(int index) {
     switch (index) {
     case 0:
-        RunCommand([this] { files_->OpenCommand(); });
+        runCommand([this] { files_->OpenCommand(); });
         break;
     case 1:
         // The pasted text replaces the one still being read in.
-        files_->CancelLoading();
-        RunCommand([this] {
+        files_->cancelLoading();
+        runCommand([this] {
             keepPlaceOfShownText();
-            recentFiles_->ShownWithoutFile();
-            PasteFromClipboard(*RTB1, *Picture2, [this] { ApplySavedAppearance(*RTB1, r1, r2); });
+            recentFiles_->shownWithoutFile();
+            pasteFromClipboard(*RTB1, *Picture2, [this] { ApplySavedAppearance(*RTB1, r1, r2); });
         });
         break;
     case 2:
         // Speak, find and font need the whole text: while a file is read in they wait for it.
-        files_->WhenLoaded(index, [this] { RunCommand([this] { chain_->SpeakCommand(); }); });
+        files_->whenLoaded(index, [this] { runCommand([this] { chain_->SpeakCommand(); }); });
         break;
     case 3:
-        files_->DropWaiting(2);
-        RunCommand([this] { chain_->StopCommand(); });
+        files_->dropWaiting(2);
+        runCommand([this] { chain_->stopCommand(); });
         break;
     case 4:
-        files_->WhenLoaded(index, [this] { RunCommand([this] { findDialogs_->ShowFindDialog(); }); });
+        files_->whenLoaded(index, [this] { runCommand([this] { findDialogs_->showFindDialog(); }); });
         break;
     case 5:
-        RunCommand([this] { BackgroundColourCommand(*RTB1, dialog(), this, r1, r2); });
+        runCommand([this] { backgroundColourCommand(*RTB1, dialog(), this, r1, r2); });
         break;
     case 6:
-        files_->WhenLoaded(index, [this] {
-            RunCommand([this] { FontCommand(*RTB1, dialog(), this, r1, r2, *readingPlace_); });
+        files_->whenLoaded(index, [this] {
+            runCommand([this] { fontCommand(*RTB1, dialog(), this, r1, r2, *readingPlace_); });
         });
         break;
     default:
@@ -524,7 +524,7 @@ void Form1::setReadingCommandsEnabled(bool enabled) {
         listening_->setReading(!enabled);
 }
 
-void Form1::RunCommand(const std::function<void()>& command) {
+void Form1::runCommand(const std::function<void()>& command) {
     ++commandDepth_;
     const auto done = qScopeGuard([this] { --commandDepth_; });
     // Ending the program here, as a failure at startup does, would lose a pasted text and the place.
@@ -545,13 +545,13 @@ void Form1::noticeOnce(const QString& text) {
 void Form1::setAgentChar(AgentCharacter* character) {
     AgentChar = character;
     chain_->setCharacter(character);
-    connect(character, &AgentCharacter::Bookmark, chain_.get(), &ReadingChain::OnBookmark);
+    connect(character, &AgentCharacter::Bookmark, chain_.get(), &ReadingChain::onBookmark);
 }
 
 void Form1::closeEvent(QCloseEvent* event) {
     if (!unloaded_) {
         unloaded_ = true;
-        RunUnload({.window = *this,
+        runUnload({.window = *this,
                    .r1 = r1,
                    .r2 = r2,
                    .RTB1 = *RTB1,
@@ -562,7 +562,7 @@ void Form1::closeEvent(QCloseEvent* event) {
                    .messageBox = *messageBox_,
                    .programFolder = programFolder_});
         // The agent's own options window has no owner; it must not keep the program running.
-        Contained([this] { agent_->PropertySheet().setVisible(false); });
+        contained([this] { agent_->PropertySheet().setVisible(false); });
     }
     event->accept();
 }
@@ -574,7 +574,7 @@ void Form1::showEvent(QShowEvent* event) {
     // The frame arrives some time after the first show, if there is a window manager at all.
     for (int delay : {0, 50, 200, 500, 1000, 2000}) {
         QTimer::singleShot(delay, this, [this] {
-            if (requestedOuterSize_ && WindowGeometry::KeepOuterSize(*this, *requestedOuterSize_))
+            if (requestedOuterSize_ && WindowGeometry::keepOuterSize(*this, *requestedOuterSize_))
                 requestedOuterSize_.reset();
         });
     }
@@ -589,7 +589,7 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool Form1::Load() {
-    return RunStartup(
+    return runStartup(
         {.window = *this,
          .syDir = syDir,
          .nSize = nSize,
@@ -613,23 +613,23 @@ bool Form1::Load() {
 
 void Form1::keepPlaceOfShownText() {
     // Not kept when the settings cannot be written; the text gives way all the same.
-    Contained([this] { recentFiles_->KeepPlace(readingPlace_->caret(), RTB1->TextLength()); });
+    contained([this] { recentFiles_->keepPlace(readingPlace_->caret(), RTB1->textLength()); });
 }
 
-void Form1::OpenFile(const QString& path) {
-    RunCommand([&] { files_->OpenFile(path); });
+void Form1::openFile(const QString& path) {
+    runCommand([&] { files_->openFile(path); });
 }
 
-void Form1::OpenFiles(const QStringList& paths) {
+void Form1::openFiles(const QStringList& paths) {
     if (paths.isEmpty())
         return;
     for (qsizetype i = paths.size() - 1; i > 0; --i)
-        Contained([&] { RecentFiles::Add(paths.at(i)); });
-    OpenFile(paths.constFirst());
+        contained([&] { RecentFiles::add(paths.at(i)); });
+    openFile(paths.constFirst());
 }
 
-void Form1::TakeHandedFiles(const QStringList& paths) {
-    handedFiles_->Take(paths);
+void Form1::takeHandedFiles(const QStringList& paths) {
+    handedFiles_->take(paths);
 }
 
 bool Form1::readyForHandedFiles() const {
@@ -645,6 +645,6 @@ void Form1::openHandedFiles(const QStringList& paths) {
         return;
     // Asked from outside to open a file, the window stops reading the one it has.
     if (chain_->Reading())
-        RunCommand([this] { chain_->StopCommand(); });
-    OpenFiles(paths);
+        runCommand([this] { chain_->stopCommand(); });
+    openFiles(paths);
 }

@@ -137,17 +137,17 @@ public:
 
     // Opens a file as the open command opens the one chosen in its dialog, at the place its reading
     // stood (the command line, a drop, the recent files).
-    void OpenFile(const QString& path);
+    void openFile(const QString& path);
     // Opens the first file and puts the others in the recent files, one choice away.
-    void OpenFiles(const QStringList& paths);
+    void openFiles(const QStringList& paths);
     // Files a later start of the program handed over: once no dialog or command is under way, the window
-    // comes to the front, a reading stops, and they are opened as OpenFiles opens them.
-    void TakeHandedFiles(const QStringList& paths);
+    // comes to the front, a reading stops, and they are opened as openFiles opens them.
+    void takeHandedFiles(const QStringList& paths);
 
     // The toolbar's click, with the button's index.
     void CB1_CLICKED(int index);
     // Runs a command whose failures are not contained: a failure is shown and abandons the command.
-    void RunCommand(const std::function<void()>& command);
+    void runCommand(const std::function<void()>& command);
 
 protected:
     // The Unload event; it never cancels the closing.
@@ -165,7 +165,7 @@ private:
     void createFileLoading();
     void createExport();
     void connectCommands();
-    void OnSelChange();
+    void onSelChange();
     void createToolbar();
     void setReadingCommandsEnabled(bool enabled);
     void assignCommandKeys();

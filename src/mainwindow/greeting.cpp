@@ -4,10 +4,10 @@
 #include "mainwindow/registry_reader.h"
 #include "reading/agent/inline_tags.h"
 
-QString GreetingText(const QString& speed, const QString& pitch, RegistryBackend& registry) {
+QString greetingText(const QString& speed, const QString& pitch, RegistryBackend& registry) {
     // The names are the account's, not ours: they reach the agent as the document's text does.
-    QString owner = WithoutSpeechTags(GetRegisteredOwner(registry));
-    const QString organization = WithoutSpeechTags(GetRegisteredOrganization(registry));
+    QString owner = withoutSpeechTags(GetRegisteredOwner(registry));
+    const QString organization = withoutSpeechTags(GetRegisteredOrganization(registry));
     // Linux registers no organization: "Привет Иван из организации " would end on nothing.
     if (organization.isEmpty()) {
         QString greeting = QStringLiteral("Привет ") + owner;
@@ -22,7 +22,7 @@ QString GreetingText(const QString& speed, const QString& pitch, RegistryBackend
            organization;
 }
 
-bool SpeakGreeting(const QString& speed, const QString& pitch, RegistryBackend& registry,
+bool speakGreeting(const QString& speed, const QString& pitch, RegistryBackend& registry,
                    const std::function<void(const QString&)>& speak) {
-    return Contained([&] { speak(GreetingText(speed, pitch, registry)); });
+    return contained([&] { speak(greetingText(speed, pitch, registry)); });
 }

@@ -10,9 +10,9 @@ class RegistryBackend;
 // their own (a backslash in them is spoken as a space). An empty organization (Linux registers none)
 // leaves out "из организации " as well: "Привет Иван". Raises RuntimeError 1001 when either value is
 // missing or unreadable.
-QString GreetingText(const QString& speed, const QString& pitch, RegistryBackend& registry);
+QString greetingText(const QString& speed, const QString& pitch, RegistryBackend& registry);
 
 // Startup's greeting step: speaks the greeting, or nothing at all when either value cannot be read.
 // Returns whether it spoke.
-bool SpeakGreeting(const QString& speed, const QString& pitch, RegistryBackend& registry,
+bool speakGreeting(const QString& speed, const QString& pitch, RegistryBackend& registry,
                    const std::function<void(const QString&)>& speak);

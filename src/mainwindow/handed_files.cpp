@@ -9,7 +9,7 @@ HandedFiles::HandedFiles(std::function<bool()> ready, std::function<void(const Q
     connect(&retry_, &QTimer::timeout, this, &HandedFiles::handOn);
 }
 
-void HandedFiles::Take(const QStringList& files) {
+void HandedFiles::take(const QStringList& files) {
     waiting_.append(files);
     // From the event loop, never inside the handler that received them.
     QTimer::singleShot(0, this, &HandedFiles::handOn);

@@ -15,7 +15,7 @@ public:
     HandedFiles(std::function<bool()> ready, std::function<void(const QStringList&)> open,
                 QObject* parent = nullptr);
 
-    void Take(const QStringList& files);
+    void take(const QStringList& files);
     qsizetype waiting() const { return waiting_.size(); }
 
 private:

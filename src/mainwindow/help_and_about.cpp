@@ -7,19 +7,19 @@
 #include <QDir>
 #include <QFileInfo>
 
-QString HelpFilePath(const QString& programFolder) {
+QString helpFilePath(const QString& programFolder) {
     return QDir(programFolder).filePath(QStringLiteral("vocalibrum.html"));
 }
 
 void ShowHelp(ProgramStarter& starter, MessageBox& messageBox, const QString& programFolder,
               QObject* window) {
-    const QString path = HelpFilePath(programFolder);
+    const QString path = helpFilePath(programFolder);
     try {
         // A viewer handed a missing file may say nothing at all, so the program says it.
         if (!QFileInfo(path).isFile())
             throw RuntimeError(RuntimeError::FileNotFound,
                                QStringLiteral("Файл справки не найден: %1").arg(path));
-        starter.OpenDocument(path, window, [&messageBox](const QString& reason) {
+        starter.openDocument(path, window, [&messageBox](const QString& reason) {
             messageBox.Show(QStringLiteral("Справку не удалось показать. ") + reason,
                             QStringLiteral("Vocalibrum"), MessageBox::Warning);
         });
@@ -28,7 +28,7 @@ void ShowHelp(ProgramStarter& starter, MessageBox& messageBox, const QString& pr
     }
 }
 
-QString AboutText() {
+QString aboutText() {
     return QStringList{
         QStringLiteral("Vocalibrum v2.0"),         QStringLiteral("2025-2026"),
         QStringLiteral("Команда Vocalibrum"),      QStringLiteral("team@vocalibrum.example"),
@@ -37,10 +37,10 @@ QString AboutText() {
         .join(QStringLiteral("\r\n"));
 }
 
-QString AboutTitle() {
+QString aboutTitle() {
     return QStringLiteral("                About Vocalibrum");
 }
 
 void ShowAbout(MessageBox& messageBox) {
-    messageBox.Show(AboutText(), AboutTitle(), MessageBox::Information);
+    messageBox.Show(aboutText(), aboutTitle(), MessageBox::Information);
 }

@@ -7,7 +7,7 @@ class ProgramStarter;
 class QObject;
 
 // The help document in the program folder.
-QString HelpFilePath(const QString& programFolder);
+QString helpFilePath(const QString& programFolder);
 
 // Mnureviev: opens the help document in the system's viewer and returns at once. When no viewer can
 // be started, or the desktop finds no program that can show the document, the user is told why, and the
@@ -17,7 +17,7 @@ void ShowHelp(ProgramStarter& starter, MessageBox& messageBox, const QString& pr
               QObject* window = nullptr);
 
 // Mnuabout: the six lines of the about box, joined by CR LF, and its title.
-QString AboutText();
-QString AboutTitle();
+QString aboutText();
+QString aboutTitle();
 // Shows the about box (information icon) and returns when the user closes it.
 void ShowAbout(MessageBox& messageBox);

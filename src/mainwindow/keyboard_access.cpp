@@ -57,7 +57,7 @@ void KeyboardAccess::setReading(bool reading) {
     pauseKeys_->setEnabled(reading);
 }
 
-QString KeyboardAccess::KeysDescription(const QAction& command) {
+QString KeyboardAccess::keysDescription(const QAction& command) {
     if (command.shortcut().isEmpty())
         return {};
     return QStringLiteral("Клавиши: ") + command.shortcut().toString(QKeySequence::NativeText);

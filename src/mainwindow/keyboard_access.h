@@ -25,13 +25,13 @@ public:
 
     // Escape and Space act only while reading.
     void setReading(bool reading);
-    QAction* StopKeys() const { return stopKeys_; }
-    QAction* PauseKeys() const { return pauseKeys_; }
-    QAction* MenuKey() const { return menuKey_; }
+    QAction* stopKeys() const { return stopKeys_; }
+    QAction* pauseKeys() const { return pauseKeys_; }
+    QAction* menuKey() const { return menuKey_; }
 
     // "Клавиши: Ctrl+O" for a command's action, as assistive technology describes its button; empty
     // without a shortcut.
-    static QString KeysDescription(const QAction& command);
+    static QString keysDescription(const QAction& command);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

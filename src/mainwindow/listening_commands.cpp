@@ -46,13 +46,13 @@ ListeningCommands::ListeningCommands(QMenu& menu, QAction* commandsBefore, QActi
     setReading(false);
 
     connect(mnuPause, &QAction::triggered, this, [this, run] {
-        run([this] { chain_.PauseCommand(); });
+        run([this] { chain_.pauseCommand(); });
         // The check mark tells whether the reading is paused, whatever the click did.
         mnuPause->setChecked(chain_.Paused());
     });
-    connect(mnuNext, &QAction::triggered, this, [this, run] { run([this] { chain_.NextChunkCommand(); }); });
+    connect(mnuNext, &QAction::triggered, this, [this, run] { run([this] { chain_.nextChunkCommand(); }); });
     connect(mnuPrevious, &QAction::triggered, this,
-            [this, run] { run([this] { chain_.PreviousChunkCommand(); }); });
+            [this, run] { run([this] { chain_.previousChunkCommand(); }); });
     connect(mnuFollowWord, &QAction::triggered, this, [this, run](bool checked) {
         if (!checked)
             view_.setWordMark(-1, -1);
@@ -61,8 +61,8 @@ ListeningCommands::ListeningCommands(QMenu& menu, QAction* commandsBefore, QActi
                         checked ? QStringLiteral("True") : QStringLiteral("False"));
         });
     });
-    connect(&chain_, &ReadingChain::PausedChanged, mnuPause, &QAction::setChecked);
-    connect(&chain_, &ReadingChain::SpokenWord, this, &ListeningCommands::showWord);
+    connect(&chain_, &ReadingChain::pausedChanged, mnuPause, &QAction::setChecked);
+    connect(&chain_, &ReadingChain::wordSpoken, this, &ListeningCommands::showWord);
 }
 
 void ListeningCommands::setReading(bool reading) {

@@ -18,12 +18,12 @@ public:
 
     QAccessible::State state() const override {
         QAccessible::State s = QAccessibleWidget::state();
-        s.busy = ExposedReadingState(*widget()) == ReadingState::Reading;
+        s.busy = exposedReadingState(*widget()) == ReadingState::Reading;
         return s;
     }
 };
 
-QAccessibleInterface* Factory(const QString& className, QObject* object) {
+QAccessibleInterface* factory(const QString& className, QObject* object) {
     if (!object || !object->isWidgetType())
         return nullptr;
     auto* widget = static_cast<QWidget*>(object);
@@ -39,7 +39,7 @@ QAccessibleInterface* Factory(const QString& className, QObject* object) {
 
 } // namespace
 
-QString Description(ReadingState state) {
+QString description(ReadingState state) {
     switch (state) {
     case ReadingState::Idle:
         return {};
@@ -55,15 +55,15 @@ QString Description(ReadingState state) {
     return {};
 }
 
-ReadingState ExposedReadingState(const QWidget& window) {
+ReadingState exposedReadingState(const QWidget& window) {
     return ReadingState(window.property(kReadingState).toInt());
 }
 
-void ExposeReadingState(QWidget& window, ReadingState state) {
-    const bool wasBusy = ExposedReadingState(window) == ReadingState::Reading;
+void exposeReadingState(QWidget& window, ReadingState state) {
+    const bool wasBusy = exposedReadingState(window) == ReadingState::Reading;
     window.setProperty(kReadingState, int(state));
     // The description changes with its own event.
-    window.setAccessibleDescription(Description(state));
+    window.setAccessibleDescription(description(state));
     if (wasBusy != (state == ReadingState::Reading)) {
         QAccessible::State changed;
         changed.busy = true;
@@ -72,14 +72,14 @@ void ExposeReadingState(QWidget& window, ReadingState state) {
     }
 }
 
-void SetRole(QWidget& widget, QAccessible::Role role) {
-    Install();
+void setRole(QWidget& widget, QAccessible::Role role) {
+    install();
     widget.setProperty(kRole, int(role));
 }
 
-void Install() {
+void install() {
     static const bool installed = [] {
-        QAccessible::installFactory(Factory);
+        QAccessible::installFactory(factory);
         return true;
     }();
     Q_UNUSED(installed);

@@ -13,16 +13,16 @@ namespace MainWindowAccessibility {
 // as an event to the platform's bridge. A paused reading is not busy.
 enum class ReadingState { Idle, Reading, Stopped, Ended, Paused };
 
-QString Description(ReadingState state);
-void ExposeReadingState(QWidget& window, ReadingState state);
-ReadingState ExposedReadingState(const QWidget& window);
+QString description(ReadingState state);
+void exposeReadingState(QWidget& window, ReadingState state);
+ReadingState exposedReadingState(const QWidget& window);
 
 // A plain widget is a "filler" to assistive technology; these give one the role of what it is (the
 // toolbar's panel, a separator line, the client area). Set before the widget is first asked for.
-void SetRole(QWidget& widget, QAccessible::Role role);
+void setRole(QWidget& widget, QAccessible::Role role);
 
 // Makes QAccessible::queryAccessibleInterface answer for the main window (a window that is busy while
 // reading) and for the widgets given a role.
-void Install();
+void install();
 
 } // namespace MainWindowAccessibility

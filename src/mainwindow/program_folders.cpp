@@ -24,32 +24,32 @@ const QString CharacterFile = QStringLiteral("invisible.acs");
 const QString Dictionary = QStringLiteral("glukdig.txt");
 const QString EngineHost = QStringLiteral("vocalibrum-speech");
 
-bool Holds(const QString& folder, const QString& name) {
+bool holds(const QString& folder, const QString& name) {
     return QFileInfo(QDir(folder).filePath(name)).isFile();
 }
 
 } // namespace
 
-InstalledLayout InstalledLayoutFromBin() {
+InstalledLayout installedLayoutFromBin() {
     return {QStringLiteral(VOCALIBRUM_DATA_FROM_BIN), QStringLiteral(VOCALIBRUM_HOST_FROM_BIN)};
 }
 
-ProgramFolders LocateProgramFolders(const QString& executableFolder, const QString& userFolder) {
+ProgramFolders locateProgramFolders(const QString& executableFolder, const QString& userFolder) {
     const QDir executable(executableFolder);
-    const InstalledLayout layout = InstalledLayoutFromBin();
+    const InstalledLayout layout = installedLayoutFromBin();
     const QString data = QDir::cleanPath(executable.filePath(layout.dataFromBin));
-    if (Holds(executableFolder, CharacterFile) || !Holds(data, CharacterFile))
+    if (holds(executableFolder, CharacterFile) || !holds(data, CharacterFile))
         return {executableFolder, executableFolder, executable.filePath(EngineHost), false};
     const QString host = QDir::cleanPath(executable.filePath(layout.hostFromBin));
     return {userFolder, data, QDir(host).filePath(EngineHost), true};
 }
 
-QString UserProgramFolder() {
+QString userProgramFolder() {
     return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
         .filePath(QStringLiteral("Vocalibrum"));
 }
 
-void SeedProgramFolder(const QString& programFolder, const QString& dataFolder) {
+void seedProgramFolder(const QString& programFolder, const QString& dataFolder) {
     if (QDir(programFolder) == QDir(dataFolder))
         return;
     const auto fail = [&](const QString& what, const QString& why) {
@@ -75,10 +75,10 @@ void SeedProgramFolder(const QString& programFolder, const QString& dataFolder) 
     if (source.error() != QFileDevice::NoError)
         fail(QStringLiteral("не читается словарь ") + QDir::toNativeSeparators(source.fileName()),
              source.errorString());
-    WriteFileSafely(dictionary, bytes);
+    writeFileSafely(dictionary, bytes);
 }
 
-void MakeProgramFolderCurrent(const QString& programFolder) {
+void makeProgramFolderCurrent(const QString& programFolder) {
     if (!QDir::setCurrent(programFolder))
         throw RuntimeError(RuntimeError::PathFileAccess,
                            QStringLiteral("Не удалось перейти в папку программы %1").arg(programFolder));

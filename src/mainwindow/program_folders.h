@@ -17,7 +17,7 @@ struct ProgramFolders {
 // character file, else the installed layout when its data folder does, else (nothing found) the
 // executable's folder, whose startup then names the missing file. userFolder is the installed program's
 // folder for the user's files.
-ProgramFolders LocateProgramFolders(const QString& executableFolder, const QString& userFolder);
+ProgramFolders locateProgramFolders(const QString& executableFolder, const QString& userFolder);
 
 // Where an installed program's data folder and engine host folder are, relative to its executable's
 // folder (from the install layout the build was configured with).
@@ -25,16 +25,16 @@ struct InstalledLayout {
     QString dataFromBin;
     QString hostFromBin;
 };
-InstalledLayout InstalledLayoutFromBin();
+InstalledLayout installedLayoutFromBin();
 
 // The user's data folder of the program: Vocalibrum in the XDG data home (~/.local/share).
-QString UserProgramFolder();
+QString userProgramFolder();
 
 // For an installed program: makes the user's folder (for the user alone) and copies the default
 // dictionary there when it has none yet, so the user edits a copy of their own. Leaves a folder that is
 // the data folder alone. Throws RuntimeError 75 when the folder or the copy cannot be made.
-void SeedProgramFolder(const QString& programFolder, const QString& dataFolder);
+void seedProgramFolder(const QString& programFolder, const QString& dataFolder);
 
 // Makes the program folder the current one (at startup and at shutdown). There are no drives here: the
 // folder alone becomes current. Throws RuntimeError 75 when it cannot.
-void MakeProgramFolderCurrent(const QString& programFolder);
+void makeProgramFolderCurrent(const QString& programFolder);

@@ -13,7 +13,7 @@ namespace {
 
 const QString kRussian = QStringLiteral("ru");
 
-bool IsEnglishOrC(const QString& language) {
+bool isEnglishOrC(const QString& language) {
     const QString lower = language.toLower();
     return lower == QLatin1String("c") || lower == QLatin1String("posix") ||
            lower.startsWith(QLatin1String("en"));
@@ -21,10 +21,10 @@ bool IsEnglishOrC(const QString& language) {
 
 } // namespace
 
-QString Language(const QStringList& uiLanguages, const QStringList& available) {
+QString languageFor(const QStringList& uiLanguages, const QStringList& available) {
     for (QString language : uiLanguages) {
         language.replace(QLatin1Char('-'), QLatin1Char('_'));
-        if (language.isEmpty() || IsEnglishOrC(language))
+        if (language.isEmpty() || isEnglishOrC(language))
             continue;
         // "pt_BR" before "pt"; a script part ("sr_Cyrl_RS") is tried without it as well.
         const QStringList parts = language.split(QLatin1Char('_'));
@@ -41,7 +41,7 @@ QString Language(const QStringList& uiLanguages, const QStringList& available) {
     return kRussian;
 }
 
-QStringList Available(const QString& folder) {
+QStringList available(const QString& folder) {
     static const QRegularExpression name(QStringLiteral("^qt(?:base)?_([a-z]{2,3}(?:_[A-Z]{2})?)\\.qm$"));
     QStringList languages;
     for (const QString& file : QDir(folder).entryList({QStringLiteral("qt*.qm")}, QDir::Files)) {
@@ -52,12 +52,12 @@ QStringList Available(const QString& folder) {
     return languages;
 }
 
-QString Install(QCoreApplication& app) {
-    return Install(app, QLocale::system().uiLanguages(), QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+QString install(QCoreApplication& app) {
+    return install(app, QLocale::system().uiLanguages(), QLibraryInfo::path(QLibraryInfo::TranslationsPath));
 }
 
-QString Install(QCoreApplication& app, const QStringList& uiLanguages, const QString& folder) {
-    const QString language = Language(uiLanguages, Available(folder));
+QString install(QCoreApplication& app, const QStringList& uiLanguages, const QString& folder) {
+    const QString language = languageFor(uiLanguages, available(folder));
     // "qt_" is the catalogue that pulls in qtbase and the other modules' translations.
     auto* translator = new QTranslator(&app);
     if (!translator->load(QStringLiteral("qt_") + language, folder) &&

@@ -13,16 +13,16 @@ namespace QtTranslations {
 // uiLanguages gives, such as "de-DE" or "pt-BR") with a translation among `available` (file name parts
 // such as "de", "pt_BR"). English and the C locale are passed over: the interface is Russian, and so is
 // the answer when nothing else is found.
-QString Language(const QStringList& uiLanguages, const QStringList& available);
+QString languageFor(const QStringList& uiLanguages, const QStringList& available);
 
 // The languages with a translation in `folder` (the parts of its "qtbase_*.qm" and "qt_*.qm" files).
-QStringList Available(const QString& folder);
+QStringList available(const QString& folder);
 
 // Loads Qt's translation for the language chosen from the system's languages into the application and
 // returns that language; an empty result when there was none to load (the texts stay English). When the
 // system's locale is of another language, the chosen one becomes the default locale as well, so that
 // the dialogs' dates and sizes match their words.
-QString Install(QCoreApplication& app);
-QString Install(QCoreApplication& app, const QStringList& uiLanguages, const QString& folder);
+QString install(QCoreApplication& app);
+QString install(QCoreApplication& app, const QStringList& uiLanguages, const QString& folder);
 
 } // namespace QtTranslations

@@ -20,28 +20,28 @@ std::optional<qint64> Number(const QMap<QString, QString>& values, const QString
     return ok ? std::optional<qint64>(value) : std::nullopt;
 }
 
-QString KeyOf(int index, const char* name) {
+QString keyOf(int index, const char* name) {
     return QString::number(index) + u'/' + QLatin1String(name);
 }
 
 } // namespace
 
-QList<RecentFiles::Entry> RecentFiles::Read() {
-    const QMap<QString, QString> values = GetSection(App, Section);
+QList<RecentFiles::Entry> RecentFiles::read() {
+    const QMap<QString, QString> values = getSection(App, Section);
     QList<Entry> entries;
     for (int index = 1; index <= MaxEntries; ++index) {
-        const QString path = values.value(KeyOf(index, "Path"));
+        const QString path = values.value(keyOf(index, "Path"));
         if (path.isEmpty() || std::any_of(entries.cbegin(), entries.cend(),
                                           [&](const Entry& entry) { return entry.path == path; }))
             continue;
         Entry entry;
         entry.path = path;
-        const auto size = Number(values, KeyOf(index, "Size"));
-        const auto modified = Number(values, KeyOf(index, "Modified"));
+        const auto size = Number(values, keyOf(index, "Size"));
+        const auto modified = Number(values, keyOf(index, "Modified"));
         if (size && modified && *size >= 0)
-            entry.identity = FileIdentity{*size, *modified, values.value(KeyOf(index, "Digest")).toLatin1()};
-        const auto place = Number(values, KeyOf(index, "Place"));
-        const auto length = Number(values, KeyOf(index, "Length"));
+            entry.identity = FileIdentity{*size, *modified, values.value(keyOf(index, "Digest")).toLatin1()};
+        const auto place = Number(values, keyOf(index, "Place"));
+        const auto length = Number(values, keyOf(index, "Length"));
         if (place && *place >= 0 && *place <= INT_MAX)
             entry.place = int(*place);
         if (length && *length >= 0 && *length <= INT_MAX)
@@ -51,7 +51,7 @@ QList<RecentFiles::Entry> RecentFiles::Read() {
     return entries;
 }
 
-void RecentFiles::Write(const QList<Entry>& entries) {
+void RecentFiles::write(const QList<Entry>& entries) {
     QMap<QString, QString> values;
     qsizetype pathBytes = 0;
     int index = 0;
@@ -60,30 +60,30 @@ void RecentFiles::Write(const QList<Entry>& entries) {
         if (index == MaxEntries || (index > 0 && pathBytes > MaxPathBytes))
             break;
         ++index;
-        values.insert(KeyOf(index, "Path"), entry.path);
-        values.insert(KeyOf(index, "Place"), QString::number(entry.place));
-        values.insert(KeyOf(index, "Length"), QString::number(entry.length));
+        values.insert(keyOf(index, "Path"), entry.path);
+        values.insert(keyOf(index, "Place"), QString::number(entry.place));
+        values.insert(keyOf(index, "Length"), QString::number(entry.length));
         if (entry.identity) {
-            values.insert(KeyOf(index, "Size"), QString::number(entry.identity->size));
-            values.insert(KeyOf(index, "Modified"), QString::number(entry.identity->modified));
-            values.insert(KeyOf(index, "Digest"), QString::fromLatin1(entry.identity->digest));
+            values.insert(keyOf(index, "Size"), QString::number(entry.identity->size));
+            values.insert(keyOf(index, "Modified"), QString::number(entry.identity->modified));
+            values.insert(keyOf(index, "Digest"), QString::fromLatin1(entry.identity->digest));
         }
     }
-    SaveSection(App, Section, values);
+    saveSection(App, Section, values);
 }
 
-void RecentFiles::PutFirst(const Entry& first) {
-    QList<Entry> entries = Read();
+void RecentFiles::putFirst(const Entry& first) {
+    QList<Entry> entries = read();
     entries.removeIf([&](const Entry& entry) { return entry.path == first.path; });
     entries.prepend(first);
-    Write(entries);
+    write(entries);
 }
 
 std::optional<int> RecentFiles::Shown(const QString& path, int textLength, bool opened) {
-    shown_ = ShownFile{path, IdentifyFile(path)};
+    shown_ = ShownFile{path, identifyFile(path)};
     std::optional<int> place;
     if (shown_->identity) {
-        for (const Entry& entry : Read()) {
+        for (const Entry& entry : read()) {
             if (entry.path == path) {
                 if (entry.identity && shown_->identity->holdsTextOf(*entry.identity))
                     place = qMin(entry.place, textLength);
@@ -92,23 +92,23 @@ std::optional<int> RecentFiles::Shown(const QString& path, int textLength, bool 
         }
     }
     if (opened)
-        Contained([&] { PutFirst(Entry{path, shown_->identity, place.value_or(0), textLength}); });
+        contained([&] { putFirst(Entry{path, shown_->identity, place.value_or(0), textLength}); });
     return place;
 }
 
-void RecentFiles::ShownWithoutFile() {
+void RecentFiles::shownWithoutFile() {
     shown_.reset();
 }
 
-void RecentFiles::KeepPlace(int caret, int textLength) {
+void RecentFiles::keepPlace(int caret, int textLength) {
     if (shown_)
-        PutFirst(Entry{shown_->path, shown_->identity, caret, textLength});
+        putFirst(Entry{shown_->path, shown_->identity, caret, textLength});
 }
 
-void RecentFiles::Add(const QString& path) {
-    QList<Entry> entries = Read();
+void RecentFiles::add(const QString& path) {
+    QList<Entry> entries = read();
     if (std::any_of(entries.cbegin(), entries.cend(), [&](const Entry& entry) { return entry.path == path; }))
         return;
-    entries.prepend(Entry{path, IdentifyFile(path), 0, 0});
-    Write(entries);
+    entries.prepend(Entry{path, identifyFile(path), 0, 0});
+    write(entries);
 }

@@ -27,7 +27,7 @@ public:
     };
 
     // The stored list; what cannot be read is left out. Never fails.
-    static QList<Entry> Read();
+    static QList<Entry> read();
 
     // A file is in the view, its text just read from it. The place stored for it, when the file still
     // holds the text that place was taken in. An opened file goes first in the list at once, at that
@@ -35,20 +35,20 @@ public:
     // then is passed over: the file is shown all the same, and its place is kept when it gives way.
     std::optional<int> Shown(const QString& path, int textLength, bool opened);
     // The view's text has no file now (pasted).
-    void ShownWithoutFile();
+    void shownWithoutFile();
     // The file shown, or empty.
     QString shownFile() const { return shown_ ? shown_->path : QString(); }
     // Puts the file shown first in the list with its place; nothing when no file is shown. Throws
     // RuntimeError 75 when the settings cannot be written.
-    void KeepPlace(int caret, int textLength);
+    void keepPlace(int caret, int textLength);
     // Puts a file in the list that was not shown, first, unless it is there already (a new entry's
-    // place is its start). Throws as KeepPlace.
-    static void Add(const QString& path);
+    // place is its start). Throws as keepPlace.
+    static void add(const QString& path);
 
 private:
-    static void Write(const QList<Entry>& entries);
+    static void write(const QList<Entry>& entries);
     // Puts the entry first, in place of the one with its path.
-    static void PutFirst(const Entry& entry);
+    static void putFirst(const Entry& entry);
 
     struct ShownFile {
         QString path;

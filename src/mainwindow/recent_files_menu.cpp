@@ -13,18 +13,18 @@ RecentFilesMenu::RecentFilesMenu(std::function<void(const QString&)> open, Messa
     , messageBox_(messageBox) {
     setObjectName(QStringLiteral("mnuRecent"));
     setToolTipsVisible(true);
-    connect(this, &QMenu::aboutToShow, this, &RecentFilesMenu::Refresh);
-    Refresh();
+    connect(this, &QMenu::aboutToShow, this, &RecentFilesMenu::refresh);
+    refresh();
 }
 
-QString RecentFilesMenu::ShareRead(const RecentFiles::Entry& entry) {
+QString RecentFilesMenu::shareRead(const RecentFiles::Entry& entry) {
     if (entry.length <= 0)
         return QString();
     const qint64 percent = qint64(qMin(entry.place, entry.length)) * 100 / entry.length;
     return QString::number(percent) + QStringLiteral(" %");
 }
 
-QString RecentFilesMenu::ItemText(int number, const RecentFiles::Entry& entry, bool nameShared,
+QString RecentFilesMenu::itemText(int number, const RecentFiles::Entry& entry, bool nameShared,
                                   bool present) {
     QString mnemonic = QString::number(number);
     mnemonic.insert(mnemonic.size() - 1, u'&');
@@ -35,7 +35,7 @@ QString RecentFilesMenu::ItemText(int number, const RecentFiles::Entry& entry, b
     // A menu would take an ampersand in a name for a key.
     name.replace(u'&', QStringLiteral("&&"));
     QString text = mnemonic + u' ' + name;
-    const QString share = ShareRead(entry);
+    const QString share = shareRead(entry);
     if (!share.isEmpty())
         text += QStringLiteral(" — ") + share;
     if (!present)
@@ -43,9 +43,9 @@ QString RecentFilesMenu::ItemText(int number, const RecentFiles::Entry& entry, b
     return text;
 }
 
-void RecentFilesMenu::Refresh() {
+void RecentFilesMenu::refresh() {
     clear();
-    const QList<RecentFiles::Entry> entries = RecentFiles::Read().mid(0, ShownEntries);
+    const QList<RecentFiles::Entry> entries = RecentFiles::read().mid(0, ShownEntries);
     if (entries.isEmpty()) {
         addAction(QStringLiteral("Список пуст"))->setEnabled(false);
         return;
@@ -57,7 +57,7 @@ void RecentFilesMenu::Refresh() {
     for (const RecentFiles::Entry& entry : entries) {
         const bool present = QFileInfo::exists(entry.path);
         QAction* item =
-            addAction(ItemText(++number, entry, names.value(QFileInfo(entry.path).fileName()) > 1, present));
+            addAction(itemText(++number, entry, names.value(QFileInfo(entry.path).fileName()) > 1, present));
         item->setToolTip(
             QDir::toNativeSeparators(entry.path) + u'\n' +
             (entry.length > 0

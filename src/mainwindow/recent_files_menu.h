@@ -20,13 +20,13 @@ public:
                     QWidget* parent = nullptr);
 
     // Fills the menu from the stored list.
-    void Refresh();
+    void refresh();
 
     // The item's text: its number (1 to 9 and 10 a key of their own), the file's name (with its folder
     // when another item has the same name), and the share read; "нет файла" when the file is gone.
-    static QString ItemText(int number, const RecentFiles::Entry& entry, bool nameShared, bool present);
+    static QString itemText(int number, const RecentFiles::Entry& entry, bool nameShared, bool present);
     // The share read, "0 %" to "100 %", or empty when the text's length was not known.
-    static QString ShareRead(const RecentFiles::Entry& entry);
+    static QString shareRead(const RecentFiles::Entry& entry);
 
 private:
     void choose(const QString& path);

@@ -16,7 +16,7 @@ public:
     OpenKey(RegistryBackend& backend, RegistryBackend::Handle handle)
         : backend_(backend)
         , handle_(handle) {}
-    ~OpenKey() { backend_.CloseKey(handle_); }
+    ~OpenKey() { backend_.closeKey(handle_); }
     OpenKey(const OpenKey&) = delete;
     OpenKey& operator=(const OpenKey&) = delete;
 
@@ -27,7 +27,7 @@ private:
 
 // The first count bytes of the buffer as text; a size too small for the terminator gives "".
 QString leadingText(const QByteArray& buffer, qint64 count) {
-    return Cp1251Decode(buffer.left(qBound<qint64>(0, count, buffer.size())));
+    return cp1251Decode(buffer.left(qBound<qint64>(0, count, buffer.size())));
 }
 
 QString registeredValue(RegistryBackend& backend, const QString& valueName) {
@@ -41,7 +41,7 @@ QString registeredValue(RegistryBackend& backend, const QString& valueName) {
     case QMetaType::QString:
         return value.toString();
     case QMetaType::QByteArray:
-        return Cp1251Decode(value.toByteArray());
+        return cp1251Decode(value.toByteArray());
     case QMetaType::Int:
         return QString::number(value.toInt());
     default:
@@ -63,9 +63,9 @@ QVariant QueryRegistryValue(RegistryBackend& backend, RegistryBackend::Handle ro
     QByteArray buffer(initialBufferSize, '\0');
     quint32 size = initialBufferSize;
     quint32 type = 0;
-    if (backend.QueryValue(key, valueName, &type, buffer.data(), &size) == RegistryBackend::ERROR_MORE_DATA) {
+    if (backend.queryValue(key, valueName, &type, buffer.data(), &size) == RegistryBackend::ERROR_MORE_DATA) {
         buffer = QByteArray(qsizetype(size), '\0');
-        backend.QueryValue(key, valueName, &type, buffer.data(), &size);
+        backend.queryValue(key, valueName, &type, buffer.data(), &size);
     }
     // The second answer is not examined: never read past the buffer whatever size it left.
     const qint64 valueSize = qMin<qint64>(size, buffer.size());

@@ -17,13 +17,13 @@ QString keyOf(const QString& section, const QString& key) {
 }
 
 // Makes the changes and writes them; a write that fails throws RuntimeError 75.
-template <class Change> void Write(const QString& app, Change&& change) {
-    QSettings settings(PlainIni::Format(), QSettings::UserScope, Organization, app);
-    PlainIni::TakeWriteFailure();
+template <class Change> void write(const QString& app, Change&& change) {
+    QSettings settings(PlainIni::format(), QSettings::UserScope, Organization, app);
+    PlainIni::takeWriteFailure();
     change(settings);
     settings.sync();
     if (settings.status() != QSettings::NoError) {
-        const QString why = PlainIni::TakeWriteFailure();
+        const QString why = PlainIni::takeWriteFailure();
         throw RuntimeError(RuntimeError::PathFileAccess,
                            QStringLiteral("Не удалось записать файл настроек %1%2")
                                .arg(QDir::toNativeSeparators(settings.fileName()),
@@ -34,16 +34,16 @@ template <class Change> void Write(const QString& app, Change&& change) {
 } // namespace
 
 QString GetSetting(const QString& app, const QString& section, const QString& key) {
-    const QSettings settings(PlainIni::Format(), QSettings::UserScope, Organization, app);
+    const QSettings settings(PlainIni::format(), QSettings::UserScope, Organization, app);
     return settings.value(keyOf(section, key)).toString();
 }
 
 void SaveSetting(const QString& app, const QString& section, const QString& key, const QString& value) {
-    Write(app, [&](QSettings& settings) { settings.setValue(keyOf(section, key), value); });
+    write(app, [&](QSettings& settings) { settings.setValue(keyOf(section, key), value); });
 }
 
-QMap<QString, QString> GetSection(const QString& app, const QString& section) {
-    QSettings settings(PlainIni::Format(), QSettings::UserScope, Organization, app);
+QMap<QString, QString> getSection(const QString& app, const QString& section) {
+    QSettings settings(PlainIni::format(), QSettings::UserScope, Organization, app);
     settings.beginGroup(section);
     QMap<QString, QString> values;
     for (const QString& key : settings.allKeys())
@@ -51,21 +51,21 @@ QMap<QString, QString> GetSection(const QString& app, const QString& section) {
     return values;
 }
 
-void SaveSection(const QString& app, const QString& section, const QMap<QString, QString>& values) {
-    Write(app, [&](QSettings& settings) {
+void saveSection(const QString& app, const QString& section, const QMap<QString, QString>& values) {
+    write(app, [&](QSettings& settings) {
         settings.remove(section);
         for (auto value = values.cbegin(); value != values.cend(); ++value)
             settings.setValue(keyOf(section, value.key()), value.value());
     });
 }
 
-QString ReadWithEmptyDefault(const QString& app, const QString& section, const QString& key,
+QString readWithEmptyDefault(const QString& app, const QString& section, const QString& key,
                              const QString& defaultText) {
     const QString text = GetSetting(app, section, key);
     return text.isEmpty() ? defaultText : text;
 }
 
-qint32 ReadIntZeroDefault(const QString& app, const QString& section, const QString& key,
+qint32 readIntZeroDefault(const QString& app, const QString& section, const QString& key,
                           qint32 defaultValue) {
     try {
         const qint32 value = CLng(GetSetting(app, section, key));

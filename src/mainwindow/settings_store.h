@@ -20,21 +20,21 @@ void SaveSetting(const QString& app, const QString& section, const QString& key,
 
 // Every key of a section with its stored text (keys below the section as "group/key"); empty when the
 // section or the file is absent or unreadable.
-QMap<QString, QString> GetSection(const QString& app, const QString& section);
+QMap<QString, QString> getSection(const QString& app, const QString& section);
 
 // Replaces the whole section by values in one write (the other sections stay); fails as SaveSetting.
-void SaveSection(const QString& app, const QString& section, const QMap<QString, QString>& values);
+void saveSection(const QString& app, const QString& section, const QMap<QString, QString>& values);
 
 // The three ways the callers apply their defaults.
 
 // Empty test: the stored text, or defaultText when it is "". The caller converts the result; a text that
 // does not convert throws from the conversion, so a contained step leaves its target unchanged.
-QString ReadWithEmptyDefault(const QString& app, const QString& section, const QString& key,
+QString readWithEmptyDefault(const QString& app, const QString& section, const QString& key,
                              const QString& defaultText);
 
 // Zero test: the stored text as a 32-bit integer (CLng), or defaultValue when it converts to 0 or does
 // not convert at all (absent, not a number, out of range). Never throws.
-qint32 ReadIntZeroDefault(const QString& app, const QString& section, const QString& key,
+qint32 readIntZeroDefault(const QString& app, const QString& section, const QString& key,
                           qint32 defaultValue);
 
 // No default: GetSetting itself; the caller converts (CBool, CLng) inside a contained step, so an

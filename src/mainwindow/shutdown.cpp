@@ -43,41 +43,41 @@ private:
     QStringList messages_;
 };
 
-bool ShowsPastedText(const UnloadParts& form) {
+bool showsPastedText(const UnloadParts& form) {
     return form.Picture2.Label1(2)->text() == QStringLiteral("Clipboard");
 }
 
 // The pasted text lives on in Clipboard.txt, which becomes the file reopened at the next start. UTF-8,
 // since a pasted text may hold characters that Windows-1251 lacks; the reopening recognises it. Full
 // names the file only once the text is in it.
-void KeepPastedText(const UnloadParts& form) {
+void keepPastedText(const UnloadParts& form) {
     const QString path = QDir(form.programFolder).filePath(QStringLiteral("Clipboard.txt"));
-    SaveTextFileUtf8(form.RTB1, path);
+    saveTextFileUtf8(form.RTB1, path);
     SaveSetting(form.r1, form.r2, QStringLiteral("Pd"), QDir::toNativeSeparators(form.programFolder));
     SaveSetting(form.r1, form.r2, QStringLiteral("Full"), QDir::toNativeSeparators(path));
 }
 
 // The caret replaces the stored place only when Full names the text it is in; otherwise the stored place
 // belongs to a text that is not shown (a file that could not be loaded, a paste that could not be kept).
-void StorePlace(const UnloadParts& form) {
+void storePlace(const UnloadParts& form) {
     if (form.readingPlace.fullNamesShownText())
         SaveSetting(form.r1, form.r2, QStringLiteral("Zkl"), Str(form.readingPlace.caret()));
 }
 
 } // namespace
 
-void RunUnload(const UnloadParts& form) {
+void runUnload(const UnloadParts& form) {
     Steps steps;
-    steps.run([&] { WindowGeometry::SaveTop(form.window, form.r1, form.r2); });    // 1
-    steps.run([&] { WindowGeometry::SaveLeft(form.window, form.r1, form.r2); });   // 2
-    steps.run([&] { WindowGeometry::SaveWidth(form.window, form.r1, form.r2); });  // 3
-    steps.run([&] { WindowGeometry::SaveHeight(form.window, form.r1, form.r2); }); // 4
-    if (ShowsPastedText(form))                                                     // 5
-        form.readingPlace.setFullNamesShownText(steps.run([&] { KeepPastedText(form); }));
-    steps.run([&] { StorePlace(form); }); // 6
+    steps.run([&] { WindowGeometry::saveTop(form.window, form.r1, form.r2); });    // 1
+    steps.run([&] { WindowGeometry::saveLeft(form.window, form.r1, form.r2); });   // 2
+    steps.run([&] { WindowGeometry::saveWidth(form.window, form.r1, form.r2); });  // 3
+    steps.run([&] { WindowGeometry::saveHeight(form.window, form.r1, form.r2); }); // 4
+    if (showsPastedText(form))                                                     // 5
+        form.readingPlace.setFullNamesShownText(steps.run([&] { keepPastedText(form); }));
+    steps.run([&] { storePlace(form); }); // 6
     // The place in the file shown joins the places of the other texts.
-    steps.run([&] { form.recentFiles.KeepPlace(form.readingPlace.caret(), form.RTB1.TextLength()); });
-    steps.run([&] { MakeProgramFolderCurrent(form.programFolder); }); // 7
-    steps.run([&] { form.findDialogs.CloseFindDialog(); });           // 8
+    steps.run([&] { form.recentFiles.keepPlace(form.readingPlace.caret(), form.RTB1.textLength()); });
+    steps.run([&] { makeProgramFolderCurrent(form.programFolder); }); // 7
+    steps.run([&] { form.findDialogs.closeFindDialog(); });           // 8
     steps.report(form.messageBox);
 }

@@ -28,4 +28,4 @@ struct UnloadParts {
 // failing step does not stop the others, so one unwritable file never costs the reading position; once
 // all have run, the failures are shown together in one message, each cause once (a settings file that
 // cannot be written fails every step that writes it).
-void RunUnload(const UnloadParts& form);
+void runUnload(const UnloadParts& form);

@@ -41,7 +41,7 @@ QByteArray Request(const QStringList& files) {
 enum class Parse { Incomplete, Refused, Complete };
 
 // A request that has arrived whole, as the files it names.
-Parse ParseRequest(const QByteArray& bytes, QStringList& files) {
+Parse parseRequest(const QByteArray& bytes, QStringList& files) {
     const qsizetype known = qMin(bytes.size(), Header.size());
     if (bytes.first(known) != Header.first(known))
         return Parse::Refused;
@@ -101,17 +101,17 @@ public:
         , handed_(std::move(handed)) {
         connect(&notifier_, &QSocketNotifier::activated, this, &Connection::take);
     }
-    ~Connection() override { UnixSocket::Close(socket_); }
+    ~Connection() override { UnixSocket::close(socket_); }
 
 private:
     void take() {
         bool ended = false;
-        request_ += UnixSocket::ReadAvailable(socket_, &ended);
+        request_ += UnixSocket::readAvailable(socket_, &ended);
         QStringList files;
-        const Parse parse = ParseRequest(request_, files);
+        const Parse parse = parseRequest(request_, files);
         if (parse == Parse::Complete) {
             // One byte into a connection that has sent all it had: the socket's buffer takes it at once.
-            UnixSocket::WriteAll(socket_, QByteArray(1, Answer), 0);
+            UnixSocket::writeAll(socket_, QByteArray(1, Answer), 0);
             notifier_.setEnabled(false);
             deleteLater();
             handed_(files);
@@ -137,12 +137,12 @@ SingleInstance::~SingleInstance() {
     if (listening_ < 0)
         return;
     notifier_.reset();
-    UnixSocket::Close(listening_);
+    UnixSocket::close(listening_);
     QFile::remove(socketPath_);
 }
 
-QString SingleInstance::SocketPath() {
-    const QSettings settings(PlainIni::Format(), QSettings::UserScope, QStringLiteral("Vocalibrum"),
+QString SingleInstance::userSocketPath() {
+    const QSettings settings(PlainIni::format(), QSettings::UserScope, QStringLiteral("Vocalibrum"),
                              QStringLiteral("Vocalibrum"));
     const QByteArray name =
         QCryptographicHash::hash(settings.fileName().toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
@@ -152,17 +152,17 @@ QString SingleInstance::SocketPath() {
     return QDir(folder).filePath(QStringLiteral("vocalibrum-") + QString::fromLatin1(name));
 }
 
-bool SingleInstance::HandOver(const QStringList& files, int answerTimeoutMs) {
+bool SingleInstance::handOver(const QStringList& files, int answerTimeoutMs) {
     // Two starts at once: one of them finds the other listening, never both nobody.
     FileLock lock(socketPath_ + QStringLiteral(".lock"), 10000);
 
-    const int socket = UnixSocket::Connect(socketPath_, 5000);
+    const int socket = UnixSocket::connectTo(socketPath_, 5000);
     if (socket >= 0) {
         lock.unlock();
         // The window answers from its event loop: at once, or once its startup has run.
-        const bool taken = UnixSocket::WriteAll(socket, Request(files), answerTimeoutMs) &&
-                           UnixSocket::ReadSome(socket, answerTimeoutMs).startsWith(Answer);
-        UnixSocket::Close(socket);
+        const bool taken = UnixSocket::writeAll(socket, Request(files), answerTimeoutMs) &&
+                           UnixSocket::readSome(socket, answerTimeoutMs).startsWith(Answer);
+        UnixSocket::close(socket);
         if (taken)
             return true;
         std::fputs("vocalibrum: окно программы не ответило, открывается ещё одно\n", stderr);
@@ -171,7 +171,7 @@ bool SingleInstance::HandOver(const QStringList& files, int answerTimeoutMs) {
     // A socket left behind by a window that ended without closing it.
     QFile::remove(socketPath_);
     QString error;
-    listening_ = UnixSocket::Listen(socketPath_, &error);
+    listening_ = UnixSocket::listenAt(socketPath_, &error);
     if (listening_ < 0) {
         std::fprintf(stderr, "vocalibrum: %s: %s\n", qPrintable(socketPath_), qPrintable(error));
         return false;
@@ -182,6 +182,6 @@ bool SingleInstance::HandOver(const QStringList& files, int answerTimeoutMs) {
 }
 
 void SingleInstance::takeConnections() {
-    for (int socket; (socket = UnixSocket::Accept(listening_)) >= 0;)
-        new Connection(socket, this, [this](const QStringList& files) { emit FilesHanded(files); });
+    for (int socket; (socket = UnixSocket::acceptNext(listening_)) >= 0;)
+        new Connection(socket, this, [this](const QStringList& files) { emit filesHanded(files); });
 }

@@ -19,21 +19,21 @@ class QSocketNotifier;
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
-    explicit SingleInstance(const QString& socketPath = SocketPath(), QObject* parent = nullptr);
+    explicit SingleInstance(const QString& socketPath = userSocketPath(), QObject* parent = nullptr);
     ~SingleInstance() override;
 
     // The socket for the current user's settings file.
-    static QString SocketPath();
+    static QString userSocketPath();
 
     // Hands files (absolute paths; none brings the window to the front) to the running window. True
     // when it took them: this start is to end. False when there is no window (this process now
     // listens for the later starts) or it did not answer within answerTimeoutMs (this one runs alone).
-    bool HandOver(const QStringList& files, int answerTimeoutMs = 30000);
+    bool handOver(const QStringList& files, int answerTimeoutMs = 30000);
     bool listening() const { return listening_ >= 0; }
 
 signals:
     // A later start's files; none when it named none.
-    void FilesHanded(const QStringList& files);
+    void filesHanded(const QStringList& files);
 
 private:
     void takeConnections();

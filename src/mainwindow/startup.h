@@ -44,4 +44,4 @@ struct StartupParts {
 
 // The Load event of the main window: the startup sequence in its fixed order. Returns false when a
 // failure that is not contained ended it (the message has been shown).
-bool RunStartup(const StartupParts& form);
+bool runStartup(const StartupParts& form);

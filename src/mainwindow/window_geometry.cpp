@@ -14,75 +14,75 @@
 
 namespace {
 
-TwipScale ScaleOf(const QWidget& window) {
+TwipScale scaleOf(const QWidget& window) {
     const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return TwipScale();
     return TwipScale(screen->logicalDotsPerInchX(), screen->logicalDotsPerInchY());
 }
 
-QSize ScreenPixels(const QWidget& window) {
+QSize screenPixels(const QWidget& window) {
     const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
     return screen ? screen->geometry().size() : QSize(1024, 768);
 }
 
 // Outer frame size minus the client size, in pixels (zero before the window system has framed it).
-QSize FrameExtra(const QWidget& window) {
+QSize frameExtra(const QWidget& window) {
     return window.frameGeometry().size() - window.size();
 }
 
-void SetOuterWidth(QWidget& window, int pixels) {
-    window.resize(std::max(1, pixels - FrameExtra(window).width()), window.height());
+void setOuterWidth(QWidget& window, int pixels) {
+    window.resize(std::max(1, pixels - frameExtra(window).width()), window.height());
 }
 
-void SetOuterHeight(QWidget& window, int pixels) {
-    window.resize(window.width(), std::max(1, pixels - FrameExtra(window).height()));
+void setOuterHeight(QWidget& window, int pixels) {
+    window.resize(window.width(), std::max(1, pixels - frameExtra(window).height()));
 }
 
-QRect TitleBar(const QRect& frame) {
+QRect titleBar(const QRect& frame) {
     return QRect(frame.x(), frame.y(), frame.width(),
                  std::min(frame.height(), WindowGeometry::TitleBarHeight));
 }
 
-qint64 Area(const QRect& rect) {
+qint64 area(const QRect& rect) {
     return rect.isEmpty() ? 0 : qint64(rect.width()) * rect.height();
 }
 
 // Squared distance between two rectangles; 0 when they touch or overlap.
-qint64 DistanceSquared(const QRect& a, const QRect& b) {
+qint64 distanceSquared(const QRect& a, const QRect& b) {
     const qint64 dx = std::max({0, b.left() - a.right(), a.left() - b.right()});
     const qint64 dy = std::max({0, b.top() - a.bottom(), a.top() - b.bottom()});
     return dx * dx + dy * dy;
 }
 
-const QRect& ScreenFor(const QRect& frame, const QList<QRect>& screens) {
+const QRect& screenFor(const QRect& frame, const QList<QRect>& screens) {
     const auto most = [&](const QRect& part) {
         return std::max_element(screens.begin(), screens.end(), [&](const QRect& a, const QRect& b) {
-            return Area(a.intersected(part)) < Area(b.intersected(part));
+            return area(a.intersected(part)) < area(b.intersected(part));
         });
     };
-    for (const QRect& part : {TitleBar(frame), frame}) {
+    for (const QRect& part : {titleBar(frame), frame}) {
         const auto screen = most(part);
-        if (Area(screen->intersected(part)) > 0)
+        if (area(screen->intersected(part)) > 0)
             return *screen;
     }
     return *std::min_element(screens.begin(), screens.end(), [&](const QRect& a, const QRect& b) {
-        return DistanceSquared(a, frame) < DistanceSquared(b, frame);
+        return distanceSquared(a, frame) < distanceSquared(b, frame);
     });
 }
 
-void MakeUsable(QWidget& window, RequestedOuterSize& requested) {
+void makeUsable(QWidget& window, RequestedOuterSize& requested) {
     QList<QRect> screens;
     for (const QScreen* screen : QGuiApplication::screens())
         screens.append(screen->availableGeometry());
     const QRect frame = window.frameGeometry();
-    const QRect usable = WindowGeometry::UsableFrame(frame, screens);
+    const QRect usable = WindowGeometry::usableFrame(frame, screens);
     if (usable.width() != frame.width()) {
-        SetOuterWidth(window, usable.width());
+        setOuterWidth(window, usable.width());
         requested.width = usable.width();
     }
     if (usable.height() != frame.height()) {
-        SetOuterHeight(window, usable.height());
+        setOuterHeight(window, usable.height());
         requested.height = usable.height();
     }
     if (usable.topLeft() != frame.topLeft())
@@ -91,12 +91,12 @@ void MakeUsable(QWidget& window, RequestedOuterSize& requested) {
 
 } // namespace
 
-QRect WindowGeometry::UsableFrame(const QRect& frame, const QList<QRect>& screens) {
+QRect WindowGeometry::usableFrame(const QRect& frame, const QList<QRect>& screens) {
     if (screens.isEmpty())
         return frame;
-    const QRect& screen = ScreenFor(frame, screens);
+    const QRect& screen = screenFor(frame, screens);
     QRect usable(frame.topLeft(), frame.size().expandedTo(MinimumSize).boundedTo(screen.size()));
-    QRegion uncovered(TitleBar(usable));
+    QRegion uncovered(titleBar(usable));
     for (const QRect& each : screens)
         uncovered -= each;
     if (uncovered.isEmpty())
@@ -107,65 +107,65 @@ QRect WindowGeometry::UsableFrame(const QRect& frame, const QList<QRect>& screen
     return usable;
 }
 
-RequestedOuterSize WindowGeometry::Restore(QWidget& window, const QString& app, const QString& section) {
+RequestedOuterSize WindowGeometry::restore(QWidget& window, const QString& app, const QString& section) {
     RequestedOuterSize requested;
-    const TwipScale scale = ScaleOf(window);
-    const QSize screen = ScreenPixels(window);
-    Contained([&] {
+    const TwipScale scale = scaleOf(window);
+    const QSize screen = screenPixels(window);
+    contained([&] {
         const QString text = GetSetting(app, section, QStringLiteral("Top"));
         const float top = text.isEmpty() ? 0.0f : CSng(text);
         window.move(window.frameGeometry().x(), scale.toPixelsY(top));
     });
-    Contained([&] {
+    contained([&] {
         const QString text = GetSetting(app, section, QStringLiteral("Left"));
         const float left = text.isEmpty() ? 0.0f : CSng(text);
         window.move(scale.toPixelsX(left), window.frameGeometry().y());
     });
-    Contained([&] {
+    contained([&] {
         const QString text = GetSetting(app, section, QStringLiteral("Width"));
         const double width = text.isEmpty() ? double(qint64(std::lround(scale.toTwipsX(screen.width()))) / 2)
                                             : double(CSng(text));
-        SetOuterWidth(window, scale.toPixelsX(width));
+        setOuterWidth(window, scale.toPixelsX(width));
         requested.width = scale.toPixelsX(width);
     });
-    Contained([&] {
+    contained([&] {
         const QString text = GetSetting(app, section, QStringLiteral("Height"));
         const double height = text.isEmpty()
                                   ? double(qint64(std::lround(scale.toTwipsY(screen.height()))) / 2)
                                   : double(CSng(text));
-        SetOuterHeight(window, scale.toPixelsY(height));
+        setOuterHeight(window, scale.toPixelsY(height));
         requested.height = scale.toPixelsY(height);
     });
-    Contained([&] { MakeUsable(window, requested); });
+    contained([&] { makeUsable(window, requested); });
     return requested;
 }
 
-bool WindowGeometry::KeepOuterSize(QWidget& window, const RequestedOuterSize& requested) {
-    if (FrameExtra(window).isNull())
+bool WindowGeometry::keepOuterSize(QWidget& window, const RequestedOuterSize& requested) {
+    if (frameExtra(window).isNull())
         return false;
     if (requested.width)
-        SetOuterWidth(window, *requested.width);
+        setOuterWidth(window, *requested.width);
     if (requested.height)
-        SetOuterHeight(window, *requested.height);
+        setOuterHeight(window, *requested.height);
     return true;
 }
 
-void WindowGeometry::SaveTop(const QWidget& window, const QString& app, const QString& section) {
+void WindowGeometry::saveTop(const QWidget& window, const QString& app, const QString& section) {
     SaveSetting(app, section, QStringLiteral("Top"),
-                SingleToText(float(ScaleOf(window).toTwipsY(window.frameGeometry().y()))));
+                singleToText(float(scaleOf(window).toTwipsY(window.frameGeometry().y()))));
 }
 
-void WindowGeometry::SaveLeft(const QWidget& window, const QString& app, const QString& section) {
+void WindowGeometry::saveLeft(const QWidget& window, const QString& app, const QString& section) {
     SaveSetting(app, section, QStringLiteral("Left"),
-                SingleToText(float(ScaleOf(window).toTwipsX(window.frameGeometry().x()))));
+                singleToText(float(scaleOf(window).toTwipsX(window.frameGeometry().x()))));
 }
 
-void WindowGeometry::SaveWidth(const QWidget& window, const QString& app, const QString& section) {
+void WindowGeometry::saveWidth(const QWidget& window, const QString& app, const QString& section) {
     SaveSetting(app, section, QStringLiteral("Width"),
-                SingleToText(float(ScaleOf(window).toTwipsX(window.frameGeometry().width()))));
+                singleToText(float(scaleOf(window).toTwipsX(window.frameGeometry().width()))));
 }
 
-void WindowGeometry::SaveHeight(const QWidget& window, const QString& app, const QString& section) {
+void WindowGeometry::saveHeight(const QWidget& window, const QString& app, const QString& section) {
     SaveSetting(app, section, QStringLiteral("Height"),
-                SingleToText(float(ScaleOf(window).toTwipsY(window.frameGeometry().height()))));
+                singleToText(float(scaleOf(window).toTwipsY(window.frameGeometry().height()))));
 }

@@ -33,7 +33,7 @@ void WindowLayout::setLeft(QWidget* control, double left) {
     Move(control, left, place.y(), place.width(), place.height());
 }
 
-void WindowLayout::PlaceDesignControls() {
+void WindowLayout::placeDesignControls() {
     Move(c_.Text3, 4320, 100, 975, 195);
     Move(c_.HScroll2, 5400, 120, 1095, 165);
     Move(c_.Text2, 6840, 100, 1215, 285);
@@ -42,7 +42,7 @@ void WindowLayout::PlaceDesignControls() {
         for (double x : {pair.grey, pair.light}) {
             auto* line = new QWidget(c_.Picture1);
             line->setObjectName(QStringLiteral("Line1(%1)").arg(lines_.size()));
-            MainWindowAccessibility::SetRole(*line, QAccessible::Separator);
+            MainWindowAccessibility::setRole(*line, QAccessible::Separator);
             line->setAutoFillBackground(true);
             QPalette palette = line->palette();
             // The grey line and its light neighbour make an engraved groove.
@@ -59,17 +59,17 @@ void WindowLayout::PlaceDesignControls() {
 void WindowLayout::Resize() {
     const double W = scale_.toTwipsX(c_.client->width());
     const double H = scale_.toTwipsY(c_.client->height());
-    Contained([&] { Move(c_.Picture1, 0, 0, W, ToolbarHeight); });
-    Contained([&] { Move(c_.Picture2, 0, H - StatusBarHeight, W, StatusBarHeight); });
+    contained([&] { Move(c_.Picture1, 0, 0, W, ToolbarHeight); });
+    contained([&] { Move(c_.Picture2, 0, H - StatusBarHeight, W, StatusBarHeight); });
 
     // Single precision: the window places come out of float arithmetic.
     const float w = float(W), h = float(H);
-    Contained([&] { Move(c_.RTB1, 0, 420, w, h - 840.0f); });
-    Contained([&] { setLeft(c_.HScroll1, w - float(Width(c_.HScroll1)) - 50.0f); });
-    Contained([&] { setLeft(c_.Text2, float(Left(c_.HScroll1)) - float(Width(c_.Text2))); });
-    Contained([&] { setLeft(c_.HScroll2, float(Left(c_.Text2)) - float(Width(c_.HScroll2)) - 200.0f); });
-    Contained([&] { setLeft(c_.Text3, float(Left(c_.HScroll2)) - float(Width(c_.Text3))); });
-    Contained([&] {
+    contained([&] { Move(c_.RTB1, 0, 420, w, h - 840.0f); });
+    contained([&] { setLeft(c_.HScroll1, w - float(Width(c_.HScroll1)) - 50.0f); });
+    contained([&] { setLeft(c_.Text2, float(Left(c_.HScroll1)) - float(Width(c_.Text2))); });
+    contained([&] { setLeft(c_.HScroll2, float(Left(c_.Text2)) - float(Width(c_.HScroll2)) - 200.0f); });
+    contained([&] { setLeft(c_.Text3, float(Left(c_.HScroll2)) - float(Width(c_.Text3))); });
+    contained([&] {
         const float width = w - float(StatusBar::FileLabelLeft) - 20.0f;
         if (width < 0)
             throw RuntimeError(RuntimeError::InvalidPropertyValue,

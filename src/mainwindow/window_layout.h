@@ -31,7 +31,7 @@ public:
     WindowLayout(Controls controls, TwipScale scale);
 
     // Design places of the sliders, captions and separator lines.
-    void PlaceDesignControls();
+    void placeDesignControls();
     // Docks the two bars, then the Resize event's steps, each passed over when refused.
     void Resize();
 

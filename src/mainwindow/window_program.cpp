@@ -9,27 +9,27 @@
 #include <QApplication>
 #include <QDir>
 
-int RunWindowProgram(QApplication& app) {
+int runWindowProgram(QApplication& app) {
     // Taken before startup moves to the program folder.
-    const CommandLineFiles line = ParseCommandLineFiles(app.arguments().mid(1), QDir::currentPath());
-    // RunCommandLineUsage has refused the options the program does not know.
+    const CommandLineFiles line = parseCommandLineFiles(app.arguments().mid(1), QDir::currentPath());
+    // runCommandLineUsage has refused the options the program does not know.
     SingleInstance instance;
-    if (instance.HandOver(line.files))
+    if (instance.handOver(line.files))
         return 0;
 
     const ProgramFolders folders =
-        LocateProgramFolders(QCoreApplication::applicationDirPath(), UserProgramFolder());
+        locateProgramFolders(QCoreApplication::applicationDirPath(), userProgramFolder());
     Form1Platform platform;
     platform.programFolder = folders.programFolder;
     platform.dataFolder = folders.dataFolder;
     platform.agentOptions.engineHostPath = folders.engineHost;
     Form1 form(platform);
     // Files handed over meanwhile wait until the window is up.
-    QObject::connect(&instance, &SingleInstance::FilesHanded, &form, &Form1::TakeHandedFiles);
+    QObject::connect(&instance, &SingleInstance::filesHanded, &form, &Form1::takeHandedFiles);
     if (!form.Load())
         return 1;
-    CloseOnTermination(form);
+    closeOnTermination(form);
     form.show();
-    form.OpenFiles(line.files);
+    form.openFiles(line.files);
     return app.exec();
 }

@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QProcess>
 
-void SystemPowerOff::SwitchOff(const QString& systemFolder) {
+void SystemPowerOff::switchOff(const QString& systemFolder) {
     const QString program = QDir(systemFolder).filePath(QStringLiteral("systemctl"));
     QProcess::startDetached(program, {QStringLiteral("poweroff")});
 }

@@ -7,19 +7,19 @@
 class PowerOff {
 public:
     virtual ~PowerOff() = default;
-    virtual void SwitchOff(const QString& systemFolder) = 0;
+    virtual void switchOff(const QString& systemFolder) = 0;
 };
 
 // Starts the system's power-off program detached, with an argument list (never through a shell).
 class SystemPowerOff : public PowerOff {
 public:
-    void SwitchOff(const QString& systemFolder) override;
+    void switchOff(const QString& systemFolder) override;
 };
 
 // Test double: counts the requests; never switches anything off.
 class RecordingPowerOff : public PowerOff {
 public:
-    void SwitchOff(const QString& systemFolder) override {
+    void switchOff(const QString& systemFolder) override {
         ++requests;
         lastSystemFolder = systemFolder;
     }

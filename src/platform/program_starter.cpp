@@ -10,12 +10,12 @@ namespace {
 // Openers still running. A QProcess destroyed while its program runs kills it, and a viewer must stay
 // open after the program exits, so the running ones are never destroyed; the list itself is never
 // destroyed either, so that they stay reachable to the end.
-QList<QProcess*>& Running() {
+QList<QProcess*>& running() {
     static auto* running = new QList<QProcess*>;
     return *running;
 }
 
-QString FailureReason(const QString& opener, const QString& filePath, int exitCode) {
+QString failureReason(const QString& opener, const QString& filePath, int exitCode) {
     switch (exitCode) {
     case 2:
         return QStringLiteral("Программа просмотра %1 не нашла файл %2").arg(opener, filePath);
@@ -32,7 +32,7 @@ QString FailureReason(const QString& opener, const QString& filePath, int exitCo
 
 } // namespace
 
-void SystemProgramStarter::OpenDocument(const QString& filePath, QObject* context, Failure failed) {
+void SystemProgramStarter::openDocument(const QString& filePath, QObject* context, Failure failed) {
     // An argument list, not a command line: a path with spaces or shell characters arrives whole. No pipe
     // ties the opener or the viewer it starts to this process.
     auto* process = new QProcess;
@@ -48,30 +48,30 @@ void SystemProgramStarter::OpenDocument(const QString& filePath, QObject* contex
             RuntimeError::FileNotFound,
             QStringLiteral("Не удалось запустить программу просмотра %1 для %2").arg(opener_, filePath));
     }
-    Running().append(process);
+    running().append(process);
     const QPointer<QObject> guard(context);
     const bool reportFailure = context && failed;
     const QString opener = opener_;
     QObject::connect(
         process, &QProcess::finished, process,
         [process, guard, reportFailure, failed, opener, filePath](int exitCode, QProcess::ExitStatus status) {
-            Running().removeOne(process);
+            running().removeOne(process);
             process->deleteLater();
             if (!reportFailure || !guard || (status == QProcess::NormalExit && exitCode == 0))
                 return;
-            const QString reason = status == QProcess::NormalExit ? FailureReason(opener, filePath, exitCode)
-                                                                  : FailureReason(opener, filePath, -1);
+            const QString reason = status == QProcess::NormalExit ? failureReason(opener, filePath, exitCode)
+                                                                  : failureReason(opener, filePath, -1);
             // Told after the finished signal has returned, so a message box's event loop
             // never runs inside it.
             QTimer::singleShot(0, guard, [failed, reason] { failed(reason); });
         });
 }
 
-int SystemProgramStarter::RunningOpeners() {
-    return int(Running().size());
+int SystemProgramStarter::runningOpeners() {
+    return int(running().size());
 }
 
-void RecordingProgramStarter::OpenDocument(const QString& filePath, QObject* context, Failure failed) {
+void RecordingProgramStarter::openDocument(const QString& filePath, QObject* context, Failure failed) {
     opened << filePath;
     context_ = context;
     failed_ = std::move(failed);

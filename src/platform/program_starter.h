@@ -17,7 +17,7 @@ public:
     // Raises a RuntimeError when no opener can be started. An opener that starts may find later that no
     // program can show the file, or that the one it started failed: then `failed` is called with the
     // reason, on the user-interface thread, unless `context` has gone by then.
-    virtual void OpenDocument(const QString& filePath, QObject* context = nullptr, Failure failed = {}) = 0;
+    virtual void openDocument(const QString& filePath, QObject* context = nullptr, Failure failed = {}) = 0;
 };
 
 // Starts the desktop's opener (xdg-open by default) with the path as its one argument. Its exit code
@@ -27,10 +27,10 @@ class SystemProgramStarter : public ProgramStarter {
 public:
     explicit SystemProgramStarter(const QString& opener = QStringLiteral("xdg-open"))
         : opener_(opener) {}
-    void OpenDocument(const QString& filePath, QObject* context = nullptr, Failure failed = {}) override;
+    void openDocument(const QString& filePath, QObject* context = nullptr, Failure failed = {}) override;
 
     // Openers of this process not yet finished, from any starter.
-    static int RunningOpeners();
+    static int runningOpeners();
 
 private:
     QString opener_;
@@ -40,7 +40,7 @@ private:
 // reports so that a test can give one.
 class RecordingProgramStarter : public ProgramStarter {
 public:
-    void OpenDocument(const QString& filePath, QObject* context = nullptr, Failure failed = {}) override;
+    void openDocument(const QString& filePath, QObject* context = nullptr, Failure failed = {}) override;
     // Gives the last opening's late failure, as an opener that found no viewer would.
     void failLater(const QString& reason);
 

@@ -42,13 +42,13 @@ const QString currentVersionKey = QStringLiteral("Software\\Microsoft\\Windows N
 
 LinuxRegistryBackend::LinuxRegistryBackend() {
     if (const passwd* entry = getpwuid(getuid())) {
-        const QString owner = FullNameFromGecos(entry->pw_gecos, entry->pw_name);
-        values_.insert_or_assign(QStringLiteral("registeredowner"), terminated(ToAnsi(owner)));
+        const QString owner = fullNameFromGecos(entry->pw_gecos, entry->pw_name);
+        values_.insert_or_assign(QStringLiteral("registeredowner"), terminated(toAnsi(owner)));
     }
     values_.insert_or_assign(QStringLiteral("registeredorganization"), terminated(QByteArray()));
 }
 
-QString LinuxRegistryBackend::FullNameFromGecos(const QByteArray& gecos, const QByteArray& login) {
+QString LinuxRegistryBackend::fullNameFromGecos(const QByteArray& gecos, const QByteArray& login) {
     const qsizetype comma = gecos.indexOf(',');
     const QString fullName = QString::fromUtf8(comma < 0 ? gecos : gecos.left(comma));
     if (fullName.trimmed().isEmpty())
@@ -56,7 +56,7 @@ QString LinuxRegistryBackend::FullNameFromGecos(const QByteArray& gecos, const Q
     return fullName;
 }
 
-QByteArray LinuxRegistryBackend::ToAnsi(const QString& text) {
+QByteArray LinuxRegistryBackend::toAnsi(const QString& text) {
     QByteArray result;
     result.reserve(text.size());
     const iconv_t converter = iconv_open("WINDOWS-1251", "UTF-8");
@@ -102,7 +102,7 @@ long LinuxRegistryBackend::OpenKey(Handle root, const QString& subKey, quint32 a
     return ERROR_SUCCESS;
 }
 
-long LinuxRegistryBackend::QueryValue(Handle key, const QString& valueName, quint32* type, char* data,
+long LinuxRegistryBackend::queryValue(Handle key, const QString& valueName, quint32* type, char* data,
                                       quint32* size) {
     if (!open_.contains(key))
         return ERROR_INVALID_HANDLE;
@@ -112,7 +112,7 @@ long LinuxRegistryBackend::QueryValue(Handle key, const QString& valueName, quin
     return answerQuery(REG_SZ, found->second, type, data, size);
 }
 
-long LinuxRegistryBackend::CloseKey(Handle key) {
+long LinuxRegistryBackend::closeKey(Handle key) {
     return open_.erase(key) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
 }
 
@@ -133,7 +133,7 @@ void MemoryRegistryBackend::setValue(Handle root, const QString& subKey, const Q
 
 void MemoryRegistryBackend::setString(Handle root, const QString& subKey, const QString& valueName,
                                       const QString& text) {
-    setValue(root, subKey, valueName, REG_SZ, terminated(LinuxRegistryBackend::ToAnsi(text)));
+    setValue(root, subKey, valueName, REG_SZ, terminated(LinuxRegistryBackend::toAnsi(text)));
 }
 
 long MemoryRegistryBackend::OpenKey(Handle root, const QString& subKey, quint32 access, Handle* result) {
@@ -149,7 +149,7 @@ long MemoryRegistryBackend::OpenKey(Handle root, const QString& subKey, quint32 
     return ERROR_SUCCESS;
 }
 
-long MemoryRegistryBackend::QueryValue(Handle key, const QString& valueName, quint32* type, char* data,
+long MemoryRegistryBackend::queryValue(Handle key, const QString& valueName, quint32* type, char* data,
                                        quint32* size) {
     querySizes.push_back(data && size ? *size : 0);
     const auto openKey = open_.find(key);
@@ -162,7 +162,7 @@ long MemoryRegistryBackend::QueryValue(Handle key, const QString& valueName, qui
     return answerQuery(found->second.type, found->second.data, type, data, size);
 }
 
-long MemoryRegistryBackend::CloseKey(Handle key) {
+long MemoryRegistryBackend::closeKey(Handle key) {
     if (!open_.erase(key))
         return ERROR_INVALID_HANDLE;
     ++closed_;

@@ -45,9 +45,9 @@ public:
     // On success *type and *size hold the value's type and size in bytes. When the buffer is too small
     // the answer is ERROR_MORE_DATA with *type and *size (the size needed) set; the buffer's contents are
     // then unspecified. A missing value answers ERROR_FILE_NOT_FOUND with *type and *size untouched.
-    virtual long QueryValue(Handle key, const QString& valueName, quint32* type, char* data,
+    virtual long queryValue(Handle key, const QString& valueName, quint32* type, char* data,
                             quint32* size) = 0;
-    virtual long CloseKey(Handle key) = 0;
+    virtual long closeKey(Handle key) = 0;
 };
 
 // The Linux stand-in. Only "Software\Microsoft\Windows NT\CurrentVersion" under HKEY_LOCAL_MACHINE opens;
@@ -59,13 +59,13 @@ class LinuxRegistryBackend : public RegistryBackend {
 public:
     LinuxRegistryBackend();
     long OpenKey(Handle root, const QString& subKey, quint32 access, Handle* result) override;
-    long QueryValue(Handle key, const QString& valueName, quint32* type, char* data, quint32* size) override;
-    long CloseKey(Handle key) override;
+    long queryValue(Handle key, const QString& valueName, quint32* type, char* data, quint32* size) override;
+    long closeKey(Handle key) override;
 
     // The full name as given by a GECOS field and a login name (both as the system stores them, UTF-8).
-    static QString FullNameFromGecos(const QByteArray& gecos, const QByteArray& login);
+    static QString fullNameFromGecos(const QByteArray& gecos, const QByteArray& login);
     // Text in Windows-1251, "?" for each character (a surrogate pair is one) that the code page lacks.
-    static QByteArray ToAnsi(const QString& text);
+    static QByteArray toAnsi(const QString& text);
 
 private:
     std::map<QString, QByteArray> values_; // by lower-cased name, terminator included
@@ -90,13 +90,13 @@ public:
     void setString(Handle root, const QString& subKey, const QString& valueName, const QString& text);
 
     long OpenKey(Handle root, const QString& subKey, quint32 access, Handle* result) override;
-    long QueryValue(Handle key, const QString& valueName, quint32* type, char* data, quint32* size) override;
-    long CloseKey(Handle key) override;
+    long queryValue(Handle key, const QString& valueName, quint32* type, char* data, quint32* size) override;
+    long closeKey(Handle key) override;
 
     int opened() const { return opened_; }
     int closed() const { return closed_; }
     int openKeys() const { return int(open_.size()); }
-    // Every QueryValue call, in order: the buffer size it was given (0 without a buffer).
+    // Every queryValue call, in order: the buffer size it was given (0 without a buffer).
     std::vector<quint32> querySizes;
     quint32 lastAccess = 0;
 

@@ -2,7 +2,7 @@
 
 #include <QFileInfo>
 
-QString SystemFolder() {
+QString systemFolder() {
     // Fixed system folders only: a folder on the user's search path must not decide what switches the
     // computer off.
     for (const char* folder : {"/usr/bin", "/bin", "/usr/sbin", "/sbin"}) {

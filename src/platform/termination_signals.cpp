@@ -106,7 +106,7 @@ private:
 
 } // namespace
 
-void CloseOnTermination(QWidget& window) {
+void closeOnTermination(QWidget& window) {
     if (!makeSockets())
         return;
     // Cleared first, so that the old closer leaves the handler installed for the new one.

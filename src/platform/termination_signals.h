@@ -9,4 +9,4 @@ class QWidget;
 //
 // One window at a time: a later call takes the handling over; destroying the window gives the two
 // signals back the actions they had before.
-void CloseOnTermination(QWidget& window);
+void closeOnTermination(QWidget& window);

@@ -31,7 +31,7 @@ int NewSocket() {
 }
 
 // Waits for events on the socket until the deadline; false when it passed first.
-bool Wait(int socket, short events, const QDeadlineTimer& deadline) {
+bool wait(int socket, short events, const QDeadlineTimer& deadline) {
     for (;;) {
         pollfd entry{socket, events, 0};
         const int ready = ::poll(&entry, 1, int(qMin<qint64>(deadline.remainingTime(), 1 << 30)));
@@ -44,7 +44,7 @@ bool Wait(int socket, short events, const QDeadlineTimer& deadline) {
 
 } // namespace
 
-int UnixSocket::Connect(const QString& path, int timeoutMs) {
+int UnixSocket::connectTo(const QString& path, int timeoutMs) {
     sockaddr_un address;
     if (!Address(path, address))
         return -1;
@@ -55,7 +55,7 @@ int UnixSocket::Connect(const QString& path, int timeoutMs) {
         return socket;
     // A listener whose queue is full takes the connection when it has room.
     if (errno == EAGAIN || errno == EINPROGRESS) {
-        if (Wait(socket, POLLOUT, QDeadlineTimer(timeoutMs))) {
+        if (wait(socket, POLLOUT, QDeadlineTimer(timeoutMs))) {
             int error = 0;
             socklen_t size = sizeof(error);
             if (::getsockopt(socket, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0)
@@ -66,7 +66,7 @@ int UnixSocket::Connect(const QString& path, int timeoutMs) {
     return -1;
 }
 
-int UnixSocket::Listen(const QString& path, QString* error) {
+int UnixSocket::listenAt(const QString& path, QString* error) {
     sockaddr_un address;
     if (!Address(path, address)) {
         *error = QStringLiteral("слишком длинный путь");
@@ -74,7 +74,7 @@ int UnixSocket::Listen(const QString& path, QString* error) {
     }
     const int socket = NewSocket();
     if (socket < 0) {
-        *error = SystemErrorText(errno);
+        *error = systemErrorText(errno);
         return -1;
     }
     // The file is made with the process's mask: this one leaves it to its owner alone, with no moment
@@ -84,14 +84,14 @@ int UnixSocket::Listen(const QString& path, QString* error) {
     const int bindError = errno;
     ::umask(mask);
     if (!bound || ::listen(socket, SOMAXCONN) != 0) {
-        *error = SystemErrorText(bound ? errno : bindError);
+        *error = systemErrorText(bound ? errno : bindError);
         ::close(socket);
         return -1;
     }
     return socket;
 }
 
-int UnixSocket::Accept(int listening) {
+int UnixSocket::acceptNext(int listening) {
     for (;;) {
         const int socket = ::accept4(listening, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (socket >= 0 || errno != EINTR)
@@ -99,7 +99,7 @@ int UnixSocket::Accept(int listening) {
     }
 }
 
-bool UnixSocket::WriteAll(int socket, const QByteArray& bytes, int timeoutMs) {
+bool UnixSocket::writeAll(int socket, const QByteArray& bytes, int timeoutMs) {
     const QDeadlineTimer deadline(timeoutMs);
     qsizetype done = 0;
     while (done < bytes.size()) {
@@ -110,7 +110,7 @@ bool UnixSocket::WriteAll(int socket, const QByteArray& bytes, int timeoutMs) {
         } else if (written < 0 && errno == EINTR) {
             continue;
         } else if (written < 0 && errno == EAGAIN) {
-            if (!Wait(socket, POLLOUT, deadline))
+            if (!wait(socket, POLLOUT, deadline))
                 return false;
         } else {
             return false;
@@ -119,7 +119,7 @@ bool UnixSocket::WriteAll(int socket, const QByteArray& bytes, int timeoutMs) {
     return true;
 }
 
-QByteArray UnixSocket::ReadAvailable(int socket, bool* ended) {
+QByteArray UnixSocket::readAvailable(int socket, bool* ended) {
     QByteArray bytes;
     *ended = false;
     char buffer[4096];
@@ -136,17 +136,17 @@ QByteArray UnixSocket::ReadAvailable(int socket, bool* ended) {
     }
 }
 
-QByteArray UnixSocket::ReadSome(int socket, int timeoutMs) {
+QByteArray UnixSocket::readSome(int socket, int timeoutMs) {
     const QDeadlineTimer deadline(timeoutMs);
     for (;;) {
         bool ended = false;
-        const QByteArray bytes = ReadAvailable(socket, &ended);
-        if (!bytes.isEmpty() || ended || !Wait(socket, POLLIN, deadline))
+        const QByteArray bytes = readAvailable(socket, &ended);
+        if (!bytes.isEmpty() || ended || !wait(socket, POLLIN, deadline))
             return bytes;
     }
 }
 
-void UnixSocket::Close(int socket) {
+void UnixSocket::close(int socket) {
     if (socket >= 0)
         ::close(socket);
 }

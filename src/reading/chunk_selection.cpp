@@ -8,7 +8,7 @@
 namespace {
 
 // Joins a word hyphenated across a line break.
-void RemoveHyphenatedBreaks(QString& text, SpokenTextMap& map) {
+void removeHyphenatedBreaks(QString& text, SpokenTextMap& map) {
     static const QString joint = QStringLiteral("-\r\n");
     std::vector<SpokenTextMap::Edit> edits;
     for (qsizetype at = text.indexOf(joint); at >= 0; at = text.indexOf(joint, at + joint.size()))
@@ -19,7 +19,7 @@ void RemoveHyphenatedBreaks(QString& text, SpokenTextMap& map) {
     map.apply(edits);
 }
 
-void LowerCase(QString& text, SpokenTextMap& map) {
+void lowerCase(QString& text, SpokenTextMap& map) {
     // The one character whose lower case is longer: capital I with a dot, which becomes i and a dot.
     constexpr QChar longer(0x0130);
     std::vector<SpokenTextMap::Edit> edits;
@@ -35,13 +35,13 @@ void LowerCase(QString& text, SpokenTextMap& map) {
 
 } // namespace
 
-bool TransformChunk(QString& chunkText, ChunkPath path, ReadingMode mode, bool delimited,
+bool transformChunk(QString& chunkText, ChunkPath path, ReadingMode mode, bool delimited,
                     const ChunkDictionary& applyDictionary, SpokenTextMap& map) {
     const bool byLines = mode == ReadingMode::Lines;
     if (path == ChunkPath::Bookmark && !byLines && delimited && chunkText == QStringLiteral("."))
         chunkText = QStringLiteral(" ");
-    RemoveHyphenatedBreaks(chunkText, map);
-    LowerCase(chunkText, map);
+    removeHyphenatedBreaks(chunkText, map);
+    lowerCase(chunkText, map);
     if (byLines) {
         map.apply({chunkText.size(), 0, 1});
         chunkText += u'.';
@@ -51,6 +51,6 @@ bool TransformChunk(QString& chunkText, ChunkPath path, ReadingMode mode, bool d
         chunkText = applyDictionary(chunkText, cut, map);
     // Last, so that neither the document nor the dictionary can make a speech tag: a "\mrk=2\" would end
     // the reading, a "\mrk=1\" start a second chain.
-    chunkText = WithoutSpeechTags(std::move(chunkText));
+    chunkText = withoutSpeechTags(std::move(chunkText));
     return cut;
 }

@@ -23,14 +23,14 @@ struct SelectedChunk {
 
 // The text up to and including the next delimiter ("." or the line feed) at offset s or later, or the
 // rest of the text when there is none (also when s lies at or beyond the end). Text is anything with
-// TextLength(), IndexOf(QChar, int) and TextBetween(int, int) over offsets in which a line break counts
+// textLength(), indexOf(QChar, int) and textBetween(int, int) over offsets in which a line break counts
 // as CR LF: the text view, or a book held in memory.
-template <class Text> SelectedChunk SelectChunkAt(const Text& text, int s, ReadingMode mode) {
+template <class Text> SelectedChunk selectChunkAt(const Text& text, int s, ReadingMode mode) {
     const QChar delimiter = mode == ReadingMode::Lines ? QChar(u'\n') : QChar(u'.');
-    const int found = text.IndexOf(delimiter, s);
+    const int found = text.indexOf(delimiter, s);
     SelectedChunk chunk;
     chunk.n = found >= 0 ? found + 1 : 0;
-    chunk.text = text.TextBetween(s, chunk.n > 0 ? chunk.n : text.TextLength());
+    chunk.text = text.textBetween(s, chunk.n > 0 ? chunk.n : text.textLength());
     return chunk;
 }
 
@@ -40,5 +40,5 @@ template <class Text> SelectedChunk SelectChunkAt(const Text& text, int s, Readi
 // follows each rewriting, so that a spoken word can be found in the view. True when the dictionary made
 // more of the chunk than it may (it was cut at its limit).
 using ChunkDictionary = std::function<QString(const QString& text, bool& cut, SpokenTextMap& map)>;
-bool TransformChunk(QString& chunkText, ChunkPath path, ReadingMode mode, bool delimited,
+bool transformChunk(QString& chunkText, ChunkPath path, ReadingMode mode, bool delimited,
                     const ChunkDictionary& applyDictionary, SpokenTextMap& map);

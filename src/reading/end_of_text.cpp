@@ -12,17 +12,17 @@ EndOfText::EndOfText(TextView& view, MessageBox& messageBox, PowerOff& powerOff,
     , wiring_(std::move(wiring)) {}
 
 void EndOfText::Run(bool heard) {
-    Contained([&] { RTB1.setSelStart(RTB1.TextLength()); });
-    Contained([&] { wiring_.setCommandsEnabled(true); });
-    Contained([&] { RTB1.SetFocus(); });
+    contained([&] { RTB1.setSelStart(RTB1.textLength()); });
+    contained([&] { wiring_.setCommandsEnabled(true); });
+    contained([&] { RTB1.SetFocus(); });
     if (!wiring_.powerOffRequested()) {
-        Contained([&] { messageBox_.Show(Message, Title, MessageBox::NoIcon); });
+        contained([&] { messageBox_.Show(Message, Title, MessageBox::NoIcon); });
         return;
     }
     if (!heard) {
-        Contained([&] { messageBox_.Show(NotSwitchedOffMessage, Title, MessageBox::Warning); });
+        contained([&] { messageBox_.Show(NotSwitchedOffMessage, Title, MessageBox::Warning); });
         return;
     }
     // The system's power-off program; its result is not examined.
-    Contained([&] { powerOff_.SwitchOff(wiring_.systemFolder()); });
+    contained([&] { powerOff_.switchOff(wiring_.systemFolder()); });
 }

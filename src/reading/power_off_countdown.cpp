@@ -18,7 +18,7 @@ CountdownPowerOff::~CountdownPowerOff() {
     delete timer_;
 }
 
-QMessageBox* CountdownPowerOff::Countdown() const {
+QMessageBox* CountdownPowerOff::countdown() const {
     return box_;
 }
 
@@ -26,11 +26,11 @@ QString CountdownPowerOff::Text(int secondsLeft) {
     return QStringLiteral("Чтение закончено. Компьютер будет выключен через %1 с.").arg(secondsLeft);
 }
 
-QString CountdownPowerOff::SwitchOffNowCaption() {
+QString CountdownPowerOff::switchOffNowCaption() {
     return QStringLiteral("Выключить сейчас");
 }
 
-void CountdownPowerOff::SwitchOff(const QString& systemFolder) {
+void CountdownPowerOff::switchOff(const QString& systemFolder) {
     if (box_)
         return;
     systemFolder_ = systemFolder;
@@ -42,7 +42,7 @@ void CountdownPowerOff::SwitchOff(const QString& systemFolder) {
     box->setWindowTitle(QStringLiteral("Vocalibrum"));
     box->setIcon(QMessageBox::Warning);
     box->setText(Text(secondsLeft_));
-    QPushButton* now = box->addButton(SwitchOffNowCaption(), QMessageBox::AcceptRole);
+    QPushButton* now = box->addButton(switchOffNowCaption(), QMessageBox::AcceptRole);
     QPushButton* cancel = box->addButton(QMessageBox::Cancel);
     // Enter pressed by chance must not switch the computer off.
     box->setDefaultButton(cancel);
@@ -59,14 +59,14 @@ void CountdownPowerOff::SwitchOff(const QString& systemFolder) {
     if (!timer_) {
         timer_ = new QTimer;
         timer_->setInterval(tickMs_);
-        QObject::connect(timer_, &QTimer::timeout, timer_, [this] { Tick(); });
+        QObject::connect(timer_, &QTimer::timeout, timer_, [this] { tick(); });
     }
     timer_->start();
     // In front of the window, which takes no input meanwhile, without an event loop of its own.
     box->open();
 }
 
-void CountdownPowerOff::Tick() {
+void CountdownPowerOff::tick() {
     if (!box_) {
         if (timer_)
             timer_->stop();
@@ -89,5 +89,5 @@ void CountdownPowerOff::finish(bool switchOff) {
         box->close();
     }
     if (switchOff)
-        target_.SwitchOff(systemFolder_);
+        target_.switchOff(systemFolder_);
 }

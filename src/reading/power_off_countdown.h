@@ -21,17 +21,17 @@ public:
     ~CountdownPowerOff() override;
 
     // Shows the countdown and returns at once. A request while one runs changes nothing.
-    void SwitchOff(const QString& systemFolder) override;
+    void switchOff(const QString& systemFolder) override;
 
     // The box while the countdown runs, else null.
-    QMessageBox* Countdown() const;
-    int SecondsLeft() const { return secondsLeft_; }
+    QMessageBox* countdown() const;
+    int secondsLeft() const { return secondsLeft_; }
     // "Компьютер будет выключен через N с", as the box says it.
     static QString Text(int secondsLeft);
-    static QString SwitchOffNowCaption();
+    static QString switchOffNowCaption();
 
     // One counted second; the timer calls it every tick while the countdown runs.
-    void Tick();
+    void tick();
 
 private:
     void finish(bool switchOff);

@@ -19,7 +19,7 @@ QString decode(const QByteArray& bytes) {
     const QString text = utf8(bytes);
     if (!utf8.hasError())
         return text;
-    return Cp1251Decode(bytes);
+    return cp1251Decode(bytes);
 }
 
 // Lines ended by CR LF, LF or CR; a terminator at the very end makes no extra line.
@@ -89,7 +89,7 @@ private:
 };
 
 // Occurrences of word in text, counted as replace() takes them: left to right, without overlap.
-qsizetype CountMatches(const QString& text, const QString& word) {
+qsizetype countMatches(const QString& text, const QString& word) {
     qsizetype count = 0;
     for (qsizetype at = text.indexOf(word); at >= 0; at = text.indexOf(word, at + word.size()))
         ++count;
@@ -98,9 +98,9 @@ qsizetype CountMatches(const QString& text, const QString& word) {
 
 // text.replace(word, replacement) cut at limit characters, without ever building more than that;
 // true when it was cut.
-bool ReplaceWithin(QString& text, const QString& word, const QString& replacement, qsizetype limit) {
+bool replaceWithin(QString& text, const QString& word, const QString& replacement, qsizetype limit) {
     const qsizetype growth = replacement.size() - word.size();
-    if (growth <= 0 || text.size() + CountMatches(text, word) * growth <= limit) {
+    if (growth <= 0 || text.size() + countMatches(text, word) * growth <= limit) {
         text.replace(word, replacement);
         return false;
     }
@@ -124,8 +124,8 @@ bool ReplaceWithin(QString& text, const QString& word, const QString& replacemen
     return true;
 }
 
-// ReplaceWithin that also tells the map what it did: builds the text from the places it finds.
-bool ReplaceWithinMapped(QString& text, const QString& word, const QString& replacement, qsizetype limit,
+// replaceWithin that also tells the map what it did: builds the text from the places it finds.
+bool replaceWithinMapped(QString& text, const QString& word, const QString& replacement, qsizetype limit,
                          SpokenTextMap& map) {
     std::vector<SpokenTextMap::Edit> edits;
     QString result;
@@ -192,13 +192,13 @@ void PronunciationDictionary::Load(const QString& path) {
     DictReplacements = replacements;
 }
 
-QString PronunciationDictionary::Apply(QString chunkText, bool* cutAtLimit, SpokenTextMap* map) const {
+QString PronunciationDictionary::apply(QString chunkText, bool* cutAtLimit, SpokenTextMap* map) const {
     if (cutAtLimit)
         *cutAtLimit = false;
     const qsizetype count = qMin(DictWords.size(), DictReplacements.size());
     if (count == 0 || chunkText.isEmpty())
         return chunkText;
-    const qsizetype limit = LengthLimit(chunkText.size());
+    const qsizetype limit = lengthLimit(chunkText.size());
     // On the heap: three 8 KB bit sets.
     const auto filter = std::make_unique<StartFilter>(chunkText);
     for (qsizetype i = 0; i < count; ++i) {
@@ -208,8 +208,8 @@ QString PronunciationDictionary::Apply(QString chunkText, bool* cutAtLimit, Spok
             continue;
         if (!chunkText.contains(word))
             continue;
-        const bool cut = map ? ReplaceWithinMapped(chunkText, word, DictReplacements.at(i), limit, *map)
-                             : ReplaceWithin(chunkText, word, DictReplacements.at(i), limit);
+        const bool cut = map ? replaceWithinMapped(chunkText, word, DictReplacements.at(i), limit, *map)
+                             : replaceWithin(chunkText, word, DictReplacements.at(i), limit);
         if (cut && cutAtLimit)
             *cutAtLimit = true;
         filter->rebuild(chunkText);

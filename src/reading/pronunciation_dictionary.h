@@ -15,7 +15,7 @@ public:
     // and signs ("5" as "пять ", "%" as " процентов"); the constant, for short chunks.
     static constexpr qsizetype GrowthFactor = 8;
     static constexpr qsizetype GrowthAllowance = 256;
-    static qsizetype LengthLimit(qsizetype chunkLength) {
+    static qsizetype lengthLimit(qsizetype chunkLength) {
         return chunkLength * GrowthFactor + GrowthAllowance;
     }
 
@@ -33,7 +33,7 @@ public:
     // Each entry in order replaces every occurrence of its word, left to right without overlap and
     // without looking into the text it inserted; a later entry sees what earlier ones produced. Plain
     // substrings, no word boundaries; an empty word changes nothing. The text never grows beyond
-    // LengthLimit of the chunk's length: it is cut there, and cutAtLimit (when given) tells so. map, when
+    // lengthLimit of the chunk's length: it is cut there, and cutAtLimit (when given) tells so. map, when
     // given, follows every replacement (it describes chunkText as it comes in).
-    QString Apply(QString chunkText, bool* cutAtLimit = nullptr, SpokenTextMap* map = nullptr) const;
+    QString apply(QString chunkText, bool* cutAtLimit = nullptr, SpokenTextMap* map = nullptr) const;
 };

@@ -16,11 +16,11 @@ constexpr int kWordContext = 64;
 // Where a piece from `from` may end, at most PieceLength on and never beyond end: after the last line
 // break in reach that does not join a hyphenated word, else after the last space, else anywhere but
 // inside a line break, a hyphen's join or a surrogate pair.
-int PieceCut(const TextView& view, int from, int end) {
+int pieceCut(const TextView& view, int from, int end) {
     const int limit = qMin(end, from + ReadingChain::PieceLength);
     if (limit == end)
         return end;
-    const QString text = view.TextBetween(from, limit + 1);
+    const QString text = view.textBetween(from, limit + 1);
     const int reach = limit - from;
     for (int i = reach; i >= 2; --i) {
         if (text.at(i - 1) == u'\n' && text.at(i - 2) == u'\r' && (i < 3 || text.at(i - 3) != u'-'))
@@ -42,7 +42,7 @@ int PieceCut(const TextView& view, int from, int end) {
     return from + cut;
 }
 
-// Pieces kept for OnWord: those with the agent, at most two queued and one playing.
+// Pieces kept for onWord: those with the agent, at most two queued and one playing.
 constexpr std::size_t keptPieces = 4;
 
 } // namespace
@@ -57,13 +57,13 @@ ReadingChain::ReadingChain(TextView& view, Wiring wiring, QObject* parent)
 
 void ReadingChain::setCharacter(AgentCharacter* character) {
     if (AgentChar) {
-        disconnect(AgentChar, &AgentCharacter::SpeechFailed, this, &ReadingChain::OnSpeechFailed);
-        disconnect(AgentChar, &AgentCharacter::Word, this, &ReadingChain::OnWord);
+        disconnect(AgentChar, &AgentCharacter::speechFailed, this, &ReadingChain::onSpeechFailed);
+        disconnect(AgentChar, &AgentCharacter::word, this, &ReadingChain::onWord);
     }
     AgentChar = character;
     if (AgentChar) {
-        connect(AgentChar, &AgentCharacter::SpeechFailed, this, &ReadingChain::OnSpeechFailed);
-        connect(AgentChar, &AgentCharacter::Word, this, &ReadingChain::OnWord);
+        connect(AgentChar, &AgentCharacter::speechFailed, this, &ReadingChain::onSpeechFailed);
+        connect(AgentChar, &AgentCharacter::word, this, &ReadingChain::onWord);
     }
 }
 
@@ -84,7 +84,7 @@ void ReadingChain::tell(const QString& text) {
         wiring_.tell(text);
 }
 
-void ReadingChain::SelectChunk() {
+void ReadingChain::selectChunk() {
     const int s = RTB1.SelStart();
     delimiter_ = delimiter();
     chunkStart_ = searchedTo_ = s;
@@ -95,7 +95,7 @@ void ReadingChain::SelectChunk() {
     searchOn(s + SearchSlice);
     piecesLeft_ = false;
     if (endKnown_ && chunkEnd_ - s <= PieceLength) {
-        ChunkText = n > 0 ? RTB1.SelText() : RTB1.TextBetween(s, chunkEnd_);
+        ChunkText = n > 0 ? RTB1.SelText() : RTB1.textBetween(s, chunkEnd_);
         return;
     }
     // Taken piece by piece as it is spoken.
@@ -107,11 +107,11 @@ void ReadingChain::SelectChunk() {
 }
 
 void ReadingChain::searchOn(int until) {
-    const int length = RTB1.TextLength();
+    const int length = RTB1.textLength();
     until = qMin(until, length);
     while (!endKnown_ && searchedTo_ < until) {
         const int to = qMin(until, searchedTo_ + SearchSlice);
-        const int found = RTB1.IndexOf(delimiter_, searchedTo_, to);
+        const int found = RTB1.indexOf(delimiter_, searchedTo_, to);
         if (found >= 0) {
             endChunk(found + 1);
             return;
@@ -127,7 +127,7 @@ void ReadingChain::endChunk(int delimiterEnd) {
     endKnown_ = true;
     n = delimiterEnd;
     chunkDelimited_ = n > 0;
-    chunkEnd_ = n > 0 ? n : RTB1.TextLength();
+    chunkEnd_ = n > 0 ? n : RTB1.textLength();
     if (n == 0)
         Mark = LastChunkMark;
     // Found later, the chunk is selected unless the user has put the caret elsewhere meanwhile.
@@ -135,23 +135,23 @@ void ReadingChain::endChunk(int delimiterEnd) {
         RTB1.setSelLength(n - chunkStart_);
 }
 
-void ReadingChain::TransformPiece(QString& text, SpokenTextMap& map, bool last) {
+void ReadingChain::transformPiece(QString& text, SpokenTextMap& map, bool last) {
     // A piece is never the lone "." that a bookmark speaks as a space.
     const ReadingMode pieceMode = last ? mode() : ReadingMode::Sentences;
     // Once a reading: every chunk of it may hit the dictionary's limit.
-    if (TransformChunk(text, ChunkPath::SpeakCommand, pieceMode, false, wiring_.applyDictionary, map) &&
+    if (transformChunk(text, ChunkPath::SpeakCommand, pieceMode, false, wiring_.applyDictionary, map) &&
         !toldDictionaryCut_) {
         toldDictionaryCut_ = true;
         tell(DictionaryCutNotice);
     }
 }
 
-void ReadingChain::Transform(ChunkPath path) {
+void ReadingChain::transform(ChunkPath path) {
     if (piecesLeft_)
         return; // each piece is transformed as it is taken
     chunkMap_ = SpokenTextMap(ChunkText.size());
     // Once a reading: every chunk of it may hit the dictionary's limit.
-    if (TransformChunk(ChunkText, path, mode(), chunkDelimited_, wiring_.applyDictionary, chunkMap_) &&
+    if (transformChunk(ChunkText, path, mode(), chunkDelimited_, wiring_.applyDictionary, chunkMap_) &&
         !toldDictionaryCut_) {
         toldDictionaryCut_ = true;
         tell(DictionaryCutNotice);
@@ -161,14 +161,14 @@ void ReadingChain::Transform(ChunkPath path) {
 QString ReadingChain::takePiece(bool* last, SpokenTextMap* map, int* start) {
     // Cut within what has been searched; one character more tells a piece that ends the chunk.
     searchOn(pieceFrom_ + PieceLength + 1);
-    const int cut = PieceCut(RTB1, pieceFrom_, endKnown_ ? chunkEnd_ : searchedTo_);
-    QString piece = RTB1.TextBetween(pieceFrom_, cut);
+    const int cut = pieceCut(RTB1, pieceFrom_, endKnown_ ? chunkEnd_ : searchedTo_);
+    QString piece = RTB1.textBetween(pieceFrom_, cut);
     *start = pieceFrom_;
     pieceFrom_ = cut;
     *last = endKnown_ && cut >= chunkEnd_;
     piecesLeft_ = !*last;
     *map = SpokenTextMap(piece.size());
-    TransformPiece(piece, *map, *last);
+    transformPiece(piece, *map, *last);
     return piece;
 }
 
@@ -193,8 +193,8 @@ void ReadingChain::speakNextPiece() {
     speak(ChunkText, last ? Mark : PieceMark, start, pieceFrom_, std::move(map));
 }
 
-void ReadingChain::SpeakChunk() {
-    emit SpokenWord(-1, -1);
+void ReadingChain::speakChunk() {
+    emit wordSpoken(-1, -1);
     spoken_.clear();
     if (piecesLeft_) {
         // Two pieces at once, so that the second is ready when the first has been heard.
@@ -206,7 +206,7 @@ void ReadingChain::SpeakChunk() {
     speak(ChunkText, Mark, chunkStart_, chunkEnd_, chunkMap_);
 }
 
-void ReadingChain::ReturnToIdle() {
+void ReadingChain::returnToIdle() {
     reading_ = false;
     piecesLeft_ = false;
     searchTimer_.stop();
@@ -214,10 +214,10 @@ void ReadingChain::ReturnToIdle() {
     Mark = StoppedMark;
     if (paused_ && AgentChar) {
         // Nothing more of this reading is to be heard; a paused agent would hold the next one.
-        Contained([&] { AgentChar->Stop(); });
+        contained([&] { AgentChar->Stop(); });
     }
     setPaused(false);
-    emit SpokenWord(-1, -1);
+    emit wordSpoken(-1, -1);
     wiring_.setCommandsEnabled(true);
 }
 
@@ -225,7 +225,7 @@ void ReadingChain::setPaused(bool paused) {
     if (paused_ == paused)
         return;
     paused_ = paused;
-    emit PausedChanged(paused_);
+    emit pausedChanged(paused_);
 }
 
 void ReadingChain::SpeakCommand() {
@@ -235,22 +235,22 @@ void ReadingChain::SpeakCommand() {
     Mark = MoreTextMark;
     try {
         RTB1.SetFocus();
-        SelectChunk();
-        Transform(ChunkPath::SpeakCommand);
-        SpeakChunk();
+        selectChunk();
+        transform(ChunkPath::SpeakCommand);
+        speakChunk();
     } catch (const RuntimeError&) {
-        ReturnToIdle();
+        returnToIdle();
         throw;
     }
 }
 
-void ReadingChain::StopCommand() {
+void ReadingChain::stopCommand() {
     Mark = StoppedMark;
     reading_ = false;
     piecesLeft_ = false;
     searchTimer_.stop();
     setPaused(false);
-    emit SpokenWord(-1, -1);
+    emit wordSpoken(-1, -1);
     if (!AgentChar)
         throw RuntimeError(RuntimeError::InvalidCall, QStringLiteral("Речевой агент не загружен"));
     AgentChar->Stop();
@@ -258,69 +258,69 @@ void ReadingChain::StopCommand() {
     RTB1.SetFocus();
 }
 
-void ReadingChain::PauseCommand() {
+void ReadingChain::pauseCommand() {
     if (!reading_ || !AgentChar)
         return;
     if (paused_)
-        AgentChar->Resume();
+        AgentChar->resume();
     else
-        AgentChar->Pause();
+        AgentChar->pause();
     setPaused(!paused_);
 }
 
-void ReadingChain::NextChunkCommand() {
+void ReadingChain::nextChunkCommand() {
     if (!reading_ || !AgentChar)
         return;
     // Where the chunk ends is wanted now.
-    searchOn(RTB1.TextLength());
+    searchOn(RTB1.textLength());
     if (!chunkDelimited_) {
         // The last chunk: the reading ends here, as when its bookmark comes.
         AgentChar->Stop();
         reading_ = false;
         piecesLeft_ = false;
         setPaused(false);
-        emit SpokenWord(-1, -1);
+        emit wordSpoken(-1, -1);
         emit EndOfText(true);
         return;
     }
-    SkipTo(n);
+    skipTo(n);
 }
 
-void ReadingChain::PreviousChunkCommand() {
+void ReadingChain::previousChunkCommand() {
     if (!reading_ || !AgentChar)
         return;
-    SkipTo(PreviousChunkStart(chunkStart_));
+    skipTo(previousChunkStart(chunkStart_));
 }
 
-int ReadingChain::PreviousChunkStart(int s) const {
+int ReadingChain::previousChunkStart(int s) const {
     if (s <= 0)
         return 0;
     // The delimiter just before s ends the chunk before; the one before that ends the chunk before it.
     // When reading began inside a chunk, that is the start of the chunk it began in.
-    return RTB1.LastIndexOf(delimiter(), s - 2) + 1;
+    return RTB1.lastIndexOf(delimiter(), s - 2) + 1;
 }
 
-void ReadingChain::SkipTo(int start) {
+void ReadingChain::skipTo(int start) {
     AgentChar->Stop();
     piecesLeft_ = false;
     setPaused(false);
     Mark = MoreTextMark;
-    ReadChunkFrom(start);
+    readChunkFrom(start);
 }
 
-void ReadingChain::ReadChunkFrom(int start) {
-    Contained([&] { RTB1.setSelStart(start); });
-    Contained([&] { SelectChunk(); });
-    Contained([&] { Transform(ChunkPath::Bookmark); });
+void ReadingChain::readChunkFrom(int start) {
+    contained([&] { RTB1.setSelStart(start); });
+    contained([&] { selectChunk(); });
+    contained([&] { transform(ChunkPath::Bookmark); });
     try {
-        SpeakChunk();
+        speakChunk();
     } catch (const RuntimeError& error) {
-        ReturnToIdle();
+        returnToIdle();
         tell(error.message());
     }
 }
 
-void ReadingChain::OnWord(int request, int start, int /*length*/) {
+void ReadingChain::onWord(int request, int start, int /*length*/) {
     if (!reading_)
         return;
     const auto piece = std::find_if(spoken_.cbegin(), spoken_.cend(),
@@ -332,7 +332,7 @@ void ReadingChain::OnWord(int request, int start, int /*length*/) {
     if (at < 0 || at >= text.size())
         return;
     // The engine's start is sure, its length is not: the word is the one of the spoken text there.
-    const auto spokenWord = WholeWords(text, at, at + 1);
+    const auto spokenWord = wholeWords(text, at, at + 1);
     if (!spokenWord)
         return;
     const auto [from, to] = piece->map.sourceOf(spokenWord->first, spokenWord->second - spokenWord->first);
@@ -342,15 +342,15 @@ void ReadingChain::OnWord(int request, int start, int /*length*/) {
     const int viewStart = piece->viewStart;
     const int windowStart = qMax(viewStart, viewStart + int(from) - kWordContext);
     const int windowEnd = qMin(piece->viewEnd, viewStart + int(to) + kWordContext);
-    const QString window = RTB1.TextBetween(windowStart, windowEnd);
+    const QString window = RTB1.textBetween(windowStart, windowEnd);
     const qsizetype base = viewStart - windowStart;
-    const auto words = WholeWords(window, base + from, base + to);
+    const auto words = wholeWords(window, base + from, base + to);
     if (!words)
         return;
-    emit SpokenWord(windowStart + int(words->first), windowStart + int(words->second));
+    emit wordSpoken(windowStart + int(words->first), windowStart + int(words->second));
 }
 
-void ReadingChain::OnBookmark(int number) {
+void ReadingChain::onBookmark(int number) {
     if (number == PieceMarkNumber) {
         // A piece of a long chunk has been heard: the one after the next goes. Not after a stop.
         if (!reading_ || !piecesLeft_ || Mark == StoppedMark)
@@ -358,24 +358,24 @@ void ReadingChain::OnBookmark(int number) {
         try {
             speakNextPiece();
         } catch (const RuntimeError& error) {
-            ReturnToIdle();
+            returnToIdle();
             tell(error.message());
         }
         return;
     }
-    const bool heard = AgentChar ? AgentChar->BookmarkHeard() : true;
+    const bool heard = AgentChar ? AgentChar->bookmarkHeard() : true;
     if (number != 1) {
         reading_ = false;
         setPaused(false);
-        emit SpokenWord(-1, -1);
+        emit wordSpoken(-1, -1);
         emit EndOfText(heard);
         return;
     }
-    ReadChunkFrom(n);
+    readChunkFrom(n);
 }
 
-void ReadingChain::OnSpeechFailed(const QString& reason) {
+void ReadingChain::onSpeechFailed(const QString& reason) {
     if (reading_)
-        ReturnToIdle();
+        returnToIdle();
     tell(reason);
 }

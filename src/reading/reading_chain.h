@@ -65,27 +65,27 @@ public:
     // The speak and stop commands let failures through: the caller's guard reports them. A failed speak
     // command leaves the window idle.
     void SpeakCommand();
-    void StopCommand();
+    void stopCommand();
     // Every failing step is passed over, but for the request: when it fails, the window returns to idle
     // and the user is told. A number other than 1 ends the reading.
-    void OnBookmark(int number);
+    void onBookmark(int number);
     // The agent dropped requests unspoken: a reading under way ends, and the user is told why.
-    void OnSpeechFailed(const QString& reason);
+    void onSpeechFailed(const QString& reason);
     bool Reading() const { return reading_; }
 
     // Halts the reading at once, mid-word, or goes on with a halted one from the very sample. The
     // selection stays on the chunk, so its start is the reading position meanwhile. Nothing while idle.
-    void PauseCommand();
+    void pauseCommand();
     bool Paused() const { return paused_; }
     // The chunk being spoken stops at once, and reading goes on from the start of the next chunk, or of
     // the previous one, by the current mode's delimiter. "Previous" at the text's first chunk reads it
     // again; "next" at the last ends the text as its bookmark would. Nothing while idle; failures as in
-    // OnBookmark.
-    void NextChunkCommand();
-    void PreviousChunkCommand();
+    // onBookmark.
+    void nextChunkCommand();
+    void previousChunkCommand();
     // A word of the agent's: one of the chain's request is followed back to the view, as the whole
     // words there that the spoken word at start came from.
-    void OnWord(int request, int start, int length);
+    void onWord(int request, int start, int length);
     // The agent's number of the last request the chain made.
     int Request() const { return request_; }
 
@@ -99,35 +99,35 @@ signals:
     // The last chunk's bookmark came; heard is false when that chunk was not heard (engine crash, sound
     // device gone).
     void EndOfText(bool heard);
-    void PausedChanged(bool paused);
+    void pausedChanged(bool paused);
     // The view's text [from, to) is being spoken: whole words, inside the chunk. -1, -1 when no word of
     // the chunk is (a new chunk begins, or reading is over).
-    void SpokenWord(int from, int to);
+    void wordSpoken(int from, int to);
 
 private:
-    void SelectChunk();
-    void Transform(ChunkPath path);
-    void SpeakChunk();
+    void selectChunk();
+    void transform(ChunkPath path);
+    void speakChunk();
     // The transformations of a chunk, on one piece; only the last piece gets line mode's ".".
-    void TransformPiece(QString& text, SpokenTextMap& map, bool last);
+    void transformPiece(QString& text, SpokenTextMap& map, bool last);
     // The next piece of a long chunk: its transformed text, and whether it is the last.
     QString takePiece(bool* last, SpokenTextMap* map, int* start);
     void speakNextPiece();
     // Looks for the chunk's delimiter up to offset until (or the text's end); ends the chunk there.
     void searchOn(int until);
     void endChunk(int delimiterEnd);
-    // Hands a request to the agent, remembering its text for OnWord.
+    // Hands a request to the agent, remembering its text for onWord.
     void speak(const QString& text, const QString& mark, int viewStart, int viewEnd, SpokenTextMap map);
-    void ReturnToIdle();
+    void returnToIdle();
     void tell(const QString& text);
     bool lineMode() const;
     ReadingMode mode() const;
     QChar delimiter() const;
     // Reads on from offset start, the current chunk stopped.
-    void SkipTo(int start);
+    void skipTo(int start);
     // Selects, transforms and speaks the chunk that begins at offset start.
-    void ReadChunkFrom(int start);
-    int PreviousChunkStart(int s) const;
+    void readChunkFrom(int start);
+    int previousChunkStart(int s) const;
     void setPaused(bool paused);
 
     TextView& RTB1;

@@ -86,11 +86,11 @@ VoiceControls::VoiceControls(QWidget* toolbar, ReadSetting read, WriteSetting wr
     Text3->installEventFilter(this);
 }
 
-QStringList VoiceControls::SpeedCaptions() {
+QStringList VoiceControls::speedCaptions() {
     return captions(kSpeedCaption, SpeedMin, SpeedMax);
 }
 
-QStringList VoiceControls::PitchCaptions() {
+QStringList VoiceControls::pitchCaptions() {
     return captions(kPitchCaption, PitchMin, PitchMax);
 }
 
@@ -118,40 +118,40 @@ void VoiceControls::fitCaptions() {
     for (QLineEdit* box : {Text2, Text3}) {
         const QRect contents = box->contentsRect();
         const int room = contents.width() - 2 * kLineEditMargin - 1 - overhang;
-        for (const QString& caption : box == Text2 ? SpeedCaptions() : PitchCaptions())
+        for (const QString& caption : box == Text2 ? speedCaptions() : pitchCaptions())
             rooms.append({caption, qMax(1, room), qMax(1, contents.height())});
     }
-    const QFont fitted = FitPointSize(start, rooms);
+    const QFont fitted = fitPointSize(start, rooms);
     Text2->setFont(fitted);
     Text3->setFont(fitted);
 }
 
 void VoiceControls::focusTextView() {
     if (focusTextView_)
-        Contained(focusTextView_);
+        contained(focusTextView_);
 }
 
-void VoiceControls::StartupStep() {
+void VoiceControls::startupStep() {
     QString text;
-    Contained([&] {
+    contained([&] {
         text = read_(QStringLiteral("Pit"));
         if (text.isEmpty())
             text = QStringLiteral("80");
     });
-    Contained([&] { HScroll2->setValue(CInt(text)); });
-    Contained([&] {
+    contained([&] { HScroll2->setValue(CInt(text)); });
+    contained([&] {
         Pitch = pitchTag(HScroll2->value());
         setCaption(Text3, kPitchCaption + Str(HScroll2->value()));
     });
 
     text.clear();
-    Contained([&] {
+    contained([&] {
         text = read_(QStringLiteral("Speed"));
         if (text.isEmpty())
             text = QStringLiteral("70");
     });
-    Contained([&] { HScroll1->setValue(CInt(text)); });
-    Contained([&] {
+    contained([&] { HScroll1->setValue(CInt(text)); });
+    contained([&] {
         Speed = speedTag(HScroll1->value());
         setCaption(Text2, kSpeedCaption + Str(HScroll1->value()));
     });
@@ -161,9 +161,9 @@ void VoiceControls::HScroll1_Change() {
     if (!Frun)
         return;
     const int value = HScroll1->value();
-    Contained([&] { Speed = speedTag(value); });
-    Contained([&] { setCaption(Text2, kSpeedCaption + Str(value)); });
-    Contained([&] { write_(QStringLiteral("Speed"), Str(value)); });
+    contained([&] { Speed = speedTag(value); });
+    contained([&] { setCaption(Text2, kSpeedCaption + Str(value)); });
+    contained([&] { write_(QStringLiteral("Speed"), Str(value)); });
     focusTextView();
 }
 
@@ -171,8 +171,8 @@ void VoiceControls::HScroll2_Change() {
     if (!Frun)
         return;
     const int value = HScroll2->value();
-    Contained([&] { Pitch = pitchTag(value); });
-    Contained([&] { setCaption(Text3, kPitchCaption + Str(value)); });
-    Contained([&] { write_(QStringLiteral("Pit"), Str(value)); });
+    contained([&] { Pitch = pitchTag(value); });
+    contained([&] { setCaption(Text3, kPitchCaption + Str(value)); });
+    contained([&] { write_(QStringLiteral("Pit"), Str(value)); });
     focusTextView();
 }

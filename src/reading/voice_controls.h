@@ -35,7 +35,7 @@ public:
     QLineEdit* Text2;      // "Скорость " + speed
     QLineEdit* Text3;      // "Тембр " + pitch
 
-    // The tags at the head of every speech request: "\Spd=70\" and "\Pit=80\" until StartupStep runs.
+    // The tags at the head of every speech request: "\Spd=70\" and "\Pit=80\" until startupStep runs.
     QString Speed;
     QString Pitch;
     // False until startup has handed the greeting to the agent; while false, slider changes do nothing.
@@ -44,7 +44,7 @@ public:
     // Restores pitch ("Pit", default "80") then speed ("Speed", default "70") into the sliders and builds
     // tags and captions from the values the sliders really hold. Each sub-step is contained: a stored
     // value a slider refuses leaves it at its design value 80.
-    void StartupStep();
+    void startupStep();
 
     // The sliders' Change handlers (connected to valueChanged): rebuild the tag and caption, store the
     // value at once (a failing write is passed over), hand the focus to the text view.
@@ -52,8 +52,8 @@ public:
     void HScroll2_Change();
 
     // Every caption a box can show: "Скорость 70" to "Скорость 190", "Тембр 80" to "Тембр 190".
-    static QStringList SpeedCaptions();
-    static QStringList PitchCaptions();
+    static QStringList speedCaptions();
+    static QStringList pitchCaptions();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -5,7 +5,7 @@
 
 VoiceSlider::VoiceSlider(QWidget* parent)
     : QScrollBar(Qt::Horizontal, parent) {
-    InstallVoiceSliderAccessibility();
+    installVoiceSliderAccessibility();
     // Change comes once the thumb is let go, not on every step of a drag: without tracking each drag
     // writes the setting once.
     setTracking(false);

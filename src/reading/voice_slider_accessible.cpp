@@ -5,7 +5,7 @@
 
 namespace {
 
-QAccessibleInterface* VoiceSliderFactory(const QString& className, QObject* object) {
+QAccessibleInterface* voiceSliderFactory(const QString& className, QObject* object) {
     if (className == QLatin1String("VoiceSlider") && object && object->isWidgetType())
         return new VoiceSliderAccessible(static_cast<VoiceSlider*>(object));
     return nullptr;
@@ -42,7 +42,7 @@ void VoiceSliderAccessible::setCurrentValue(const QVariant& value) {
     if (!ok)
         return;
     VoiceSlider* s = slider();
-    Contained([&] { s->setValue(qBound(s->minimum(), number, s->maximum())); });
+    contained([&] { s->setValue(qBound(s->minimum(), number, s->maximum())); });
 }
 
 QVariant VoiceSliderAccessible::maximumValue() const {
@@ -75,9 +75,9 @@ void VoiceSliderAccessible::doAction(const QString& actionName) {
         QAccessibleWidget::doAction(actionName);
 }
 
-void InstallVoiceSliderAccessibility() {
+void installVoiceSliderAccessibility() {
     static const bool installed = [] {
-        QAccessible::installFactory(VoiceSliderFactory);
+        QAccessible::installFactory(voiceSliderFactory);
         return true;
     }();
     Q_UNUSED(installed);

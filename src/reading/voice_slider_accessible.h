@@ -30,4 +30,4 @@ private:
 };
 
 // Makes QAccessible::queryAccessibleInterface answer for voice sliders; the first slider calls it.
-void InstallVoiceSliderAccessibility();
+void installVoiceSliderAccessibility();

@@ -4,33 +4,33 @@
 
 namespace {
 
-bool IsWordCharacter(QChar c) {
+bool isWordCharacter(QChar c) {
     return c.isLetterOrNumber() || c.isMark();
 }
 
-bool IsJoiner(QChar c) {
+bool isJoiner(QChar c) {
     return c == u'-' || c == u'\'' || c == u'\u2019' || c == u'\u00AD' || c == u'\u2010' || c == u'\u2011';
 }
 
 // Whether the character at i belongs to the word around it.
-bool InWord(QStringView text, qsizetype i) {
+bool inWord(QStringView text, qsizetype i) {
     if (i < 0 || i >= text.size())
         return false;
-    if (IsWordCharacter(text[i]))
+    if (isWordCharacter(text[i]))
         return true;
-    return IsJoiner(text[i]) && i > 0 && i + 1 < text.size() && IsWordCharacter(text[i - 1]) &&
-           IsWordCharacter(text[i + 1]);
+    return isJoiner(text[i]) && i > 0 && i + 1 < text.size() && isWordCharacter(text[i - 1]) &&
+           isWordCharacter(text[i + 1]);
 }
 
 } // namespace
 
-std::optional<std::pair<qsizetype, qsizetype>> WholeWords(QStringView text, qsizetype from, qsizetype to) {
+std::optional<std::pair<qsizetype, qsizetype>> wholeWords(QStringView text, qsizetype from, qsizetype to) {
     from = std::clamp<qsizetype>(from, 0, text.size());
     to = std::clamp<qsizetype>(to, from, text.size());
     qsizetype first = from, last = to;
-    while (first < last && !InWord(text, first))
+    while (first < last && !inWord(text, first))
         ++first;
-    while (last > first && !InWord(text, last - 1))
+    while (last > first && !inWord(text, last - 1))
         --last;
     if (first == last) {
         first = from;
@@ -46,9 +46,9 @@ std::optional<std::pair<qsizetype, qsizetype>> WholeWords(QStringView text, qsiz
             ++last;
         return std::pair{first, last};
     }
-    while (InWord(text, first - 1))
+    while (inWord(text, first - 1))
         --first;
-    while (InWord(text, last))
+    while (inWord(text, last))
         ++last;
     return std::pair{first, last};
 }

@@ -9,4 +9,4 @@
 // or a comma loses them. Letters, digits and marks make words; a hyphen or an apostrophe between two
 // of them joins them into one. A range with none of them keeps what is not a space (a sign that is
 // spoken); nullopt when it holds nothing but spaces.
-std::optional<std::pair<qsizetype, qsizetype>> WholeWords(QStringView text, qsizetype from, qsizetype to);
+std::optional<std::pair<qsizetype, qsizetype>> wholeWords(QStringView text, qsizetype from, qsizetype to);

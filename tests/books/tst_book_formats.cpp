@@ -45,7 +45,7 @@ const QString fb2Text = QStringLiteral("Повесть\nГлава первая\
 QByteArray fb2Bytes(const char* encoding) {
     const QString document = fb2Document(QLatin1String(encoding));
     if (qstrcmp(encoding, "windows-1251") == 0)
-        return Cp1251Encode(document);
+        return cp1251Encode(document);
     return encoded(encoding, document);
 }
 
@@ -128,7 +128,7 @@ void BookFormatsTest::readsEachFormat_data() {
         << fb2;
     QTest::newRow("FB2 told by content") << "kniga" << fb2Bytes("windows-1251") << fb2Text << fb2;
     QTest::newRow("FB2 zipped") << "book.fb2.zip"
-                                << MakeZip({{QStringLiteral("Book.FB2"), fb2Bytes("windows-1251")}})
+                                << makeZip({{QStringLiteral("Book.FB2"), fb2Bytes("windows-1251")}})
                                 << fb2Text << fb2;
     QTest::newRow("FB2 that is not well-formed")
         << "book.fb2"
@@ -139,23 +139,23 @@ void BookFormatsTest::readsEachFormat_data() {
     const QString epub = QStringLiteral("EPUB");
     QTest::newRow("EPUB 3")
         << "book.epub"
-        << MakeEpub({
+        << makeEpub({
                {QStringLiteral("nav.xhtml"),
-                XhtmlPage("<nav epub:type=\"toc\"><ol><li>Глава 1</li></ol></nav>"), QStringLiteral("nav")},
+                xhtmlPage("<nav epub:type=\"toc\"><ol><li>Глава 1</li></ol></nav>"), QStringLiteral("nav")},
                {QStringLiteral("glava%201.xhtml"),
-                XhtmlPage("<h1>Глава 1</h1><p>Текст<a epub:type=\"noteref\" "
+                xhtmlPage("<h1>Глава 1</h1><p>Текст<a epub:type=\"noteref\" "
                           "href=\"#n1\">1</a> главы.</p><aside epub:type=\"footnote\" "
                           "id=\"n1\"><p>Сноска.</p></aside>"
                           "<script>alert('нет')</script>")},
-               {QStringLiteral("notes.xhtml"), XhtmlPage("<p>Примечания.</p>"), {}, false},
-               {QStringLiteral("chapter2.xhtml"), XhtmlPage("<p>Вторая  глава.</p>")},
+               {QStringLiteral("notes.xhtml"), xhtmlPage("<p>Примечания.</p>"), {}, false},
+               {QStringLiteral("chapter2.xhtml"), xhtmlPage("<p>Вторая  глава.</p>")},
            })
         << QStringLiteral("Глава 1\nТекст главы.\nВторая глава.") << epub;
     QTest::newRow("EPUB 2 with a guide and an external DTD")
         << "book.epub"
-        << MakeEpub(
+        << makeEpub(
                {
-                   {QStringLiteral("toc.html"), XhtmlPage("<p>Содержание</p>")},
+                   {QStringLiteral("toc.html"), xhtmlPage("<p>Содержание</p>")},
                    {QStringLiteral("text.html"),
                     "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML "
                     "1.1//EN\" "
@@ -168,8 +168,8 @@ void BookFormatsTest::readsEachFormat_data() {
     // Fonts obfuscated as EPUB allows: no text of the book is ciphered.
     QTest::newRow("EPUB with obfuscated fonts")
         << "book.epub"
-        << MakeEpub(
-               {{QStringLiteral("c.xhtml"), XhtmlPage("<p>Текст.</p>")}}, {}, QStringLiteral("OEBPS"),
+        << makeEpub(
+               {{QStringLiteral("c.xhtml"), xhtmlPage("<p>Текст.</p>")}}, {}, QStringLiteral("OEBPS"),
                {{QStringLiteral("META-INF/encryption.xml"),
                  "<encryption xmlns=\"urn:oasis:names:tc:opendocument:xmlns:container\" "
                  "xmlns:enc=\"http://www.w3.org/2001/04/xmlenc#\"><enc:EncryptedData><enc:EncryptionMethod "
@@ -179,14 +179,14 @@ void BookFormatsTest::readsEachFormat_data() {
         << QStringLiteral("Текст.") << epub;
     QTest::newRow("EPUB chapter that is not XML")
         << "book.epub"
-        << MakeEpub({{QStringLiteral("c.xhtml"),
+        << makeEpub({{QStringLiteral("c.xhtml"),
                       "<!DOCTYPE html><html><body><p>Раз<br>два&nbsp;три<p>Четыре</body></html>"}})
         << QStringLiteral("Раз\nдва три\nЧетыре") << epub;
 
     const QString html = QStringLiteral("HTML");
     QTest::newRow("HTML in Windows-1251 by its meta")
         << "page.htm"
-        << Cp1251Encode(QStringLiteral(
+        << cp1251Encode(QStringLiteral(
                "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1251\">"
                "<title>Окно</title><style>p{color:red}</style><script>var a = '<p>нет</p>';</script></head>"
                "<body><!-- комментарий --><h2>Заголовок</h2><p>&laquo;Цитата&raquo; &mdash; "
@@ -196,14 +196,14 @@ void BookFormatsTest::readsEachFormat_data() {
     QTest::newRow("HTML told by content")
         << "index" << QByteArray("<!DOCTYPE html>\n<html><body><p>Привет, мир.</p></body></html>")
         << QStringLiteral("Привет, мир.") << html;
-    QTest::newRow("XHTML file") << "page.xhtml" << XhtmlPage("<div><p>Первый</p>текст <b>жирный</b></div>")
+    QTest::newRow("XHTML file") << "page.xhtml" << xhtmlPage("<div><p>Первый</p>текст <b>жирный</b></div>")
                                 << QStringLiteral("Первый\nтекст жирный") << html;
 
-    QTest::newRow("DOCX") << "doc.docx" << MakeDocx(docxBody())
+    QTest::newRow("DOCX") << "doc.docx" << makeDocx(docxBody())
                           << QStringLiteral("Заголовок\nМама мыла раму.\nДо после\nновая строка\n7\nВ рамке\n"
                                             "Ячейка 1\nЯчейка 2")
                           << QStringLiteral("DOCX");
-    QTest::newRow("ODT") << "doc.odt" << MakeOdt(odtText())
+    QTest::newRow("ODT") << "doc.odt" << makeOdt(odtText())
                          << QStringLiteral("Глава\nПервый абзац.\nДо после\nновая строка\nБез замечаний.\n"
                                            "Пробелы схлопываются")
                          << QStringLiteral("ODT");
@@ -212,7 +212,7 @@ void BookFormatsTest::readsEachFormat_data() {
                          << QStringLiteral("RTF");
     QTest::newRow("PDF")
         << "book.pdf"
-        << MakePdf({{QStringLiteral("\tСтарый мельник сидел у окна и слушал"),
+        << makePdf({{QStringLiteral("\tСтарый мельник сидел у окна и слушал"),
                      QStringLiteral("воду, которая шумела под колесом всю"), QStringLiteral("ночь."),
                      QStringLiteral("\tДети бежали домой по мокрой траве, а"),
                      QStringLiteral("где-то далеко лаяла собака, и пере-"), QStringLiteral(""),
@@ -231,7 +231,7 @@ void BookFormatsTest::readsEachFormat() {
     QFETCH(QString, text);
     QFETCH(QString, format);
 
-    const auto book = ReadBookBytes(fileName, bytes);
+    const auto book = readBookBytes(fileName, bytes);
     QVERIFY(book);
     QCOMPARE(book->text, text);
     QCOMPARE(book->format, format);

@@ -27,7 +27,7 @@ const QString App = QStringLiteral("Vocalibrum");
 const QString Section = QStringLiteral("Options");
 
 QByteArray fb2Book() {
-    return Cp1251Encode(QStringLiteral(
+    return cp1251Encode(QStringLiteral(
         "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n<FictionBook "
         "xmlns=\"http://www.gribuser.ru/xml/fictionbook/2.0\"><description><title-info><book-title>Сказка"
         "</book-title></title-info></description><body><title><p>Глава первая</p></title><section><p>Жил-был "
@@ -78,7 +78,7 @@ struct OpenFixture {
     QTemporaryDir files;
 
     void open(const QString& name, const QByteArray& bytes) {
-        dialogs.files.push_back(WriteBookFile(files.path(), name, bytes));
+        dialogs.files.push_back(writeBookFile(files.path(), name, bytes));
         form.click(0);
     }
 };
@@ -106,13 +106,13 @@ void BookOpeningTest::openShowsTheBook_data() {
     QTest::addColumn<QString>("format");
 
     QTest::newRow("FB2") << "сказка.fb2" << fb2Book() << fb2Text << "FB2";
-    QTest::newRow("zipped FB2") << "сказка.fb2.zip" << MakeZip({{QStringLiteral("сказка.fb2"), fb2Book()}})
+    QTest::newRow("zipped FB2") << "сказка.fb2.zip" << makeZip({{QStringLiteral("сказка.fb2"), fb2Book()}})
                                 << fb2Text << "FB2";
     QTest::newRow("EPUB") << "book.epub"
-                          << MakeEpub({{QStringLiteral("1.xhtml"), XhtmlPage("<h1>Глава</h1><p>Текст.</p>")},
-                                       {QStringLiteral("2.xhtml"), XhtmlPage("<p>Ещё.</p>")}})
+                          << makeEpub({{QStringLiteral("1.xhtml"), xhtmlPage("<h1>Глава</h1><p>Текст.</p>")},
+                                       {QStringLiteral("2.xhtml"), xhtmlPage("<p>Ещё.</p>")}})
                           << QStringLiteral("Глава\r\nТекст.\r\nЕщё.") << "EPUB";
-    QTest::newRow("PDF") << "book.pdf" << MakePdf({{QStringLiteral("Строка из PDF.")}})
+    QTest::newRow("PDF") << "book.pdf" << makePdf({{QStringLiteral("Строка из PDF.")}})
                          << QStringLiteral("Строка из PDF.") << "PDF";
     QTest::newRow("RTF") << "doc.rtf"
                          << QByteArray("{\\rtf1\\ansi\\ansicpg1251 \\'c4\\'e0.\\par \\'cd\\'e5\\'f2.}")
@@ -162,13 +162,13 @@ void BookOpeningTest::refusedBookChangesNothing_data() {
 
     QTest::newRow("entity expansion") << "bomb.fb2" << entityBomb() << QStringLiteral("XML-сущности");
     QTest::newRow("zip bomb") << "bomb.epub"
-                              << MakeEpub({{QStringLiteral("c.xhtml"), QByteArray(4 * 1024 * 1024, ' ')}})
+                              << makeEpub({{QStringLiteral("c.xhtml"), QByteArray(4 * 1024 * 1024, ' ')}})
                               << QStringLiteral("zip-бомб");
     QTest::newRow("encrypted archive")
-        << "secret.docx" << MakeZip({{QStringLiteral("word/document.xml"), "<w:document/>", false, "пароль"}})
+        << "secret.docx" << makeZip({{QStringLiteral("word/document.xml"), "<w:document/>", false, "пароль"}})
         << QStringLiteral("зашифрована");
     QTest::newRow("PDF without text")
-        << "scan.pdf" << MakePdfWithoutText() << QStringLiteral("нет текстового слоя");
+        << "scan.pdf" << makePdfWithoutText() << QStringLiteral("нет текстового слоя");
     QTest::newRow("damaged archive") << "book.epub" << QByteArray("PK\x03\x04 обрывок")
                                      << QStringLiteral("повреждён");
 }
@@ -204,7 +204,7 @@ void BookOpeningTest::aPlainTextAfterABookHasItsCodePage() {
     OpenFixture fixture;
     QVERIFY(fixture.form.loaded);
     fixture.open(QStringLiteral("сказка.fb2"), fb2Book());
-    fixture.open(QStringLiteral("page.txt"), Cp1251Encode(QStringLiteral("<p>Разметка как есть</p>")));
+    fixture.open(QStringLiteral("page.txt"), cp1251Encode(QStringLiteral("<p>Разметка как есть</p>")));
     QCOMPARE(fixture.form->RTB1->Text(), QStringLiteral("<p>Разметка как есть</p>"));
     QCOMPARE(fixture.form->files().CodePageTag, QStringLiteral("WIN"));
 }
@@ -213,7 +213,7 @@ void BookOpeningTest::startupReopensTheBookAtItsPlace() {
     TemporaryConfig config;
     ProgramFolder folder;
     QTemporaryDir books;
-    const QString path = WriteBookFile(books.path(), QStringLiteral("сказка.fb2"), fb2Book());
+    const QString path = writeBookFile(books.path(), QStringLiteral("сказка.fb2"), fb2Book());
     SaveSetting(App, Section, QStringLiteral("Full"), path);
     SaveSetting(App, Section, QStringLiteral("Zkl"), QStringLiteral("20"));
 
@@ -232,7 +232,7 @@ void BookOpeningTest::startupWithARefusedBookShowsNothing() {
     TemporaryConfig config;
     ProgramFolder folder;
     QTemporaryDir books;
-    const QString path = WriteBookFile(books.path(), QStringLiteral("bomb.fb2"), entityBomb());
+    const QString path = writeBookFile(books.path(), QStringLiteral("bomb.fb2"), entityBomb());
     SaveSetting(App, Section, QStringLiteral("Full"), path);
 
     StartedForm form(folder.path());

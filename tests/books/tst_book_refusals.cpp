@@ -50,12 +50,12 @@ QByteArray varied(int size) {
 }
 
 QByteArray epubWithChapter(const QByteArray& xhtml) {
-    return MakeEpub({{QStringLiteral("c.xhtml"), xhtml}});
+    return makeEpub({{QStringLiteral("c.xhtml"), xhtml}});
 }
 
 // A zip whose headers state another unpacked size for its one entry than it has.
 QByteArray zipStatingSize(const QByteArray& content, quint32 statedSize) {
-    QByteArray zip = MakeZip({{QStringLiteral("word/document.xml"), content}});
+    QByteArray zip = makeZip({{QStringLiteral("word/document.xml"), content}});
     const auto patch = [&](qsizetype at) {
         for (int i = 0; i < 4; ++i)
             zip[at + i] = char((statedSize >> (8 * i)) & 0xFF);
@@ -94,7 +94,7 @@ QByteArray passwordProtectedOfficeFile() {
 
 // An ODT saved with a password: its content is ciphered, and the manifest says how.
 QByteArray passwordProtectedOdt() {
-    return MakeZip({
+    return makeZip({
         {QStringLiteral("mimetype"), "application/vnd.oasis.opendocument.text", true},
         {QStringLiteral("content.xml"), varied(2048)},
         {QStringLiteral("META-INF/manifest.xml"),
@@ -144,7 +144,7 @@ void BookRefusalsTest::refusesWithAReason_data() {
         << "bomb.epub" << epubWithChapter(QByteArray(8 * 1024 * 1024, ' ')) << standard
         << QStringLiteral("сжат больше чем в 100 раз");
     QTest::newRow("archive that unpacks beyond the total")
-        << "big.docx" << MakeDocx("<w:p><w:r><w:t>" + varied(100 * 1024) + "</w:t></w:r></w:p>") << small
+        << "big.docx" << makeDocx("<w:p><w:r><w:t>" + varied(100 * 1024) + "</w:t></w:r></w:p>") << small
         << QStringLiteral("распаковывается больше чем в 64 КБ");
     QTest::newRow("header that overstates the size")
         << "big.docx" << zipStatingSize("<w:document/>", 0x7FFFFFFF) << standard
@@ -152,38 +152,38 @@ void BookRefusalsTest::refusesWithAReason_data() {
     QTest::newRow("header that understates the size")
         << "small.docx" << zipStatingSize(varied(200 * 1024), 100) << standard << QStringLiteral("повреждён");
     QTest::newRow("too many entries") << "many.epub"
-                                      << MakeEpub({{QStringLiteral("a.xhtml"), XhtmlPage("<p>1</p>")},
-                                                   {QStringLiteral("b.xhtml"), XhtmlPage("<p>2</p>")}})
+                                      << makeEpub({{QStringLiteral("a.xhtml"), xhtmlPage("<p>1</p>")},
+                                                   {QStringLiteral("b.xhtml"), xhtmlPage("<p>2</p>")}})
                                       << small << QStringLiteral("больше 3 файлов");
     QTest::newRow("encrypted entry") << "secret.epub"
-                                     << MakeZip({{QStringLiteral("mimetype"), "application/epub+zip", true},
+                                     << makeZip({{QStringLiteral("mimetype"), "application/epub+zip", true},
                                                  {QStringLiteral("META-INF/container.xml"), "<container/>",
                                                   false, "пароль"}})
                                      << standard << QStringLiteral("зашифрована");
     QTest::newRow("EPUB whose chapters are ciphered (copy protection)")
         << "drm.epub"
-        << MakeEpub({{QStringLiteral("c.xhtml"), varied(2048)}}, {}, QStringLiteral("OEBPS"),
+        << makeEpub({{QStringLiteral("c.xhtml"), varied(2048)}}, {}, QStringLiteral("OEBPS"),
                     {encryptionList("http://www.w3.org/2001/04/xmlenc#aes128-cbc", "OEBPS/c.xhtml")})
         << standard << QStringLiteral("защищена от копирования");
     QTest::newRow("DOCX saved with a password")
         << "secret.docx" << passwordProtectedOfficeFile() << standard << QStringLiteral("защищён паролем");
     QTest::newRow("ODT saved with a password")
         << "secret.odt" << passwordProtectedOdt() << standard << QStringLiteral("защищён паролем");
-    const QByteArray epub = epubWithChapter(XhtmlPage("<p>Текст.</p>"));
+    const QByteArray epub = epubWithChapter(xhtmlPage("<p>Текст.</p>"));
     QTest::newRow("cut archive") << "cut.epub" << epub.left(epub.size() / 2) << standard
                                  << QStringLiteral("повреждён");
-    QByteArray corrupted = MakeDocx("<w:p><w:r><w:t>" + varied(4096) + "</w:t></w:r></w:p>");
+    QByteArray corrupted = makeDocx("<w:p><w:r><w:t>" + varied(4096) + "</w:t></w:r></w:p>");
     corrupted[corrupted.indexOf("word/document.xml") + 17 + 200] ^= 0x55;
     QTest::newRow("damaged packed data")
         << "bad.docx" << corrupted << standard << QStringLiteral("повреждён");
     QTest::newRow("not a zip at all")
         << "book.epub" << QByteArray("Просто текст.") << standard << QStringLiteral("не архив ZIP");
     QTest::newRow("EPUB without its container")
-        << "book.epub" << MakeZip({{QStringLiteral("mimetype"), "application/epub+zip", true}}) << standard
+        << "book.epub" << makeZip({{QStringLiteral("mimetype"), "application/epub+zip", true}}) << standard
         << QStringLiteral("container.xml");
     QTest::newRow("EPUB whose package is missing")
         << "book.epub"
-        << MakeZip({{QStringLiteral("mimetype"), "application/epub+zip", true},
+        << makeZip({{QStringLiteral("mimetype"), "application/epub+zip", true},
                     {QStringLiteral("META-INF/container.xml"),
                      "<container><rootfiles><rootfile "
                      "full-path=\"OEBPS/content.opf\"/></rootfiles></container>"}})
@@ -204,7 +204,7 @@ void BookRefusalsTest::refusesWithAReason_data() {
         << standard << entities;
     QTest::newRow("DOCX with entities")
         << "bomb.docx"
-        << MakeZip(
+        << makeZip(
                {{QStringLiteral("word/document.xml"),
                  "<?xml version=\"1.0\"?>" + entityBomb().replace("FictionBook", "w:document") +
                      "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
@@ -217,41 +217,41 @@ void BookRefusalsTest::refusesWithAReason_data() {
         << fb2(nested("<section>", "</section>", 300, "<p>дно</p>").prepend("<body>") + "</body>") << standard
         << depth;
     QTest::newRow("EPUB chapter nested too deep")
-        << "deep.epub" << epubWithChapter(XhtmlPage(nested("<div>", "</div>", 300, "дно"))) << standard
+        << "deep.epub" << epubWithChapter(xhtmlPage(nested("<div>", "</div>", 300, "дно"))) << standard
         << depth;
     QTest::newRow("ODT nested too deep")
         << "deep.odt"
-        << MakeOdt(nested("<text:span>", "</text:span>", 300, "дно").prepend("<text:p>") + "</text:p>")
+        << makeOdt(nested("<text:span>", "</text:span>", 300, "дно").prepend("<text:p>") + "</text:p>")
         << standard << depth;
     QTest::newRow("RTF groups nested too deep")
         << "deep.rtf" << nested("{", "}", 300, "text").prepend("{\\rtf1 ") + "}" << standard << depth;
 
     QTest::newRow("DOCX that is not well-formed")
-        << "bad.docx" << MakeDocx("<w:p><w:r><w:t>обрыв</w:r></w:p>") << standard
+        << "bad.docx" << makeDocx("<w:p><w:r><w:t>обрыв</w:r></w:p>") << standard
         << QStringLiteral("повреждена");
 
     QTest::newRow("PDF without text")
-        << "scan.pdf" << MakePdfWithoutText() << standard << QStringLiteral("нет текстового слоя");
+        << "scan.pdf" << makePdfWithoutText() << standard << QStringLiteral("нет текстового слоя");
     QTest::newRow("PDF with a password")
-        << "locked.pdf" << MakeLockedPdf() << standard << QStringLiteral("защищён паролем");
-    const QByteArray pdf = MakePdf({{QStringLiteral("Строка текста.")}});
+        << "locked.pdf" << makeLockedPdf() << standard << QStringLiteral("защищён паролем");
+    const QByteArray pdf = makePdf({{QStringLiteral("Строка текста.")}});
     QTest::newRow("cut PDF") << "cut.pdf" << pdf.left(pdf.size() / 2) << standard
                              << QStringLiteral("повреждён");
     BookLimits fewPages;
     fewPages.maxPdfPages = 2;
     QTest::newRow("PDF with too many pages")
-        << "long.pdf" << MakePdf({{QStringLiteral("1")}, {QStringLiteral("2")}, {QStringLiteral("3")}})
+        << "long.pdf" << makePdf({{QStringLiteral("1")}, {QStringLiteral("2")}, {QStringLiteral("3")}})
         << fewPages << QStringLiteral("больше 2 страниц");
     BookLimits noTime;
     noTime.maxPdfMilliseconds = 0;
     QTest::newRow("PDF whose pages take too long")
-        << "slow.pdf" << MakePdf({{QStringLiteral("Текст.")}}) << noTime << QStringLiteral("читается дольше");
+        << "slow.pdf" << makePdf({{QStringLiteral("Текст.")}}) << noTime << QStringLiteral("читается дольше");
     QTest::newRow("PDF by name only")
         << "book.pdf" << QByteArray("не PDF") << standard << QStringLiteral("повреждён");
 
     const QString noText = QStringLiteral("нет текста");
     QTest::newRow("EPUB of pictures")
-        << "comic.epub" << epubWithChapter(XhtmlPage("<p><img src=\"1.png\"/></p>")) << standard << noText;
+        << "comic.epub" << epubWithChapter(xhtmlPage("<p><img src=\"1.png\"/></p>")) << standard << noText;
     QTest::newRow("FB2 without a body")
         << "empty.fb2"
         << fb2("<description><title-info><book-title>Т</book-title></title-info></description>") << standard
@@ -265,7 +265,7 @@ void BookRefusalsTest::refusesWithAReason() {
     QFETCH(QString, reason);
 
     try {
-        const auto book = ReadBookBytes(fileName, bytes, limits);
+        const auto book = readBookBytes(fileName, bytes, limits);
         QFAIL(qPrintable(book ? QStringLiteral("read as %1: %2").arg(book->format, book->text.left(200))
                               : QStringLiteral("taken for a plain text")));
     } catch (const RuntimeError& error) {
@@ -282,8 +282,8 @@ void BookRefusalsTest::leavesPlainTextsToTheTextLoading_data() {
     QTest::newRow("HTML in a .txt file")
         << "page.txt" << QByteArray("<html><body><p>Разметка</p></body></html>");
     QTest::newRow("book in a .TXT file")
-        << "Clipboard.TXT" << MakeEpub({{QStringLiteral("c.xhtml"), XhtmlPage("<p>Текст.</p>")}});
-    QTest::newRow("zip without a book") << "photos.zip" << MakeZip({{QStringLiteral("a.png"), "\x89PNG"}});
+        << "Clipboard.TXT" << makeEpub({{QStringLiteral("c.xhtml"), xhtmlPage("<p>Текст.</p>")}});
+    QTest::newRow("zip without a book") << "photos.zip" << makeZip({{QStringLiteral("a.png"), "\x89PNG"}});
     QTest::newRow("empty file") << "nothing" << QByteArray();
     QTest::newRow("a text that speaks of formats")
         << "notes" << QByteArray("Заметки: файл начинается с %PDF-1.4, а книга FB2 с <FictionBook>.");
@@ -293,9 +293,9 @@ void BookRefusalsTest::leavesPlainTextsToTheTextLoading() {
     QFETCH(QString, fileName);
     QFETCH(QByteArray, bytes);
 
-    QVERIFY(!ReadBookBytes(fileName, bytes));
+    QVERIFY(!readBookBytes(fileName, bytes));
     const QTemporaryDir folder;
-    QVERIFY(!ReadBook(WriteBookFile(folder.path(), fileName, bytes)));
+    QVERIFY(!readBook(writeBookFile(folder.path(), fileName, bytes)));
 }
 
 // Opening a FIFO to look at its start would block until a writer comes.
@@ -303,20 +303,20 @@ void BookRefusalsTest::leavesWhatIsNoRegularFile() {
     const QTemporaryDir folder;
     const QString fifo = folder.filePath(QStringLiteral("book.fb2"));
     QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    QVERIFY(!ReadBook(fifo));
-    QVERIFY(!ReadBook(folder.path()));
-    QVERIFY(!ReadBook(folder.filePath(QStringLiteral("missing.epub"))));
+    QVERIFY(!readBook(fifo));
+    QVERIFY(!readBook(folder.path()));
+    QVERIFY(!readBook(folder.filePath(QStringLiteral("missing.epub"))));
 }
 
 void BookRefusalsTest::refusesAFileOverTheSizeLimit() {
     const QTemporaryDir folder;
     BookLimits limits;
     limits.maxFileSize = 1024;
-    const QString path = WriteBookFile(folder.path(), QStringLiteral("big.fb2"),
+    const QString path = writeBookFile(folder.path(), QStringLiteral("big.fb2"),
                                        fb2("<body><p>" + QByteArray(2048, 'x') + "</p></body>"));
-    QVERIFY_THROWS_EXCEPTION(RuntimeError, ReadBook(path, limits));
+    QVERIFY_THROWS_EXCEPTION(RuntimeError, readBook(path, limits));
     limits.maxFileSize = 4096;
-    QVERIFY(ReadBook(path, limits));
+    QVERIFY(readBook(path, limits));
 }
 
 void BookRefusalsTest::refusesWithoutItsModule_data() {
@@ -325,8 +325,8 @@ void BookRefusalsTest::refusesWithoutItsModule_data() {
     QTest::addColumn<QString>("module");
     QTest::addColumn<QByteArray>("moduleBytes"); // none: no file
     QTest::addColumn<QString>("reason");
-    const QByteArray pdf = MakePdf({{QStringLiteral("Строка текста.")}});
-    const QByteArray epub = MakeEpub({{QStringLiteral("c.xhtml"), XhtmlPage("<p>Строка текста.</p>")}});
+    const QByteArray pdf = makePdf({{QStringLiteral("Строка текста.")}});
+    const QByteArray epub = makeEpub({{QStringLiteral("c.xhtml"), xhtmlPage("<p>Строка текста.</p>")}});
     const QString missing = QStringLiteral("Не найден модуль программы");
     QTest::newRow("PDF, module missing") << "book.pdf" << pdf << "libvocalibrum-pdf.so" << QByteArray()
                                          << QStringLiteral("Файлы PDF не читаются: ") + missing;
@@ -351,21 +351,21 @@ void BookRefusalsTest::refusesWithoutItsModule() {
         QFile file(folder.filePath(module));
         QVERIFY(file.open(QIODevice::WriteOnly) && file.write(moduleBytes) == moduleBytes.size());
     }
-    ProgramModule::SetFolder(folder.path());
-    const auto restore = qScopeGuard([] { ProgramModule::SetFolder(QString()); });
+    ProgramModule::setFolder(folder.path());
+    const auto restore = qScopeGuard([] { ProgramModule::setFolder(QString()); });
     try {
-        ReadBookBytes(fileName, bytes);
+        readBookBytes(fileName, bytes);
         QFAIL("read without the module");
     } catch (const RuntimeError& error) {
         QCOMPARE(error.number(), int(RuntimeError::InvalidFileFormat));
         QVERIFY2(error.description().contains(reason), qPrintable(error.description()));
         QVERIFY2(error.description().contains(folder.filePath(module)), qPrintable(error.description()));
     }
-    const auto other = ReadBookBytes(QStringLiteral("a.fb2"), fb2("<body><p>Текст.</p></body>"));
+    const auto other = readBookBytes(QStringLiteral("a.fb2"), fb2("<body><p>Текст.</p></body>"));
     QVERIFY(other && other->text.contains(QStringLiteral("Текст.")));
 
-    ProgramModule::SetFolder(QString());
-    const auto book = ReadBookBytes(fileName, bytes);
+    ProgramModule::setFolder(QString());
+    const auto book = readBookBytes(fileName, bytes);
     QVERIFY(book && book->text.contains(QStringLiteral("Строка текста.")));
 }
 

@@ -81,7 +81,7 @@ void HtmlTextTest::pageText_data() {
 void HtmlTextTest::pageText() {
     QFETCH(QString, page);
     QFETCH(QString, text);
-    QCOMPARE(HtmlPageText(page.toUtf8(), BookLimits()), text);
+    QCOMPARE(htmlPageText(page.toUtf8(), BookLimits()), text);
 }
 
 void HtmlTextTest::entities_data() {
@@ -113,7 +113,7 @@ void HtmlTextTest::entities_data() {
 void HtmlTextTest::entities() {
     QFETCH(QString, written);
     QFETCH(QString, decoded);
-    QCOMPARE(DecodeEntities(written), decoded);
+    QCOMPARE(decodeEntities(written), decoded);
 }
 
 void HtmlTextTest::declaredCharset_data() {
@@ -121,7 +121,7 @@ void HtmlTextTest::declaredCharset_data() {
     QTest::addColumn<QString>("text");
 
     const QString russian = QStringLiteral("Съешь же ещё этих мягких булок");
-    const QByteArray cp1251 = Cp1251Encode(russian);
+    const QByteArray cp1251 = cp1251Encode(russian);
     QTest::newRow("meta charset") << "<html><head><meta charset=\"windows-1251\"></head><body>" + cp1251 +
                                          "</body></html>"
                                   << russian;
@@ -149,7 +149,7 @@ void HtmlTextTest::declaredCharset_data() {
 void HtmlTextTest::declaredCharset() {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, text);
-    QCOMPARE(HtmlPageText(bytes, BookLimits()), text);
+    QCOMPARE(htmlPageText(bytes, BookLimits()), text);
 }
 
 QTEST_MAIN(HtmlTextTest)

@@ -31,7 +31,7 @@ LongBook longFb2(qsizetype size, const QByteArray& tail = {}) {
         ++number;
         const QString title = QStringLiteral("Глава %1").arg(number);
         body += "<section id=\"s" + QByteArray::number(number) + "\" data-x=\"a > b\"><title><p>" +
-                Cp1251Encode(title) + "</p></title>\n";
+                cp1251Encode(title) + "</p></title>\n";
         lines << title;
         if (number % 7 == 0) {
             body += "<!-- <section><p>нет</p></section> --><epigraph><p><![CDATA[a <p> b]]></p></epigraph>\n";
@@ -42,10 +42,10 @@ LongBook longFb2(qsizetype size, const QByteArray& tail = {}) {
             for (int paragraph = 0; paragraph < 40; ++paragraph) {
                 const QString text =
                     QStringLiteral("Абзац %1.%2.%3 о реке и мельнице").arg(number).arg(part).arg(paragraph);
-                body += Cp1251Encode(text) + "<a l:href=\"#n1\" type=\"note\">[1]</a>.</p>\n<p>";
+                body += cp1251Encode(text) + "<a l:href=\"#n1\" type=\"note\">[1]</a>.</p>\n<p>";
                 lines << text + QStringLiteral(".");
             }
-            body += Cp1251Encode(QStringLiteral("Конец части.")) + "</p><empty-line/></section>\n";
+            body += cp1251Encode(QStringLiteral("Конец части.")) + "</p><empty-line/></section>\n";
             lines << QStringLiteral("Конец части.");
         }
         body += "</section>\n";
@@ -86,7 +86,7 @@ private slots:
 
 void LongBooksTest::fb2ReadInPiecesIsReadWhole() {
     const LongBook book = longFb2(3 * 1024 * 1024);
-    const auto read = ReadBookBytes(QStringLiteral("long.fb2"), book.fb2);
+    const auto read = readBookBytes(QStringLiteral("long.fb2"), book.fb2);
     QVERIFY(read);
     QCOMPARE(read->text.size(), book.text.size());
     QCOMPARE(read->text, book.text);
@@ -94,8 +94,8 @@ void LongBooksTest::fb2ReadInPiecesIsReadWhole() {
 
 void LongBooksTest::fb2CutOnlyWhereTheStructureAllows() {
     const LongBook book = longFb2(1024 * 1024);
-    const QByteArray xml = XmlForReader(book.fb2);
-    const auto pieces = CutXmlIntoPieces(xml, "body", {"section", "p"}, "section", 8);
+    const QByteArray xml = xmlForReader(book.fb2);
+    const auto pieces = cutXmlIntoPieces(xml, "body", {"section", "p"}, "section", 8);
     QVERIFY(pieces);
     QCOMPARE(int(pieces->size()), 8);
     for (const QByteArray& piece : *pieces) {
@@ -128,7 +128,7 @@ void LongBooksTest::fb2ThatCannotBeCut_data() {
 
 void LongBooksTest::fb2ThatCannotBeCut() {
     QFETCH(QByteArray, xml);
-    QVERIFY(!CutXmlIntoPieces(xml, "body", {"section", "p"}, "section", 4));
+    QVERIFY(!cutXmlIntoPieces(xml, "body", {"section", "p"}, "section", 4));
 }
 
 void LongBooksTest::guardsHoldForPieces_data() {
@@ -149,7 +149,7 @@ void LongBooksTest::guardsHoldForPieces() {
     QFETCH(QByteArray, fb2);
     QFETCH(QString, reason);
     try {
-        ReadBookBytes(QStringLiteral("long.fb2"), fb2);
+        readBookBytes(QStringLiteral("long.fb2"), fb2);
         QFAIL("read");
     } catch (const RuntimeError& error) {
         QVERIFY2(error.description().contains(reason), qPrintable(error.description()));
@@ -159,7 +159,7 @@ void LongBooksTest::guardsHoldForPieces() {
 // A piece that is not well-formed sends the whole book the tolerant way, which reads it to its end.
 void LongBooksTest::damagedLongFb2IsReadTheTolerantWay() {
     const LongBook book = longFb2(2 * 1024 * 1024, "<p>Хвост & обрыв");
-    const auto read = ReadBookBytes(QStringLiteral("long.fb2"), book.fb2);
+    const auto read = readBookBytes(QStringLiteral("long.fb2"), book.fb2);
     QVERIFY(read);
     QCOMPARE(read->text, book.text);
 }
@@ -174,9 +174,9 @@ void LongBooksTest::epubChaptersKeepTheirOrder() {
             body += "<p>Текст " + QByteArray::number(number) + "." + QByteArray::number(paragraph) + "</p>";
             lines << QStringLiteral("Текст %1.%2").arg(number).arg(paragraph);
         }
-        chapters.push_back({QStringLiteral("c%1.xhtml").arg(number), XhtmlPage(body)});
+        chapters.push_back({QStringLiteral("c%1.xhtml").arg(number), xhtmlPage(body)});
     }
-    const auto read = ReadBookBytes(QStringLiteral("long.epub"), MakeEpub(chapters));
+    const auto read = readBookBytes(QStringLiteral("long.epub"), makeEpub(chapters));
     QVERIFY(read);
     QCOMPARE(read->text, lines.join(u'\n'));
 }

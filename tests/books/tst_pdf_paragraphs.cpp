@@ -98,7 +98,7 @@ void PdfParagraphsTest::paragraphs_data() {
 void PdfParagraphsTest::paragraphs() {
     QFETCH(std::vector<PdfPage>, pages);
     QFETCH(QString, text);
-    QCOMPARE(PdfParagraphs(pages), text);
+    QCOMPARE(pdfParagraphs(pages), text);
 }
 
 QTEST_MAIN(PdfParagraphsTest)

@@ -90,7 +90,7 @@ void RtfTextTest::documentText() {
     QFETCH(QString, rtf);
     QFETCH(QString, text);
     // Written as a Russian editor saves it: the letters as Windows-1251 bytes.
-    QCOMPARE(RtfReader().read(Cp1251Encode(rtf), BookLimits()), text);
+    QCOMPARE(RtfReader().read(cp1251Encode(rtf), BookLimits()), text);
 }
 
 QTEST_MAIN(RtfTextTest)

@@ -452,13 +452,13 @@ void TestBriskoCoolButton::persistenceRoundTrip() {
     original.setButtonTextColor(OleColor::Navy);
 
     PropertyBag bag;
-    original.WriteProperties(bag);
+    original.writeProperties(bag);
     QCOMPARE(bag.keys(),
              QStringList({"ButtonIcon", "ButtonIcon_MouseMove", "CaptionTitle", "MouseIcon", "Picture",
                           "ButtonBackColor", "UseBorders", "Font", "FONT", "Enabled", "ButtonTextColor"}));
 
     BriskoCoolButton loaded(&container);
-    loaded.ReadProperties(bag);
+    loaded.readProperties(bag);
     QCOMPARE(loaded.ButtonIcon().toImage(), icon.toImage());
     QCOMPARE(loaded.ButtonIcon_MouseMove().toImage(), hover.toImage());
     QCOMPARE(loaded.CaptionTitle(), QStringLiteral("Говорить"));
@@ -473,7 +473,7 @@ void TestBriskoCoolButton::persistenceRoundTrip() {
     QCOMPARE(loaded.ButtonTextColor(), OleColor::Navy);
 
     PropertyBag again;
-    loaded.WriteProperties(again);
+    loaded.writeProperties(again);
     QCOMPARE(again.keys(), bag.keys());
 }
 
@@ -481,13 +481,13 @@ void TestBriskoCoolButton::defaultsWriteOnlyTheFont() {
     QWidget container;
     BriskoCoolButton placed(&container);
     QCOMPARE(placed.CaptionTitle(), QStringLiteral("BriskoButton"));
-    QCOMPARE(placed.ButtonBackColor(), OleColor::ButtonFace);
+    QCOMPARE(placed.ButtonBackColor(), OleColor::buttonFace);
     QVERIFY(placed.UseBorders());
     QCOMPARE(placed.FONT(), container.font());
     QCOMPARE(placed.size(), QSize(272, 98));
 
     PropertyBag bag;
-    placed.WriteProperties(bag);
+    placed.writeProperties(bag);
     // "FONT" has no default, so the font is always kept under it.
     QCOMPARE(bag.keys(), QStringList{"FONT"});
 
@@ -495,7 +495,7 @@ void TestBriskoCoolButton::defaultsWriteOnlyTheFont() {
     BriskoCoolButton loaded(&container);
     loaded.setCaptionTitle(QStringLiteral("changed"));
     loaded.setUseBorders(false);
-    loaded.ReadProperties(PropertyBag());
+    loaded.readProperties(PropertyBag());
     QCOMPARE(loaded.CaptionTitle(), QStringLiteral("BriskoButton"));
     QVERIFY(loaded.UseBorders());
     QVERIFY(loaded.Enabled());
@@ -505,15 +505,15 @@ void TestBriskoCoolButton::defaultsWriteOnlyTheFont() {
 void TestBriskoCoolButton::unusableStoredValuesKeepDefaults() {
     QWidget container;
     PropertyBag bag;
-    bag.WriteProperty(QStringLiteral("UseBorders"), QStringLiteral("perhaps"));
-    bag.WriteProperty(QStringLiteral("ButtonBackColor"), QStringLiteral("grey"));
-    bag.WriteProperty(QStringLiteral("Enabled"), QStringLiteral("False"));
-    bag.WriteProperty(QStringLiteral("ButtonIcon"), QStringLiteral("not a picture"));
+    bag.writeProperty(QStringLiteral("UseBorders"), QStringLiteral("perhaps"));
+    bag.writeProperty(QStringLiteral("ButtonBackColor"), QStringLiteral("grey"));
+    bag.writeProperty(QStringLiteral("Enabled"), QStringLiteral("False"));
+    bag.writeProperty(QStringLiteral("ButtonIcon"), QStringLiteral("not a picture"));
 
     BriskoCoolButton loaded(&container);
-    loaded.ReadProperties(bag);
+    loaded.readProperties(bag);
     QVERIFY(loaded.UseBorders());
-    QCOMPARE(loaded.ButtonBackColor(), OleColor::ButtonFace);
+    QCOMPARE(loaded.ButtonBackColor(), OleColor::buttonFace);
     // Values stored as text still convert.
     QVERIFY(!loaded.Enabled());
     QVERIFY(loaded.ButtonIcon().isNull());
@@ -552,12 +552,12 @@ void TestBriskoCoolButton::readAsIfSetOneByOne() {
     stepwise.setEnabled(enabled);
     stepwise.setButtonTextColor(OleColor::Navy);
     PropertyBag bag;
-    stepwise.WriteProperties(bag);
+    stepwise.writeProperties(bag);
 
     auto loaded = std::make_unique<BriskoCoolButton>(&container);
     loaded->setScreenScale(scale);
     loaded->setGeometry(10, 5, 29, 29);
-    loaded->ReadProperties(bag);
+    loaded->readProperties(bag);
 
     QCOMPARE(loaded->face(), stepwise.face());
     QCOMPARE(loaded->CaptionX(), stepwise.CaptionX());

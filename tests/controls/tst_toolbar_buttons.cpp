@@ -41,7 +41,7 @@ void TestToolbarButtons::buttons_data() {
                             << OleColor::Black << QSize(16, 16) << QPoint(3, 4);
     QTest::newRow("CB1(2)") << 2 << "Говорить" << sans << 8.25 << OleColor::ScrollBar << OleColor::Black
                             << QSize(16, 16) << QPoint(3, 4);
-    QTest::newRow("CB1(3)") << 3 << "Остановить" << sans << 8.25 << OleColor::ButtonFace << OleColor::Black
+    QTest::newRow("CB1(3)") << 3 << "Остановить" << sans << 8.25 << OleColor::buttonFace << OleColor::Black
                             << QSize(16, 16) << QPoint(3, 4);
     QTest::newRow("CB1(4)") << 4 << "Поиск"
                             << "MS Serif" << 6.0 << OleColor::ScrollBar << OleColor::Navy << QSize(16, 16)

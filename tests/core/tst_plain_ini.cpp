@@ -77,7 +77,7 @@ void TestPlainIni::sameFileAsQt() {
     // What Qt wrote reads back as it was: files of earlier versions keep their values.
     QCOMPARE(PlainIni::Parse(qt).value(key), QVariant(value));
     // Written byte for byte as Qt writes it, so an earlier version reads this file the same.
-    const QByteArray ours = PlainIni::Serialize({{key, value}});
+    const QByteArray ours = PlainIni::serialize({{key, value}});
     QCOMPARE(ours, qt);
     QCOMPARE(readByQt(ours, key).toString(), value);
 }
@@ -143,7 +143,7 @@ void TestPlainIni::sectionsRoundTrip() {
         {QStringLiteral("Options/a/b"), QStringLiteral("c")},        // a slash in the key
         {QStringLiteral("Книга/место"), QStringLiteral("значение")}, // names beyond ASCII
     };
-    const QByteArray bytes = PlainIni::Serialize(map);
+    const QByteArray bytes = PlainIni::serialize(map);
     QCOMPARE(PlainIni::Parse(bytes), map);
     for (auto entry = map.cbegin(); entry != map.cend(); ++entry)
         QCOMPARE(readByQt(bytes, entry.key()).toString(), entry.value().toString());
@@ -159,7 +159,7 @@ void TestPlainIni::oversizedFileReadsEmpty() {
     file.write("[Options]\nZkl=5\n");
     file.write(QByteArray(PlainIni::MaxFileSize, ' '));
     file.close();
-    QCOMPARE(QSettings(path, PlainIni::Format()).value(QStringLiteral("Options/Zkl")), QVariant());
+    QCOMPARE(QSettings(path, PlainIni::format()).value(QStringLiteral("Options/Zkl")), QVariant());
 }
 
 QTEST_GUILESS_MAIN(TestPlainIni)

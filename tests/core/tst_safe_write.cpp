@@ -18,10 +18,10 @@ void writePlain(const QString& path, const QByteArray& bytes) {
     QCOMPARE(file.write(bytes), bytes.size());
 }
 
-// The error WriteFileSafely threw, or nothing.
+// The error writeFileSafely threw, or nothing.
 std::optional<RuntimeError> failureOf(const QString& path, const QByteArray& bytes) {
     try {
-        WriteFileSafely(path, bytes);
+        writeFileSafely(path, bytes);
     } catch (const RuntimeError& error) {
         return error;
     }
@@ -61,9 +61,9 @@ void TestSafeWrite::writes() {
     }
     const ScopedUmask umask(022);
     const QByteArray text = QStringLiteral("Вставленный текст.\r\n").toUtf8();
-    WriteFileSafely(path, text);
-    QCOMPARE(ReadWholeFile(path), text);
-    QCOMPARE(FileMode(path), newMode);
+    writeFileSafely(path, text);
+    QCOMPARE(readWholeFile(path), text);
+    QCOMPARE(modeOf(path), newMode);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Clipboard.txt"});
 }
 
@@ -112,11 +112,11 @@ void TestSafeWrite::failureKeepsTheOldFile() {
     QVERIFY2(failure->description().contains(cause), qPrintable(failure->description()));
 
     if (setUp == QStringLiteral("limit"))
-        QCOMPARE(ReadWholeFile(path), older);
+        QCOMPARE(readWholeFile(path), older);
     else if (setUp == QStringLiteral("folder"))
         QVERIFY(QFileInfo(path).isDir());
     else if (setUp == QStringLiteral("under file"))
-        QCOMPARE(ReadWholeFile(dir.filePath(QStringLiteral("file"))), older);
+        QCOMPARE(readWholeFile(dir.filePath(QStringLiteral("file"))), older);
     // Nothing half-written is left beside it.
     const QStringList left =
         QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
@@ -137,7 +137,7 @@ void TestSafeWrite::fullFileSystem() {
     QVERIFY(failure);
     QVERIFY2(failure->description().contains(QStringLiteral("на диске нет места")),
              qPrintable(failure->description()));
-    QCOMPARE(ReadWholeFile(path), older);
+    QCOMPARE(readWholeFile(path), older);
 }
 
 QTEST_GUILESS_MAIN(TestSafeWrite)

@@ -30,15 +30,15 @@ void TestSystemErrorText::texts_data() {
 void TestSystemErrorText::texts() {
     QFETCH(int, error);
     QFETCH(QString, text);
-    QCOMPARE(SystemErrorText(error), text);
+    QCOMPARE(systemErrorText(error), text);
 }
 
 void TestSystemErrorText::noEnglishWhateverTheNumber() {
     const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
     for (int error = 0; error < 200; ++error)
-        QVERIFY2(!SystemErrorText(error).contains(latin), qPrintable(SystemErrorText(error)));
+        QVERIFY2(!systemErrorText(error).contains(latin), qPrintable(systemErrorText(error)));
     for (int error = QFileDevice::NoError; error <= QFileDevice::CopyError; ++error) {
-        const QString text = FileDeviceErrorText(QFileDevice::FileError(error));
+        const QString text = fileDeviceErrorText(QFileDevice::FileError(error));
         QVERIFY2(!text.isEmpty() && !text.contains(latin), qPrintable(text));
     }
 }

@@ -184,7 +184,7 @@ void TestVbConversions::toText_data() {
 void TestVbConversions::toText() {
     QFETCH(float, value);
     QFETCH(QString, text);
-    QCOMPARE(SingleToText(value), text);
+    QCOMPARE(singleToText(value), text);
 }
 
 void TestVbConversions::singleRoundTrip_data() {
@@ -197,7 +197,7 @@ void TestVbConversions::singleRoundTrip_data() {
 void TestVbConversions::singleRoundTrip() {
     // Seven significant digits bring back a value close enough for a window edge in twips.
     QFETCH(float, value);
-    QVERIFY(qAbs(CSng(SingleToText(value)) - value) <= qAbs(value) * 1e-6f);
+    QVERIFY(qAbs(CSng(singleToText(value)) - value) <= qAbs(value) * 1e-6f);
     QCOMPARE(CLng(Str(-2147483647 - 1)), -2147483647 - 1);
 }
 

@@ -33,17 +33,17 @@ const QString App = QStringLiteral("Vocalibrum");
 const QString Section = QStringLiteral("Options");
 
 // Numbered lines, so that any place of the text tells where it is.
-QString NumberedLines(int lines, const QString& lineBreak = QStringLiteral("\r\n")) {
+QString numberedLines(int lines, const QString& lineBreak = QStringLiteral("\r\n")) {
     QString text;
     for (int i = 0; i < lines; ++i)
         text += QStringLiteral("Строка номер %1 из книги.").arg(i, 6, 10, QLatin1Char('0')) + lineBreak;
     return text;
 }
 
-QString WriteBook(const QTemporaryDir& folder, const QString& text) {
+QString writeBook(const QTemporaryDir& folder, const QString& text) {
     const QString path = folder.filePath(QStringLiteral("книга.txt"));
     QFile file(path);
-    const QByteArray bytes = Cp1251Encode(text);
+    const QByteArray bytes = cp1251Encode(text);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
         qFatal("cannot write %s", qPrintable(path));
     return path;
@@ -73,13 +73,13 @@ void TestBackgroundLoad::builtDocumentHoldsWhatTheViewWould_data() {
     // Pieces go in 256 K characters at a time: a CR LF or a surrogate pair across that edge.
     const int edge = 256 * 1024;
     QTest::newRow("empty") << QString();
-    QTest::newRow("CR LF") << NumberedLines(50);
+    QTest::newRow("CR LF") << numberedLines(50);
     QTest::newRow("lone LF and CR") << QStringLiteral("один\nдва\rтри\r\nчетыре\n\n\r\r\n");
     QTest::newRow("CR LF across a piece's edge")
         << QString(edge - 1, QChar(u'ж')) + QStringLiteral("\r\nконец");
     QTest::newRow("surrogate pair across a piece's edge")
         << QString(edge - 1, QChar(u'ж')) + QString::fromUcs4(U"\U0001F600") + QStringLiteral("конец");
-    QTest::newRow("several pieces") << NumberedLines(30000, QStringLiteral("\n"));
+    QTest::newRow("several pieces") << numberedLines(30000, QStringLiteral("\n"));
 }
 
 void TestBackgroundLoad::builtDocumentHoldsWhatTheViewWould() {
@@ -90,13 +90,13 @@ void TestBackgroundLoad::builtDocumentHoldsWhatTheViewWould() {
     QTextCharFormat look;
     look.setFontWeight(QFont::Bold);
     look.setForeground(QColor(0x12, 0x34, 0x56));
-    adopted.adoptDocument(BuildViewDocument(text, look, adopted.documentDefaults()), false, look);
-    QCOMPARE(adopted.TextLength(), given.TextLength());
+    adopted.adoptDocument(buildViewDocument(text, look, adopted.documentDefaults()), false, look);
+    QCOMPARE(adopted.textLength(), given.textLength());
     QVERIFY(adopted.Text() == given.Text());
     QCOMPARE(adopted.document()->blockCount(), given.document()->blockCount());
     // Every character wears the look, as if it had been set on the whole text selected.
     adopted.setSelStart(0);
-    adopted.setSelLength(adopted.TextLength());
+    adopted.setSelLength(adopted.textLength());
     QVERIFY(adopted.SelBold());
     QCOMPARE(adopted.SelColor(), quint32(0x563412));
     // What is typed next takes it too.
@@ -114,7 +114,7 @@ void TestBackgroundLoad::firstScreenShowsTheCaretsPlace_data() {
     QTest::addColumn<QString>("tag");
     QTest::addColumn<int>("expectedCaret"); // in the whole text
     QTest::addColumn<bool>("wholeSelected");
-    const int length = NumberedLines(20000).size();
+    const int length = numberedLines(20000).size();
     QTest::newRow("in the middle") << 20000 << QVariant(length / 2 + 7) << "WIN" << length / 2 + 7 << false;
     QTest::newRow("at the start") << 20000 << QVariant(0) << "WIN" << 0 << false;
     QTest::newRow("beyond the end") << 20000 << QVariant(length + 500) << "WIN" << length << false;
@@ -129,7 +129,7 @@ void TestBackgroundLoad::firstScreenShowsTheCaretsPlace() {
     QFETCH(QString, tag);
     QFETCH(int, expectedCaret);
     QFETCH(bool, wholeSelected);
-    const QString text = NumberedLines(lines);
+    const QString text = numberedLines(lines);
     const auto reader = [&](const QString&) {
         return BackgroundLoad::FileText{text, false, tag};
     };
@@ -144,7 +144,7 @@ void TestBackgroundLoad::firstScreenShowsTheCaretsPlace() {
     QVERIFY(preview.document);
     QCOMPARE(result.tag, tag);
     view.adoptDocument(std::move(preview.document), false, QTextCharFormat());
-    QVERIFY(view.TextLength() <= 64 * 1024);
+    QVERIFY(view.textLength() <= 64 * 1024);
     // The piece is whole lines of the text, and its caret stands where the whole text's will.
     const QString piece = view.Text();
     const int pieceAt = int(text.indexOf(piece));
@@ -152,8 +152,8 @@ void TestBackgroundLoad::firstScreenShowsTheCaretsPlace() {
     QVERIFY(pieceAt == 0 || text.at(pieceAt - 1) == u'\n');
     QCOMPARE(text.mid(preview.from, preview.to - preview.from), piece);
     if (wholeSelected) {
-        QCOMPARE(preview.selLength, view.TextLength());
-        QCOMPARE(pieceAt + view.TextLength(), text.size());
+        QCOMPARE(preview.selLength, view.textLength());
+        QCOMPARE(pieceAt + view.textLength(), text.size());
     } else {
         QCOMPARE(preview.textSelStart, expectedCaret);
         QCOMPARE(pieceAt + preview.selStart, expectedCaret);
@@ -184,7 +184,7 @@ void TestBackgroundLoad::arrivingTextEqualsTheFile_data() {
     QTest::newRow("CR LF across a piece's edge, after the first screen")
         << (QString(125, QChar(u'ж')) + QStringLiteral("\r\n")).repeated(1000) << 0;
     QTest::newRow("CR LF across a piece's edge, before the first screen")
-        << QString(edge - 1, QChar(u'ж')) + QStringLiteral("\r\n") + NumberedLines(4000) << 70001;
+        << QString(edge - 1, QChar(u'ж')) + QStringLiteral("\r\n") + numberedLines(4000) << 70001;
     QTest::newRow("surrogate pair across a piece's edge")
         << QString(40000, QChar(u'а')) + QStringLiteral("\n") + QString(edge - 2, QChar(u'ж')) +
                QString::fromUcs4(U"\U0001F600") + QStringLiteral("конец")
@@ -199,7 +199,7 @@ void TestBackgroundLoad::arrivingTextEqualsTheFile_data() {
                QStringLiteral("\r\n") + QString(edge, QChar(u'z'))
         << caret;
     QTest::newRow("whole lines, caret at the end")
-        << NumberedLines(30000, QStringLiteral("\n")) << 0x7fffffff;
+        << numberedLines(30000, QStringLiteral("\n")) << 0x7fffffff;
 }
 
 void TestBackgroundLoad::arrivingTextEqualsTheFile() {
@@ -230,12 +230,12 @@ void TestBackgroundLoad::arrivingTextEqualsTheFile() {
     QCOMPARE(arrival.permille(), 1000);
     QCOMPARE(view.document()->blockCount(), given.document()->blockCount());
     QVERIFY(view.Text() == given.Text());
-    QCOMPARE(view.SelStart(), qMin(caret, given.TextLength()));
+    QCOMPARE(view.SelStart(), qMin(caret, given.textLength()));
     // What was on screen stays there, though text went in above it.
     QCOMPARE(view.cursorForPosition(QPoint(8, 8)).block().text(), onScreen);
     // All of it wears the look, and nothing of it is for undo.
     view.setSelStart(0);
-    view.setSelLength(view.TextLength());
+    view.setSelLength(view.textLength());
     QVERIFY(view.SelBold() || text.isEmpty());
     QVERIFY(!view.document()->isUndoAvailable());
     QVERIFY(!view.document()->isModified());
@@ -245,22 +245,22 @@ void TestBackgroundLoad::startupGoesOnWhileTheTextComes() {
     const TemporaryConfig config;
     const ProgramFolder folder;
     QTemporaryDir books;
-    const QString text = NumberedLines(20000);
-    const QString path = WriteBook(books, text);
+    const QString text = numberedLines(20000);
+    const QString path = writeBook(books, text);
     SaveSetting(App, Section, QStringLiteral("Full"), path);
     SaveSetting(App, Section, QStringLiteral("Zkl"), QStringLiteral("300007"));
     StartedForm started(folder.path());
     Form1& form = *started.form;
     // The Load event ends before the text is in: the window can be shown at once.
     QVERIFY(form.Load());
-    QVERIFY(form.files().Loading());
+    QVERIFY(form.files().loading());
     QVERIFY(form.Mnuopen->isEnabled());
     QVERIFY(form.mnuFind->isEnabled());
     QCOMPARE(form.Picture2->Label1(0)->text(), QStringLiteral(" Загрузка…"));
     QCOMPARE(form.files().CurrentFile, path);
     // Nothing can be typed into a text that is still coming.
     QVERIFY(!form.RTB1->isEditable());
-    QVERIFY(WaitForText(form));
+    QVERIFY(waitForText(form));
     QVERIFY(form.RTB1->isEditable());
     QVERIFY(form.RTB1->Text() == text);
     QCOMPARE(form.RTB1->SelStart(), 300007);
@@ -288,8 +288,8 @@ void TestBackgroundLoad::speakWaitsForTheWholeText() {
     const TemporaryConfig config;
     const ProgramFolder folder;
     QTemporaryDir books;
-    const QString text = NumberedLines(lines);
-    SaveSetting(App, Section, QStringLiteral("Full"), WriteBook(books, text));
+    const QString text = numberedLines(lines);
+    SaveSetting(App, Section, QStringLiteral("Full"), writeBook(books, text));
     const int caret = int(text.indexOf(QStringLiteral("Строка номер 001500")));
     SaveSetting(App, Section, QStringLiteral("Zkl"), QString::number(caret));
     StartedForm started(folder.path());
@@ -297,20 +297,20 @@ void TestBackgroundLoad::speakWaitsForTheWholeText() {
     QStringList requests;
     int lengthAtRequest = -1;
     QVERIFY(form.Load());
-    QObject::connect(form.AgentChar, &AgentCharacter::RequestAccepted, [&](const QString& request) {
+    QObject::connect(form.AgentChar, &AgentCharacter::requestAccepted, [&](const QString& request) {
         requests << request;
-        lengthAtRequest = form.RTB1->TextLength();
+        lengthAtRequest = form.RTB1->textLength();
     });
     if (onFirstScreen)
-        QTRY_VERIFY_WITH_TIMEOUT(form.RTB1->TextLength() > 0, 60000);
-    QVERIFY(form.files().Loading());
+        QTRY_VERIFY_WITH_TIMEOUT(form.RTB1->textLength() > 0, 60000);
+    QVERIFY(form.files().loading());
     // Pressed twice: it waits once.
     form.CB1_CLICKED(2);
     form.CB1_CLICKED(2);
     QVERIFY(requests.isEmpty());
     if (stopped)
         form.CB1_CLICKED(3);
-    QVERIFY(WaitForText(form));
+    QVERIFY(waitForText(form));
     if (stopped) {
         QVERIFY(requests.isEmpty());
         QVERIFY(!form.chain().Reading());
@@ -337,27 +337,27 @@ void TestBackgroundLoad::pasteOrOpenGiveTheTextUp() {
     const TemporaryConfig config;
     const ProgramFolder folder;
     QTemporaryDir books;
-    const QString stored = WriteBook(books, NumberedLines(20000));
+    const QString stored = writeBook(books, numberedLines(20000));
     SaveSetting(App, Section, QStringLiteral("Full"), stored);
     SaveSetting(App, Section, QStringLiteral("Zkl"), QStringLiteral("400000"));
     const QString other = books.filePath(QStringLiteral("другая.txt"));
     if (command == QStringLiteral("open")) {
         QFile file(other);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(Cp1251Encode(QStringLiteral("Другая книга.")));
+        file.write(cp1251Encode(QStringLiteral("Другая книга.")));
     }
     StartedForm started(folder.path());
     Form1& form = *started.form;
     QVERIFY(form.Load());
-    QVERIFY(form.files().Loading());
+    QVERIFY(form.files().loading());
     // The piece at the caret may be in the view by now, or not yet.
     QTest::qWait(0);
     if (command == QStringLiteral("paste")) {
         started.paste(QStringLiteral("Вставленный текст."));
-        QVERIFY(!form.files().Loading());
+        QVERIFY(!form.files().loading());
     } else {
-        form.OpenFiles({other});
-        QVERIFY(WaitForText(form));
+        form.openFiles({other});
+        QVERIFY(waitForText(form));
     }
     QCoreApplication::processEvents();
     if (command == QStringLiteral("paste")) {
@@ -377,15 +377,15 @@ void TestBackgroundLoad::closingWhileTheTextComesKeepsThePlace() {
     const TemporaryConfig config;
     const ProgramFolder folder;
     QTemporaryDir books;
-    const QString stored = WriteBook(books, NumberedLines(20000));
+    const QString stored = writeBook(books, numberedLines(20000));
     SaveSetting(App, Section, QStringLiteral("Full"), stored);
     SaveSetting(App, Section, QStringLiteral("Zkl"), QStringLiteral("400000"));
     {
         StartedForm started(folder.path());
         QVERIFY(started.form->Load());
-        QVERIFY(started.form->files().Loading());
+        QVERIFY(started.form->files().loading());
         // The piece's caret is not the text's.
-        QTRY_VERIFY_WITH_TIMEOUT(started.form->RTB1->TextLength() > 0 || !started.form->files().Loading(),
+        QTRY_VERIFY_WITH_TIMEOUT(started.form->RTB1->textLength() > 0 || !started.form->files().loading(),
                                  60000);
         started.form->close();
     }

@@ -35,7 +35,7 @@ QByteArray cp866Encode(const QString& text) {
     QByteArray bytes;
     for (const QChar c : text) {
         int byte = 0;
-        while (byte < 256 && Cp866Char(uchar(byte)) != c)
+        while (byte < 256 && cp866Char(uchar(byte)) != c)
             ++byte;
         bytes.append(byte < 256 ? char(byte) : '?');
     }
@@ -72,15 +72,15 @@ private slots:
 
 void CodePagesTest::cp1251MatchesTheSystem() {
     // 0x98 has no character in Windows-1251 (iconv refuses it); ours keeps it as U+0098.
-    QCOMPARE(Cp1251Decode(upperHalf(false)), iconvDecode(upperHalf(false), "CP1251"));
-    QCOMPARE(Cp1251Decode(lowerHalf()), iconvDecode(lowerHalf(), "CP1251"));
-    QCOMPARE(Cp1251Char(0x98), QChar(0x98));
+    QCOMPARE(cp1251Decode(upperHalf(false)), iconvDecode(upperHalf(false), "CP1251"));
+    QCOMPARE(cp1251Decode(lowerHalf()), iconvDecode(lowerHalf(), "CP1251"));
+    QCOMPARE(cp1251Char(0x98), QChar(0x98));
 }
 
 void CodePagesTest::cp866MatchesTheSystem() {
-    const QString decoded = Cp866Decode(upperHalf());
+    const QString decoded = cp866Decode(upperHalf());
     QCOMPARE(decoded, iconvDecode(upperHalf(), "CP866"));
-    QCOMPARE(Cp866Decode(lowerHalf()), iconvDecode(lowerHalf(), "CP866"));
+    QCOMPARE(cp866Decode(lowerHalf()), iconvDecode(lowerHalf(), "CP866"));
     QCOMPARE(decoded.at(0xC4 - 0x80), QChar(0x2500)); // box drawing as itself
 }
 
@@ -88,9 +88,9 @@ void CodePagesTest::cp1251EveryByteRoundTrips() {
     QByteArray all;
     for (int b = 0; b < 256; ++b) {
         all.append(char(b));
-        QCOMPARE(Cp1251Byte(Cp1251Char(uchar(b))), b);
+        QCOMPARE(cp1251Byte(cp1251Char(uchar(b))), b);
     }
-    QCOMPARE(Cp1251Encode(Cp1251Decode(all)), all);
+    QCOMPARE(cp1251Encode(cp1251Decode(all)), all);
 }
 
 void CodePagesTest::cp1251MissingCharacters_data() {
@@ -108,21 +108,21 @@ void CodePagesTest::cp1251MissingCharacters_data() {
 void CodePagesTest::cp1251MissingCharacters() {
     QFETCH(QString, text);
     QFETCH(QByteArray, bytes);
-    QCOMPARE(Cp1251Encode(text), bytes);
+    QCOMPARE(cp1251Encode(text), bytes);
 }
 
 void CodePagesTest::oemToWinOverTheUpperHalf() {
     // A CP866 file read as Windows-1251 becomes, after OemToWin, what the system reads as CP866.
-    const QString misread = Cp1251Decode(upperHalf());
+    const QString misread = cp1251Decode(upperHalf());
     const QString converted = OemToWin(misread);
     QCOMPARE(converted.size(), misread.size());
     QCOMPARE(converted, iconvDecode(upperHalf(), "CP866"));
-    QCOMPARE(OemToWin(Cp1251Decode(lowerHalf())), Cp1251Decode(lowerHalf()));
+    QCOMPARE(OemToWin(cp1251Decode(lowerHalf())), cp1251Decode(lowerHalf()));
 }
 
 void CodePagesTest::oemToWinKeepsOtherCharacters() {
     // Characters without a Windows-1251 byte pass through unchanged, one for one.
-    const QString input = Cp1251Decode("\xaf\xe0\xa8\xa2\xa5\xe2") + QStringLiteral(" 中😀─ ok");
+    const QString input = cp1251Decode("\xaf\xe0\xa8\xa2\xa5\xe2") + QStringLiteral(" 中😀─ ok");
     QCOMPARE(OemToWin(input), QStringLiteral("привет 中😀─ ok"));
 }
 
@@ -139,11 +139,11 @@ void CodePagesTest::detection_data() {
     QTest::newRow("soft hyphen (173)") << QStringLiteral("ab\u00ADc") << "DOS";
     QTest::newRow("® (174)") << QStringLiteral("x®") << "DOS";
     QTest::newRow("neighbours 161, 164, 172, 175")
-        << (QString(Cp1251Char(161)) + Cp1251Char(164) + Cp1251Char(172) + Cp1251Char(175)) << "WIN";
+        << (QString(cp1251Char(161)) + cp1251Char(164) + cp1251Char(172) + cp1251Char(175)) << "WIN";
     QTest::newRow("CP866 lower case read as Windows-1251")
-        << Cp1251Decode(QByteArray("\xaf\xe0\xa8\xa2\xa5\xe2")) << "DOS";
+        << cp1251Decode(QByteArray("\xaf\xe0\xa8\xa2\xa5\xe2")) << "DOS";
     QTest::newRow("CP866 capitals only")
-        << Cp1251Decode(QByteArray("\x8f\x90\x88\x82\x85\x92 \x8c\x88\x90 42")) << "WIN";
+        << cp1251Decode(QByteArray("\x8f\x90\x88\x82\x85\x92 \x8c\x88\x90 42")) << "WIN";
     QTest::newRow("200th character") << latin199 + nbsp << "DOS";
     QTest::newRow("201st character not examined") << latin199 + QLatin1Char('x') + nbsp << "WIN";
 }
@@ -151,7 +151,7 @@ void CodePagesTest::detection_data() {
 void CodePagesTest::detection() {
     QFETCH(QString, text);
     QFETCH(QString, tag);
-    QCOMPARE(DetectCodePage(text), tag);
+    QCOMPARE(detectCodePage(text), tag);
 }
 
 void CodePagesTest::detectionOnTheView_data() {
@@ -172,7 +172,7 @@ void CodePagesTest::detectionOnTheView() {
     QFETCH(QString, tag);
     TextView view;
     view.setText(text);
-    QCOMPARE(DetectCodePage(view), tag);
+    QCOMPARE(detectCodePage(view), tag);
 }
 
 void CodePagesTest::utf8Text_data() {
@@ -189,12 +189,12 @@ void CodePagesTest::utf8Text_data() {
 
     // Windows-1251 and CP866 texts are left to the code pages, the short ones that are valid UTF-8 by
     // accident among them.
-    QTest::newRow("Windows-1251 sentence") << Cp1251Encode(russian) << false << QString();
-    QTest::newRow("Windows-1251 word") << Cp1251Encode(QStringLiteral("привет")) << false << QString();
+    QTest::newRow("Windows-1251 sentence") << cp1251Encode(russian) << false << QString();
+    QTest::newRow("Windows-1251 word") << cp1251Encode(QStringLiteral("привет")) << false << QString();
     QTest::newRow("Windows-1251 punctuation")
-        << Cp1251Encode(QStringLiteral("«Ёлка» — №5…")) << false << QString();
+        << cp1251Encode(QStringLiteral("«Ёлка» — №5…")) << false << QString();
     QTest::newRow("Windows-1251 capitals, one pair valid")
-        << Cp1251Encode(QStringLiteral("ВЗЯЛ ЕЁ «ТАСС»")) << false << QString();
+        << cp1251Encode(QStringLiteral("ВЗЯЛ ЕЁ «ТАСС»")) << false << QString();
     QTest::newRow("CP866 valid by accident") << cp866Encode(QStringLiteral("сам сон")) << false << QString();
     QTest::newRow("CP866 word valid by accident") << cp866Encode(QStringLiteral("сам")) << false << QString();
     QTest::newRow("CP866 words") << cp866Encode(QStringLiteral("мама мыла раму")) << false << QString();
@@ -223,7 +223,7 @@ void CodePagesTest::utf8Text_data() {
     QTest::newRow("another script, long, cut")
         << chinese.toUtf8().chopped(2) << true << chinese.chopped(1) + QChar(0xFFFD);
     QTest::newRow("a Windows-1251 text after a UTF-8 word")
-        << QStringLiteral("да, ").toUtf8() + Cp1251Encode(pangram) << false << QString();
+        << QStringLiteral("да, ").toUtf8() + cp1251Encode(pangram) << false << QString();
     QTest::newRow("bad bytes alone") << QByteArray("\xff\xfe") << false << QString();
 
     // The byte order mark decides alone.
@@ -237,7 +237,7 @@ void CodePagesTest::utf8Text() {
     QFETCH(QByteArray, bytes);
     QFETCH(bool, utf8);
     QFETCH(QString, text);
-    const std::optional<QString> decoded = DecodeUtf8Text(bytes);
+    const std::optional<QString> decoded = decodeUtf8Text(bytes);
     QCOMPARE(decoded.has_value(), utf8);
     if (utf8)
         QCOMPARE(*decoded, text);

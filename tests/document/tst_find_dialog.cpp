@@ -39,7 +39,7 @@ struct Fixture {
                             ++keyboardSwitches;
                         }};
 
-    Fixture() { QObject::connect(&view, &TextView::SelChange, &host, &FindDialogHost::OnSelChange); }
+    Fixture() { QObject::connect(&view, &TextView::SelChange, &host, &FindDialogHost::onSelChange); }
 };
 
 } // namespace
@@ -115,8 +115,8 @@ void TestFindDialog::findNext() {
 
     Fixture f;
     f.view.setText(text);
-    f.host.ShowFindDialog();
-    Form2* dialog = f.host.Dialog();
+    f.host.showFindDialog();
+    Form2* dialog = f.host.dialog();
     QVERIFY(dialog);
     dialog->Text1()->setText(what);
 
@@ -140,7 +140,7 @@ void TestFindDialog::findNext() {
                  where + ": " + dialog->Command1()->text().toUtf8());
         QVERIFY2((dialog->Command1BackColor() == red) == step.red, where);
         if (!step.red)
-            QVERIFY2(dialog->Command1BackColor() == Form2::ButtonFace(), where);
+            QVERIFY2(dialog->Command1BackColor() == Form2::buttonFace(), where);
         if (step.action == Step::Click)
             QCOMPARE(f.host.LastFindPos(), step.caret);
     }
@@ -165,8 +165,8 @@ void TestFindDialog::focusGoesToTheView() {
     f.view.setText("один два один");
     f.view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f.view));
-    f.host.ShowFindDialog();
-    Form2* dialog = f.host.Dialog();
+    f.host.showFindDialog();
+    Form2* dialog = f.host.dialog();
     QVERIFY(QTest::qWaitForWindowExposed(dialog));
     dialog->activateWindow();
     dialog->Text1()->setFocus();
@@ -200,7 +200,7 @@ void TestFindDialog::selChangeCreatesTheDialogHidden() {
     f.view.setText("текст");
     f.view.setSelStart(2);
 
-    Form2* dialog = f.host.Dialog();
+    Form2* dialog = f.host.dialog();
     QVERIFY(dialog);
     QVERIFY(!dialog->isVisible());
     QCOMPARE(dialog->Command1()->text(), QString("Find Next"));
@@ -208,17 +208,17 @@ void TestFindDialog::selChangeCreatesTheDialogHidden() {
 
     // An existing dialog, hidden or shown, is not created again.
     f.view.setSelStart(4);
-    f.host.ShowFindDialog();
-    QCOMPARE(f.host.Dialog(), dialog);
+    f.host.showFindDialog();
+    QCOMPARE(f.host.dialog(), dialog);
     QVERIFY(dialog->isVisible());
     QCOMPARE(f.keyboardSwitches, 1);
 }
 
 void TestFindDialog::findCommandShowsTheDialog() {
     Fixture f;
-    f.host.ShowFindDialog();
+    f.host.showFindDialog();
 
-    Form2* dialog = f.host.Dialog();
+    Form2* dialog = f.host.dialog();
     QVERIFY(dialog);
     QVERIFY(dialog->isVisible());
     QCOMPARE(f.keyboardSwitches, 1);
@@ -230,16 +230,16 @@ void TestFindDialog::findCommandShowsTheDialog() {
     QCOMPARE(dialog->Text1()->text(), QString());
 
     // Open already: brought to the front, not made again.
-    f.host.ShowFindDialog();
-    QCOMPARE(f.host.Dialog(), dialog);
+    f.host.showFindDialog();
+    QCOMPARE(f.host.dialog(), dialog);
     QCOMPARE(f.keyboardSwitches, 1);
 }
 
 void TestFindDialog::closeBoxDestroysAndNextChangeRecreates() {
     Fixture f;
     f.view.setText("аб аб");
-    f.host.ShowFindDialog();
-    QPointer<Form2> first = f.host.Dialog();
+    f.host.showFindDialog();
+    QPointer<Form2> first = f.host.dialog();
     first->Text1()->setText("аб");
     first->Command1()->click();
     first->Command1()->click();
@@ -247,24 +247,24 @@ void TestFindDialog::closeBoxDestroysAndNextChangeRecreates() {
     QCOMPARE(f.host.LastFindPos(), 3);
 
     first->close();
-    QVERIFY(!f.host.Dialog());
+    QVERIFY(!f.host.dialog());
     QTRY_VERIFY(first.isNull());
 
     f.view.setSelStart(1);
-    Form2* second = f.host.Dialog();
+    Form2* second = f.host.dialog();
     QVERIFY(second);
     QVERIFY(!second->isVisible());
     QCOMPARE(f.keyboardSwitches, 2);
     // A new dialog starts afresh; LastFindPos outlives the old one.
     QCOMPARE(second->Command1()->text(), QString("Find Next"));
-    QCOMPARE(second->Command1BackColor(), Form2::ButtonFace());
+    QCOMPARE(second->Command1BackColor(), Form2::buttonFace());
     QCOMPARE(second->Text1()->text(), QString());
     QCOMPARE(f.host.LastFindPos(), 3);
 
     second->close();
-    f.host.ShowFindDialog();
-    QVERIFY(f.host.Dialog());
-    QVERIFY(f.host.Dialog() != second);
+    f.host.showFindDialog();
+    QVERIFY(f.host.dialog());
+    QVERIFY(f.host.dialog() != second);
     QCOMPARE(f.keyboardSwitches, 3);
 }
 
@@ -273,16 +273,16 @@ void TestFindDialog::refusedKeyboardSwitchStillCreates() {
     FindDialogHost host(view, [] { throw RuntimeError(RuntimeError::InvalidCall, "no layout switch"); });
     view.setText("текст");
 
-    host.OnSelChange();
-    QVERIFY(host.Dialog());
-    host.ShowFindDialog();
-    QVERIFY(host.Dialog()->isVisible());
+    host.onSelChange();
+    QVERIFY(host.dialog());
+    host.showFindDialog();
+    QVERIFY(host.dialog()->isVisible());
 }
 
 void TestFindDialog::captionsFitTheirPlaces() {
     Fixture f;
-    f.host.ShowFindDialog();
-    Form2* dialog = f.host.Dialog();
+    f.host.showFindDialog();
+    Form2* dialog = f.host.dialog();
 
     // The places are fixed in twips; a wide desktop font must not cut the captions.
     const QFontMetrics label(dialog->Label1()->font());
@@ -317,8 +317,8 @@ void TestFindDialog::keys() {
 
     Fixture f;
     f.view.setText("два один два один");
-    f.host.ShowFindDialog();
-    QPointer<Form2> dialog = f.host.Dialog();
+    f.host.showFindDialog();
+    QPointer<Form2> dialog = f.host.dialog();
     dialog->Text1()->setText("один");
     QWidget* target = focus == "box" ? static_cast<QWidget*>(dialog->Text1()) : dialog->Command1();
 
@@ -327,7 +327,7 @@ void TestFindDialog::keys() {
         QTest::keyClick(target, Qt::Key(key));
 
     if (selStart < 0) {
-        QVERIFY(!f.host.Dialog());
+        QVERIFY(!f.host.dialog());
         QTRY_VERIFY(dialog.isNull());
         return;
     }
@@ -339,8 +339,8 @@ void TestFindDialog::keys() {
 void TestFindDialog::controlsForAssistiveTechnology() {
     Fixture f;
     f.view.setText("один");
-    f.host.ShowFindDialog();
-    Form2* dialog = f.host.Dialog();
+    f.host.showFindDialog();
+    Form2* dialog = f.host.dialog();
 
     QAccessibleInterface* window = QAccessible::queryAccessibleInterface(dialog);
     QCOMPARE(window->text(QAccessible::Name), QString("Find"));

@@ -73,7 +73,7 @@ void TestPointSizeFitting::largestHalfPointStepThatFits() {
     while (!fits(expected) && expected - 0.5 >= 6.0)
         expected -= 0.5;
 
-    const QFont fitted = FitPointSize(sized(startPoints), captions);
+    const QFont fitted = fitPointSize(sized(startPoints), captions);
     QCOMPARE(fitted.pointSizeF(), expected);
     QCOMPARE(fitted.family(), sized(startPoints).family());
 }
@@ -81,7 +81,7 @@ void TestPointSizeFitting::largestHalfPointStepThatFits() {
 void TestPointSizeFitting::pixelSizedFontIsLeftAlone() {
     QFont font = QGuiApplication::font();
     font.setPixelSize(40);
-    const QFont fitted = FitPointSize(font, {{QStringLiteral("far too wide for its room"), 5}});
+    const QFont fitted = fitPointSize(font, {{QStringLiteral("far too wide for its room"), 5}});
     QCOMPARE(fitted.pixelSize(), 40);
 }
 

@@ -104,7 +104,7 @@ void TestRegularFileReading::readsToTheEndWhateverTheMeasuredSize() {
     int error = 0;
     QByteArray bytes;
     try {
-        const FileBytes file = ReadToEnd(fd, measured, maxSize, path);
+        const FileBytes file = readToEnd(fd, measured, maxSize, path);
         bytes = file.bytes();
         bytes.detach(); // a copy of its own, before the file's bytes go
     } catch (const RuntimeError& failure) {
@@ -121,7 +121,7 @@ void TestRegularFileReading::readsToTheEndWhateverTheMeasuredSize() {
 
 void TestRegularFileReading::fileThatReportsNoSizeIsReadWhole() {
     // The kernel's status files are regular files of size 0 that hold text.
-    const FileBytes file = ReadRegularFile(QStringLiteral("/proc/self/status"), 1024 * 1024);
+    const FileBytes file = readRegularFile(QStringLiteral("/proc/self/status"), 1024 * 1024);
     const QByteArray bytes = file.bytes();
     QVERIFY2(bytes.startsWith("Name:"), bytes.left(40).constData());
     QVERIFY(bytes.contains("\nPid:"));
@@ -140,7 +140,7 @@ void TestRegularFileReading::roomIsTakenForWhatTheFileHolds() {
         const AddressSpaceLimit limit(64 * 1024 * 1024);
         QVERIFY(limit.active());
         try {
-            const FileBytes file = ReadRegularFile(path, maxSize);
+            const FileBytes file = readRegularFile(path, maxSize);
             read = file.view() == QByteArrayView(content);
         } catch (const RuntimeError&) {
             outOfMemory = true;

@@ -76,7 +76,7 @@ void TestStatusBar::refreshSetsAllFourCaptions() {
 void TestStatusBar::selChangeMovesOnlyTheCaretField() {
     TextView view;
     StatusBar bar(view);
-    connect(&view, &TextView::SelChange, &bar, &StatusBar::OnSelChange);
+    connect(&view, &TextView::SelChange, &bar, &StatusBar::onSelChange);
     view.setText("abc");
     bar.RefreshStatus("a.txt", "WIN");
 

@@ -48,7 +48,7 @@ const QString Nbsp = QStringLiteral("\u00A0");
 QByteArray cp866Encode(const QString& text) {
     QHash<QChar, char> bytes;
     for (int byte = 0; byte < 256; ++byte)
-        bytes.insert(Cp866Char(uchar(byte)), char(byte));
+        bytes.insert(cp866Char(uchar(byte)), char(byte));
     QByteArray out;
     for (const QChar c : text)
         out.append(bytes.value(c, '?'));
@@ -228,7 +228,7 @@ bool makeUnreadable(const QString& kind, const QString& path, int* socketDescrip
     }
     if (kind == "no read permission") {
         QFile file(path);
-        return file.open(QIODevice::WriteOnly) && file.write(Cp1251Encode(Russian)) > 0 &&
+        return file.open(QIODevice::WriteOnly) && file.write(cp1251Encode(Russian)) > 0 &&
                file.setPermissions(QFileDevice::WriteOwner);
     }
     if (kind == "over the limit") {
@@ -278,12 +278,12 @@ void TestTextFileLoading::openLoadsTheChosenFile_data() {
     QTest::addColumn<QString>("tag");
     QTest::addColumn<bool>("fromMenu");
 
-    QTest::newRow("Windows-1251") << Cp1251Encode(Russian) << Russian << "WIN" << false;
+    QTest::newRow("Windows-1251") << cp1251Encode(Russian) << Russian << "WIN" << false;
     QTest::newRow("CP866 converted") << cp866Encode(Russian) << Russian << "DOS" << false;
     QTest::newRow("from the menu item") << cp866Encode(Russian) << Russian << "DOS" << true;
     // A no-break space among the first characters passes for a CP866 "а".
     QTest::newRow("Windows-1251 with a no-break space")
-        << Cp1251Encode("Цена" + Nbsp + "10") << OemToWin("Цена" + Nbsp + "10") << "DOS" << false;
+        << cp1251Encode("Цена" + Nbsp + "10") << OemToWin("Цена" + Nbsp + "10") << "DOS" << false;
     // In UTF-8 the same no-break space must stay what it is.
     QTest::newRow("UTF-8 with a no-break space") << (Russian + Nbsp + "®").toUtf8() << Russian + Nbsp + "®"
                                                  << "UTF-8" << false;
@@ -297,7 +297,7 @@ void TestTextFileLoading::openLoadsTheChosenFile_data() {
         << (Russian + "ё").toUtf8().chopped(1) << Russian + QChar(0xFFFD) << "UTF-8" << false;
     QTest::newRow("UTF-8 with a byte order mark")
         << QByteArray("\xEF\xBB\xBF") + Russian.toUtf8() << Russian << "UTF-8" << false;
-    QTest::newRow("Unix line ends") << Cp1251Encode("один\nдва\n") << QStringLiteral("один\r\nдва\r\n")
+    QTest::newRow("Unix line ends") << cp1251Encode("один\nдва\n") << QStringLiteral("один\r\nдва\r\n")
                                     << "WIN" << false;
     // The sample is the first 200 characters of the text as the view reads it, each lone LF as CR LF.
     QString lines;
@@ -306,9 +306,9 @@ void TestTextFileLoading::openLoadsTheChosenFile_data() {
     QString crLfLines = lines;
     crLfLines.replace("\n", "\r\n");
     QTest::newRow("200th character after Unix line ends")
-        << Cp1251Encode(lines + "x" + Nbsp) << crLfLines + "x" + Cp866Char(0xA0) << "DOS" << false;
+        << cp1251Encode(lines + "x" + Nbsp) << crLfLines + "x" + cp866Char(0xA0) << "DOS" << false;
     QTest::newRow("201st character after Unix line ends")
-        << Cp1251Encode(lines + "xx" + Nbsp) << crLfLines + "xx" + Nbsp << "WIN" << false;
+        << cp1251Encode(lines + "xx" + Nbsp) << crLfLines + "xx" + Nbsp << "WIN" << false;
     QTest::newRow("empty file") << QByteArray() << QString() << "WIN" << false;
 }
 
@@ -342,7 +342,7 @@ void TestTextFileLoading::openLoadsTheChosenFile() {
     if (fromMenu) {
         form.Mnuopen->setEnabled(true); // a disabled item is not run
         form.Mnuopen->trigger();
-        QVERIFY(WaitForText(form));
+        QVERIFY(waitForText(form));
     } else
         fixture.form.click(0);
 
@@ -368,7 +368,7 @@ void TestTextFileLoading::openLoadsTheChosenFile() {
 
     // The stored look reaches every character, a converted text's too.
     QCOMPARE(fixture.view().BackColor(), quint32(0xCCEEFF));
-    const int length = fixture.view().TextLength();
+    const int length = fixture.view().textLength();
     for (int offset : {0, length / 2, length - 1}) {
         if (offset < 0)
             continue;
@@ -441,7 +441,7 @@ void TestTextFileLoading::unreadableFileChangesNothing() {
     OpenFixture fixture;
     QVERIFY(fixture.form.loaded);
     Form1& form = *fixture.form;
-    const QString shown = writeFile(fixture.files, "shown.txt", Cp1251Encode(Russian));
+    const QString shown = writeFile(fixture.files, "shown.txt", cp1251Encode(Russian));
     const QString path =
         kind == "under a regular file" ? shown + "/глава.txt" : fixture.files.filePath("выбранный");
     int socketDescriptor = -1;
@@ -549,7 +549,7 @@ void TestTextFileLoading::chosenPathOfAnyLength() {
     if (opens) {
         QVERIFY(QDir().mkpath(QFileInfo(path).path()));
         QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(Cp1251Encode(Russian)) > 0);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(cp1251Encode(Russian)) > 0);
     } else {
         QVERIFY(path.size() >= CdlgEx::FileBufferSize);
     }
@@ -578,7 +578,7 @@ void TestTextFileLoading::binaryFileOpens_data() {
 
     QTest::newRow("NUL bytes") << QByteArray(4096, '\0');
     QTest::newRow("NUL bytes inside text")
-        << Cp1251Encode("начало") + QByteArray(3, '\0') + Cp1251Encode("конец");
+        << cp1251Encode("начало") + QByteArray(3, '\0') + cp1251Encode("конец");
     QByteArray every;
     for (int round = 0; round < 4; ++round)
         for (int byte = 0; byte < 256; ++byte)
@@ -604,7 +604,7 @@ void TestTextFileLoading::binaryFileOpens() {
     QCOMPARE(form.Picture2->Label1(2)->text(), path);
     QVERIFY(fixture.form.messages.shown.empty());
     // Every byte is still there, line breaks aside, as its Windows-1251 or converted CP866 character.
-    QString expected = Cp1251Decode(bytes);
+    QString expected = cp1251Decode(bytes);
     if (form.files().CodePageTag == "DOS")
         expected = OemToWin(expected);
     else

@@ -114,7 +114,7 @@ void TextViewTest::lineBreaks() {
     TextView view;
     view.setText(input);
     QCOMPARE(view.Text(), text);
-    QCOMPARE(view.TextLength(), text.size());
+    QCOMPARE(view.textLength(), text.size());
     QCOMPARE(view.SelStart(), 0);
     QCOMPARE(view.SelLength(), 0);
 }
@@ -214,7 +214,7 @@ void TextViewTest::textBetween() {
     QFETCH(QString, text);
     TextView view;
     view.setText(sample);
-    QCOMPARE(view.TextBetween(from, to), text);
+    QCOMPARE(view.textBetween(from, to), text);
 }
 
 void TextViewTest::indexOf_data() {
@@ -248,7 +248,7 @@ void TextViewTest::indexOf() {
     QFETCH(int, index);
     TextView view;
     view.setText(text);
-    QCOMPARE(view.IndexOf(c, from), index);
+    QCOMPARE(view.indexOf(c, from), index);
 }
 
 void TextViewTest::find_data() {
@@ -502,7 +502,7 @@ void TextViewTest::notEditable() {
     QVERIFY(QTest::qWaitForWindowExposed(&view));
     view.setText(QStringLiteral("Первое предложение. Второе."));
     // An edit to undo.
-    view.setSelStart(view.TextLength());
+    view.setSelStart(view.textLength());
     QTest::keyClick(&view, Qt::Key_Exclam);
     const QString text = view.Text();
     QCOMPARE(text, QStringLiteral("Первое предложение. Второе.!"));
@@ -590,9 +590,9 @@ void TextViewTest::loadFile() {
     view.setText(QStringLiteral("previous"));
     view.setSelStart(3);
     QSignalSpy changes(&view, &TextView::SelChange);
-    LoadTextFile(view, writeBytes(dir, bytes), 1);
+    loadTextFile(view, writeBytes(dir, bytes), 1);
     QCOMPARE(view.Text(), text);
-    QCOMPARE(view.LoadedAsUtf8(), utf8);
+    QCOMPARE(view.loadedAsUtf8(), utf8);
     QCOMPARE(view.SelStart(), 0);
     QCOMPARE(changes.count(), 1);
 }
@@ -621,7 +621,7 @@ void TextViewTest::loadFailureKeepsTheView() {
     view.setSelStart(2);
     QSignalSpy changes(&view, &TextView::SelChange);
     const QString path = name.isEmpty() ? QString() : dir.filePath(name);
-    QCOMPARE(errorNumber([&] { LoadTextFile(view, path, 1); }), number);
+    QCOMPARE(errorNumber([&] { loadTextFile(view, path, 1); }), number);
     QCOMPARE(view.Text(), QStringLiteral("kept\r\ntext"));
     QCOMPARE(view.SelStart(), 2);
     QCOMPARE(changes.count(), 0);
@@ -637,21 +637,21 @@ void TextViewTest::binaryJunkLoads() {
     TextView view;
     view.resize(400, 300);
     view.show();
-    LoadTextFile(view, writeBytes(dir, junk), 1);
+    loadTextFile(view, writeBytes(dir, junk), 1);
     QVERIFY(!view.grab().isNull());
-    QCOMPARE(view.TextLength(), view.Text().size());
+    QCOMPARE(view.textLength(), view.Text().size());
     // Nothing but the line breaks changed: every byte comes back on saving.
     QByteArray normalised = junk;
     normalised.replace("\r\n", "\n").replace('\r', '\n').replace("\n", "\r\n");
-    QCOMPARE(Cp1251Encode(view.Text()), normalised);
-    QCOMPARE(view.IndexOf(QChar(0), 0), 0);
+    QCOMPARE(cp1251Encode(view.Text()), normalised);
+    QCOMPARE(view.indexOf(QChar(0), 0), 0);
 }
 
 void TextViewTest::newTextKeepsTheFormatAtTheCaret() {
     // The program applies the stored look to a loaded text, then may replace it with its DOS conversion.
     TextView view;
     view.setText(QStringLiteral("abc\r\ndef"));
-    view.setSelLength(view.TextLength());
+    view.setSelLength(view.textLength());
     view.setSelBold(true);
     view.setSelFontSize(21);
     view.setSelStart(0);
@@ -667,13 +667,13 @@ void TextViewTest::saveFile() {
     const QString path = dir.filePath(QStringLiteral("saved.txt"));
     TextView view;
     view.setText(QString::fromUtf8("Ёж\nŁ €\u00A0中😀\r"));
-    SaveTextFile(view, path, 1);
+    saveTextFile(view, path, 1);
     QCOMPARE(readBytes(path), QByteArray("\xa8\xe6\r\n? \x88\xa0??\r\n"));
 
-    SaveTextFileUtf8(view, path);
+    saveTextFileUtf8(view, path);
     QCOMPARE(readBytes(path), view.Text().toUtf8());
     TextView reread;
-    LoadTextFile(reread, path, 1);
+    loadTextFile(reread, path, 1);
     QCOMPARE(reread.Text(), view.Text());
 
     // Every byte of Windows-1251 survives a load and a save.
@@ -681,9 +681,9 @@ void TextViewTest::saveFile() {
     for (int b = 1; b < 256; ++b)
         if (b != '\r' && b != '\n')
             all.append(char(b));
-    LoadTextFile(view, writeBytes(dir, all), 1);
-    QVERIFY(!view.LoadedAsUtf8());
-    SaveTextFile(view, path, 1);
+    loadTextFile(view, writeBytes(dir, all), 1);
+    QVERIFY(!view.loadedAsUtf8());
+    saveTextFile(view, path, 1);
     QCOMPARE(readBytes(path), all);
 }
 
@@ -691,9 +691,9 @@ void TextViewTest::saveFailure() {
     QTemporaryDir dir;
     TextView view;
     view.setText(QStringLiteral("x"));
-    QCOMPARE(errorNumber([&] { SaveTextFile(view, dir.filePath(QStringLiteral("no/such.txt")), 1); }),
+    QCOMPARE(errorNumber([&] { saveTextFile(view, dir.filePath(QStringLiteral("no/such.txt")), 1); }),
              int(RuntimeError::PathFileAccess));
-    QCOMPARE(errorNumber([&] { SaveTextFileUtf8(view, dir.path()); }), int(RuntimeError::PathFileAccess));
+    QCOMPARE(errorNumber([&] { saveTextFileUtf8(view, dir.path()); }), int(RuntimeError::PathFileAccess));
     QVERIFY(QFileInfo(dir.path()).isDir());
 }
 

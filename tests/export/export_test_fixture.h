@@ -19,7 +19,7 @@
 #include <vector>
 
 // Sentences of a fixture book, a few seconds of speech each, no two alike.
-inline QString FixtureBook(int sentences = 6) {
+inline QString fixtureBook(int sentences = 6) {
     static const QStringList parts = {
         QStringLiteral("Вечером над рекой поднимался густой туман."),
         QStringLiteral("Старый мельник сидел у окна и слушал, как шумит вода."),
@@ -54,13 +54,13 @@ struct ExportFixture {
         const PronunciationDictionary copy = dictionary;
         job.applyDictionary = [copy](const QString& chunk, bool& cut, SpokenTextMap&) {
             // Where the words came from matters to the window's word mark only.
-            return copy.Apply(chunk, &cut);
+            return copy.apply(chunk, &cut);
         };
-        job.voice = CharacterVoice(QCoreApplication::applicationDirPath() + QStringLiteral("/invisible.acs"),
+        job.voice = characterVoice(QCoreApplication::applicationDirPath() + QStringLiteral("/invisible.acs"),
                                    folder.filePath(QStringLiteral("agent.ini")));
         job.output.target = target;
         job.output.format = format;
-        job.output.quality = AudioFormats::DefaultQuality(format);
+        job.output.quality = AudioFormats::defaultQuality(format);
         job.jobs = 2;
         job.cacheRoot = cache.path();
         return job;

@@ -40,16 +40,16 @@ void TestBookText::holdsWhatTheViewHolds() {
     view.setText(text);
     const BookText book(text);
     QCOMPARE(book.text(), view.Text());
-    QCOMPARE(book.TextLength(), view.TextLength());
-    for (int from = 0; from <= view.TextLength() + 1; ++from) {
-        QCOMPARE(book.IndexOf(u'\n', from), view.IndexOf(u'\n', from));
-        QCOMPARE(book.IndexOf(u'.', from), view.IndexOf(u'.', from));
-        QCOMPARE(book.TextBetween(from, from + 3), view.TextBetween(from, from + 3));
+    QCOMPARE(book.textLength(), view.textLength());
+    for (int from = 0; from <= view.textLength() + 1; ++from) {
+        QCOMPARE(book.indexOf(u'\n', from), view.indexOf(u'\n', from));
+        QCOMPARE(book.indexOf(u'.', from), view.indexOf(u'.', from));
+        QCOMPARE(book.textBetween(from, from + 3), view.textBetween(from, from + 3));
     }
     for (ReadingMode mode : {ReadingMode::Sentences, ReadingMode::Lines}) {
-        for (int s = 0; s <= view.TextLength(); ++s) {
-            const SelectedChunk fromBook = SelectChunkAt(book, s, mode);
-            const SelectedChunk fromView = SelectChunkAt(view, s, mode);
+        for (int s = 0; s <= view.textLength(); ++s) {
+            const SelectedChunk fromBook = selectChunkAt(book, s, mode);
+            const SelectedChunk fromView = selectChunkAt(view, s, mode);
             QCOMPARE(fromBook.n, fromView.n);
             QCOMPARE(fromBook.text, fromView.text);
         }
@@ -63,7 +63,7 @@ void TestBookText::readsFilesAsTheOpenCommand_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("expected");
     QTest::newRow("UTF-8") << "book.txt" << text.toUtf8() << expected;
-    QTest::newRow("Windows-1251") << "book.txt" << Cp1251Encode(text) << expected;
+    QTest::newRow("Windows-1251") << "book.txt" << cp1251Encode(text) << expected;
     // CP866: "Он сказал" as the DOS code page writes it; the open command converts it.
     QTest::newRow("CP866") << "book.txt" << QByteArray("\x8e\xad \xe1\xaa\xa0\xa7\xa0\xab.\r\n")
                            << QStringLiteral("Он сказал.\r\n");
@@ -87,7 +87,7 @@ void TestBookText::readsFilesAsTheOpenCommand() {
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(bytes);
     file.close();
-    QCOMPARE(BookText::ReadFile(path).text().trimmed(), expected.trimmed());
+    QCOMPARE(BookText::readFile(path).text().trimmed(), expected.trimmed());
 }
 
 QTEST_MAIN(TestBookText)

@@ -65,7 +65,7 @@ private:
 };
 
 // A failure is told in one line that names the program.
-bool OneLineReason(const Run& run, const QString& part) {
+bool oneLineReason(const Run& run, const QString& part) {
     const QStringList lines = run.err.trimmed().split(u'\n');
     return lines.size() == 1 && lines[0].startsWith(QStringLiteral("vocalibrum: ")) &&
            lines[0].contains(part);
@@ -170,7 +170,7 @@ void TestCommandLine::refusesWhatDoesNotFit() {
 void TestCommandLine::onlyItsOwnArgumentsTakeTheCommandLine() {
     const auto ours = [](std::vector<const char*> arguments) {
         arguments.insert(arguments.begin(), "vocalibrum");
-        return ExportCommandLine::Requested(int(arguments.size()), const_cast<char**>(arguments.data()));
+        return ExportCommandLine::requested(int(arguments.size()), const_cast<char**>(arguments.data()));
     };
     QVERIFY(!ours({}));
     QVERIFY(!ours({"book.txt"}));
@@ -211,7 +211,7 @@ void TestCommandLine::exitStatuses() {
     QFETCH(int, status);
     QFETCH(QString, said);
     CommandLineFixture f;
-    f.write(QStringLiteral("book.txt"), FixtureBook(3));
+    f.write(QStringLiteral("book.txt"), fixtureBook(3));
     f.write(QStringLiteral("crash.txt"), QStringLiteral("Первая строка.\n") +
                                              QStringLiteral("а . ").repeated(60) +
                                              QStringLiteral("\nТретья строка.\n"));
@@ -221,7 +221,7 @@ void TestCommandLine::exitStatuses() {
         QVERIFY2(run.out.contains(said), qPrintable(run.out));
         QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
     } else {
-        QVERIFY2(OneLineReason(run, said), qPrintable(run.err));
+        QVERIFY2(oneLineReason(run, said), qPrintable(run.err));
     }
     if (arguments.contains(QStringLiteral("book.opus"))) {
         QCOMPARE(run.out.trimmed().split(u'\n'),
@@ -237,7 +237,7 @@ void TestCommandLine::exitStatuses() {
 
 void TestCommandLine::severalTextsIntoAFolder() {
     CommandLineFixture f;
-    const QString a = f.write(QStringLiteral("a.txt"), FixtureBook(2));
+    const QString a = f.write(QStringLiteral("a.txt"), fixtureBook(2));
     const QString b = f.write(QStringLiteral("b.txt"), QStringLiteral("Совсем другая книга."));
     const Run run = f.run({"--export", a, b, "-o", f.path(QStringLiteral("audio")), "-f", "flac"});
     QCOMPARE(run.status, 0);
@@ -248,17 +248,17 @@ void TestCommandLine::severalTextsIntoAFolder() {
     // Several texts want a folder, not a file.
     const Run refused = f.run({"--export", a, b, "-o", f.path(QStringLiteral("x.mp3"))});
     QCOMPARE(refused.status, 2);
-    QVERIFY2(OneLineReason(refused, QStringLiteral("называет папку")), qPrintable(refused.err));
+    QVERIFY2(oneLineReason(refused, QStringLiteral("называет папку")), qPrintable(refused.err));
 }
 
 void TestCommandLine::replacesOnlyWithForce() {
     CommandLineFixture f;
-    const QString book = f.write(QStringLiteral("book.txt"), FixtureBook(2));
+    const QString book = f.write(QStringLiteral("book.txt"), fixtureBook(2));
     const QString target = f.write(QStringLiteral("book.mp3"), QStringLiteral("old"));
     const Run kept = f.run({"--export", book});
     QCOMPARE(kept.status, 1);
-    QVERIFY2(OneLineReason(kept, QStringLiteral("--force")), qPrintable(kept.err));
-    QCOMPARE(ReadWholeFile(target), QByteArray("old"));
+    QVERIFY2(oneLineReason(kept, QStringLiteral("--force")), qPrintable(kept.err));
+    QCOMPARE(readWholeFile(target), QByteArray("old"));
     const Run replaced = f.run({"--export", book, "--force"});
     QCOMPARE(replaced.status, 0);
     QCOMPARE(replaced.out.trimmed(), target);
@@ -267,7 +267,7 @@ void TestCommandLine::replacesOnlyWithForce() {
 
 void TestCommandLine::interruptedExportGoesOnWhenRunAgain() {
     CommandLineFixture f;
-    const QString book = f.write(QStringLiteral("book.txt"), FixtureBook(400));
+    const QString book = f.write(QStringLiteral("book.txt"), fixtureBook(400));
     const QStringList arguments{"--export", book, "-o", f.path(QStringLiteral("book.wav")), "-j", "1"};
     std::unique_ptr<QProcess> process(f.start(arguments));
     // Once a chunk is in the cache the export is under way; then the user presses Ctrl+C.
@@ -295,7 +295,7 @@ void TestCommandLine::interruptedExportGoesOnWhenRunAgain() {
 // so in its one line and leaves no file.
 void TestCommandLine::withoutTheSoundFileModule() {
     CommandLineFixture f;
-    f.write(QStringLiteral("book.txt"), FixtureBook(1));
+    f.write(QStringLiteral("book.txt"), fixtureBook(1));
     ProgramFolder copy;
     const QString program = copy.filePath(QStringLiteral("vocalibrum"));
     QVERIFY(QFile::copy(QStringLiteral(VOCALIBRUM_PROGRAM_DIR "/vocalibrum"), program));
@@ -305,7 +305,7 @@ void TestCommandLine::withoutTheSoundFileModule() {
                            QStringLiteral("book.wav")},
                           program);
     QCOMPARE(run.status, 1);
-    QVERIFY2(OneLineReason(run, QStringLiteral("Звуковые файлы не записываются: Не найден модуль программы")),
+    QVERIFY2(oneLineReason(run, QStringLiteral("Звуковые файлы не записываются: Не найден модуль программы")),
              qPrintable(run.err));
     QVERIFY(!QFile::exists(f.path(QStringLiteral("book.wav"))));
 }

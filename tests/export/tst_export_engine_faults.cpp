@@ -11,7 +11,7 @@
 namespace {
 
 // The engine host processes this process started.
-QList<pid_t> EngineHosts() {
+QList<pid_t> engineHosts() {
     QList<pid_t> hosts;
     for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
         bool number = false;
@@ -60,15 +60,15 @@ void TestExportEngineFaults::chunkTheEngineDiesOnIsMissingAndNamed() {
              qPrintable(summary.unspoken[0].excerpt));
     // Only the copy of the engine made for that chunk died: no host had to be started again.
     QCOMPARE(summary.engineRestarts, 0);
-    QVERIFY2(ExportTexts::Summary(summary).contains(
+    QVERIFY2(ExportTexts::summary(summary).contains(
                  QStringLiteral("Не удалось озвучить фрагмент 2 (знак %1)").arg(first.size() + 1)),
-             qPrintable(ExportTexts::Summary(summary)));
+             qPrintable(ExportTexts::summary(summary)));
 
     // The other lines are all there, and only they have cues.
     const SoundFile sound(f.path(QStringLiteral("book.wav")));
     QVERIFY(sound.seconds() > 3.0);
     QVERIFY(sound.rms() > 500.0);
-    const QString cues = QString::fromUtf8(ReadWholeFile(f.path(QStringLiteral("book.srt"))));
+    const QString cues = QString::fromUtf8(readWholeFile(f.path(QStringLiteral("book.srt"))));
     QVERIFY(cues.contains(QStringLiteral("Первая строка книги.")));
     QVERIFY(cues.contains(QStringLiteral("Четвёртая строка.")));
     QVERIFY(!cues.contains(QStringLiteral("а . а")));
@@ -76,7 +76,7 @@ void TestExportEngineFaults::chunkTheEngineDiesOnIsMissingAndNamed() {
 
 void TestExportEngineFaults::hungHostIsRestarted() {
     ExportFixture f;
-    ExportJob job = f.job(FixtureBook(20), f.path(QStringLiteral("book.ogg")), AudioFormat::Vorbis);
+    ExportJob job = f.job(fixtureBook(20), f.path(QStringLiteral("book.ogg")), AudioFormat::Vorbis);
     job.jobs = 1;
     job.watchdogMs = 1000;
     ExportSession session(std::move(job));
@@ -88,7 +88,7 @@ void TestExportEngineFaults::hungHostIsRestarted() {
         [&stopped](int index) {
             if (index != 0)
                 return;
-            stopped = EngineHosts();
+            stopped = engineHosts();
             for (pid_t pid : stopped)
                 kill(pid, SIGSTOP);
         },
@@ -120,7 +120,7 @@ void TestExportEngineFaults::engineThatCannotSpeakStopsTheExport() {
     QFETCH(QString, voice);
     QFETCH(QString, message);
     ExportFixture f;
-    ExportJob job = f.job(FixtureBook(12), f.path(QStringLiteral("book.wav")));
+    ExportJob job = f.job(fixtureBook(12), f.path(QStringLiteral("book.wav")));
     job.engineHostPath = host;
     if (!voice.isEmpty())
         job.voice.voice = voice;

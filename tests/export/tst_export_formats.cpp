@@ -27,8 +27,8 @@ void TestExportFormats::eachFormatReadsBackAsLongAsTheSpeech() {
     QFETCH(int, rate);
     QFETCH(bool, keepsSoftware);
     ExportFixture f;
-    const QString target = f.path(QStringLiteral("Книга.") + AudioFormats::Extension(format));
-    const ExportSummary summary = ExportFixture::Run(f.job(FixtureBook(), target, format));
+    const QString target = f.path(QStringLiteral("Книга.") + AudioFormats::extension(format));
+    const ExportSummary summary = ExportFixture::Run(f.job(fixtureBook(), target, format));
     QCOMPARE(summary.status, ExportSummary::Status::Completed);
     QCOMPARE(summary.files, QStringList{target});
     QCOMPARE(f.entries(), QStringList{QFileInfo(target).fileName()});
@@ -53,14 +53,14 @@ void TestExportFormats::qualityChangesTheSizeOfLossyFiles() {
         qint64 sizes[2] = {};
         for (int i = 0; i < 2; ++i) {
             ExportJob job =
-                f.job(FixtureBook(3), f.path(QStringLiteral("q%1.").arg(i) + AudioFormats::Extension(format)),
+                f.job(fixtureBook(3), f.path(QStringLiteral("q%1.").arg(i) + AudioFormats::extension(format)),
                       format);
             job.output.quality = i == 0 ? AudioFormats::MinQuality : AudioFormats::MaxQuality;
             QCOMPARE(ExportFixture::Run(job).status, ExportSummary::Status::Completed);
             sizes[i] = QFileInfo(job.output.target).size();
         }
         QVERIFY2(sizes[1] > 2 * sizes[0], qPrintable(QStringLiteral("%1: %2 and %3 bytes")
-                                                         .arg(AudioFormats::Name(format))
+                                                         .arg(AudioFormats::nameOf(format))
                                                          .arg(sizes[0])
                                                          .arg(sizes[1])));
     }

@@ -25,8 +25,8 @@ void TestExportResume::resumedExportEqualsUninterrupted() {
     QFETCH(AudioFormat, format);
     QFETCH(QString, speedOnResume);
     QFETCH(bool, reused);
-    const QString text = FixtureBook(30);
-    const QString name = QStringLiteral("book.") + AudioFormats::Extension(format);
+    const QString text = fixtureBook(30);
+    const QString name = QStringLiteral("book.") + AudioFormats::extension(format);
     const int split = format == AudioFormat::Flac ? 1 : 0;
 
     ExportFixture whole;
@@ -66,7 +66,7 @@ void TestExportResume::resumedExportEqualsUninterrupted() {
     QCOMPARE(done.files.size(), ran.files.size());
     for (qsizetype i = 0; i < ran.files.size(); ++i) {
         QCOMPARE(QFileInfo(done.files[i]).fileName(), QFileInfo(ran.files[i]).fileName());
-        QVERIFY2(ReadWholeFile(done.files[i]) == ReadWholeFile(ran.files[i]), qPrintable(done.files[i]));
+        QVERIFY2(readWholeFile(done.files[i]) == readWholeFile(ran.files[i]), qPrintable(done.files[i]));
     }
     // Complete: nothing of it stays in the cache.
     QCOMPARE(QDir(resumed.cache.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{});

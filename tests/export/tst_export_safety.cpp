@@ -33,11 +33,11 @@ private:
     bool mounted_ = false;
 };
 
-QStringList Entries(const QString& folder) {
+QStringList entries(const QString& folder) {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
 
-bool WriteFile(const QString& path, const QByteArray& bytes) {
+bool writeFile(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
@@ -69,11 +69,11 @@ void TestExportSafety::cancelLeavesNoFile() {
     QFETCH(int, split);
     QFETCH(AudioFormat, format);
     ExportFixture f;
-    const QString target = f.path(QStringLiteral("book.") + AudioFormats::Extension(format));
+    const QString target = f.path(QStringLiteral("book.") + AudioFormats::extension(format));
     const QByteArray old("the file that was there");
     if (existing)
-        QVERIFY(WriteFile(target, old));
-    ExportJob job = f.job(FixtureBook(40), target, format);
+        QVERIFY(writeFile(target, old));
+    ExportJob job = f.job(fixtureBook(40), target, format);
     job.jobs = 1;
     job.replaceExisting = true;
     job.output.splitMinutes = split;
@@ -94,15 +94,15 @@ void TestExportSafety::cancelLeavesNoFile() {
     QVERIFY(summary.files.isEmpty());
     QCOMPARE(f.entries(), existing ? QStringList{QFileInfo(target).fileName()} : QStringList{});
     if (existing)
-        QCOMPARE(ReadWholeFile(target), old);
+        QCOMPARE(readWholeFile(target), old);
 }
 
 void TestExportSafety::existingFileIsKeptWithoutLeave() {
     ExportFixture f;
     const QString target = f.path(QStringLiteral("book.mp3"));
     const QString subtitles = f.path(QStringLiteral("book.lrc"));
-    QVERIFY(WriteFile(subtitles, "old cues"));
-    ExportJob job = f.job(FixtureBook(2), target, AudioFormat::Mp3);
+    QVERIFY(writeFile(subtitles, "old cues"));
+    ExportJob job = f.job(fixtureBook(2), target, AudioFormat::Mp3);
     job.output.subtitles = {SubtitleFormat::Lrc};
     const ExportSummary summary = ExportFixture::Run(job);
     QCOMPARE(summary.status, ExportSummary::Status::Failed);
@@ -110,7 +110,7 @@ void TestExportSafety::existingFileIsKeptWithoutLeave() {
     QVERIFY2(summary.error.contains(QStringLiteral("уже существует")) && summary.error.contains(subtitles),
              qPrintable(summary.error));
     QCOMPARE(f.entries(), QStringList{QStringLiteral("book.lrc")});
-    QCOMPARE(ReadWholeFile(subtitles), QByteArray("old cues"));
+    QCOMPARE(readWholeFile(subtitles), QByteArray("old cues"));
 }
 
 void TestExportSafety::folderThatTakesNoFilesIsTold() {
@@ -128,14 +128,14 @@ void TestExportSafety::folderThatTakesNoFilesIsTold() {
     }
     ExportFixture f;
     const ExportSummary summary =
-        ExportFixture::Run(f.job(FixtureBook(2), folder + QStringLiteral("/book.ogg"), AudioFormat::Vorbis));
+        ExportFixture::Run(f.job(fixtureBook(2), folder + QStringLiteral("/book.ogg"), AudioFormat::Vorbis));
     QFile::setPermissions(plain.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QCOMPARE(summary.status, ExportSummary::Status::Failed);
     const QString expected = readOnly.mounted()
                                  ? QStringLiteral("Папка «%1» доступна только для чтения.").arg(folder)
                                  : QStringLiteral("Нет права записи в папку «%1».").arg(folder);
     QCOMPARE(summary.error, expected);
-    QCOMPARE(Entries(folder), QStringList{});
+    QCOMPARE(entries(folder), QStringList{});
 }
 
 void TestExportSafety::fullDiskIsToldAndLeavesNothing() {
@@ -143,15 +143,15 @@ void TestExportSafety::fullDiskIsToldAndLeavesNothing() {
     if (!small.mounted())
         QSKIP("a small file system to fill needs root and leave to mount one");
     const QString kept = small.path() + QStringLiteral("/book.wav");
-    QVERIFY(WriteFile(kept, QByteArray(1000, 'x')));
+    QVERIFY(writeFile(kept, QByteArray(1000, 'x')));
     ExportFixture f;
-    ExportJob job = f.job(FixtureBook(12), kept);
+    ExportJob job = f.job(fixtureBook(12), kept);
     job.replaceExisting = true;
     const ExportSummary summary = ExportFixture::Run(job);
     QCOMPARE(summary.status, ExportSummary::Status::Failed);
     QCOMPARE(summary.error, QStringLiteral("Недостаточно места на диске для файла «%1».").arg(kept));
-    QCOMPARE(Entries(small.path()), QStringList{QStringLiteral("book.wav")});
-    QCOMPARE(ReadWholeFile(kept), QByteArray(1000, 'x'));
+    QCOMPARE(entries(small.path()), QStringList{QStringLiteral("book.wav")});
+    QCOMPARE(readWholeFile(kept), QByteArray(1000, 'x'));
 }
 
 void TestExportSafety::crashBeforeCommitLeavesNothing() {
@@ -164,7 +164,7 @@ void TestExportSafety::crashBeforeCommitLeavesNothing() {
         if (!file->Open())
             _exit(2);
         const QByteArray data(3 << 20, 'x');
-        _exit(file->Write(data.constData(), data.size()) == data.size() ? 0 : 3);
+        _exit(file->write(data.constData(), data.size()) == data.size() ? 0 : 3);
     }
     int status = 0;
     QCOMPARE(waitpid(child, &status, 0), child);
@@ -172,13 +172,13 @@ void TestExportSafety::crashBeforeCommitLeavesNothing() {
     QCOMPARE(WEXITSTATUS(status), 0);
     // Where the file system holds unnamed files nothing is left at all; elsewhere a hidden temporary
     // file, which the next export to the same file clears away.
-    const QStringList left = Entries(folder.path());
+    const QStringList left = entries(folder.path());
     QVERIFY2(left.isEmpty() || (left.size() == 1 && left.first().startsWith(QStringLiteral(".book.wav."))),
              qPrintable(left.join(u' ')));
     ExportFixture f;
-    ExportJob job = f.job(FixtureBook(1), folder.filePath(QStringLiteral("book.wav")));
+    ExportJob job = f.job(fixtureBook(1), folder.filePath(QStringLiteral("book.wav")));
     QCOMPARE(ExportFixture::Run(job).status, ExportSummary::Status::Completed);
-    QCOMPARE(Entries(folder.path()), QStringList{QStringLiteral("book.wav")});
+    QCOMPARE(entries(folder.path()), QStringList{QStringLiteral("book.wav")});
 }
 
 QTEST_MAIN(TestExportSafety)

@@ -6,18 +6,18 @@
 
 namespace {
 
-QStringList CueTexts(const QString& srt) {
+QStringList cueTexts(const QString& srt) {
     QStringList texts;
     const QStringList blocks =
-        QString::fromUtf8(ReadWholeFile(srt)).split(QStringLiteral("\n\n"), Qt::SkipEmptyParts);
+        QString::fromUtf8(readWholeFile(srt)).split(QStringLiteral("\n\n"), Qt::SkipEmptyParts);
     for (const QString& block : blocks)
         texts << block.section(u'\n', 2);
     return texts;
 }
 
-qint64 FirstCueMs(const QString& srt) {
+qint64 firstCueMs(const QString& srt) {
     const QString time =
-        QString::fromUtf8(ReadWholeFile(srt)).section(u'\n', 1, 1).section(QStringLiteral(" --> "), 0, 0);
+        QString::fromUtf8(readWholeFile(srt)).section(u'\n', 1, 1).section(QStringLiteral(" --> "), 0, 0);
     const QTime parsed = QTime::fromString(time, QStringLiteral("hh:mm:ss,zzz"));
     return parsed.isValid() ? parsed.msecsSinceStartOfDay() : -1;
 }
@@ -35,7 +35,7 @@ private slots:
 
 void TestExportSplit::partsHoldTheWholeSpeechCutBetweenChunks() {
     ExportFixture f;
-    const QString text = FixtureBook(45);
+    const QString text = fixtureBook(45);
     ExportJob whole = f.job(text, f.path(QStringLiteral("whole.wav")));
     whole.output.subtitles = {SubtitleFormat::Srt};
     const ExportSummary one = ExportFixture::Run(whole);
@@ -67,11 +67,11 @@ void TestExportSplit::partsHoldTheWholeSpeechCutBetweenChunks() {
         QCOMPARE(part.track, QString::number(i / 2 + 1));
         joined.insert(joined.end(), part.samples.begin(), part.samples.end());
         // A part begins with a chunk: its first cue comes at once.
-        QVERIFY2(FirstCueMs(split.files[i + 1]) < 300, qPrintable(split.files[i + 1]));
-        cues << CueTexts(split.files[i + 1]);
+        QVERIFY2(firstCueMs(split.files[i + 1]) < 300, qPrintable(split.files[i + 1]));
+        cues << cueTexts(split.files[i + 1]);
     }
     QVERIFY(joined == all.samples);
-    QCOMPARE(cues, CueTexts(f.path(QStringLiteral("whole.srt"))));
+    QCOMPARE(cues, cueTexts(f.path(QStringLiteral("whole.srt"))));
 }
 
 void TestExportSplit::partNames_data() {
@@ -90,7 +90,7 @@ void TestExportSplit::partNames() {
     QFETCH(int, part);
     QFETCH(int, count);
     QFETCH(QString, name);
-    QCOMPARE(ExportOutput::PartName(target, part, count), name);
+    QCOMPARE(ExportOutput::partName(target, part, count), name);
 }
 
 void TestExportSplit::existingPartsAreFound() {
@@ -102,11 +102,11 @@ void TestExportSplit::existingPartsAreFound() {
     settings.target = folder.filePath(QStringLiteral("book.ogg"));
     settings.subtitles = {SubtitleFormat::Srt};
     settings.splitMinutes = 30;
-    QCOMPARE(ExportOutput::ExistingFiles(settings),
+    QCOMPARE(ExportOutput::existingFiles(settings),
              (QStringList{folder.filePath(QStringLiteral("book-002.srt")),
                           folder.filePath(QStringLiteral("book-01.ogg"))}));
     settings.splitMinutes = 0;
-    QCOMPARE(ExportOutput::ExistingFiles(settings), QStringList{folder.filePath(QStringLiteral("book.ogg"))});
+    QCOMPARE(ExportOutput::existingFiles(settings), QStringList{folder.filePath(QStringLiteral("book.ogg"))});
 }
 
 QTEST_MAIN(TestExportSplit)

@@ -15,13 +15,13 @@ struct Cue {
     QString text;
 };
 
-qint64 Milliseconds(const QString& hours, const QString& minutes, const QString& seconds,
+qint64 milliseconds(const QString& hours, const QString& minutes, const QString& seconds,
                     const QString& fraction) {
     const qint64 fractionMs = fraction.size() == 2 ? fraction.toLongLong() * 10 : fraction.toLongLong();
     return ((hours.toLongLong() * 60 + minutes.toLongLong()) * 60 + seconds.toLongLong()) * 1000 + fractionMs;
 }
 
-QList<Cue> ReadCues(const QString& path, SubtitleFormat format) {
+QList<Cue> readCues(const QString& path, SubtitleFormat format) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
@@ -33,7 +33,7 @@ QList<Cue> ReadCues(const QString& path, SubtitleFormat format) {
         for (auto match = line.globalMatch(text); match.hasNext();) {
             const auto m = match.next();
             cues.append(
-                {Milliseconds(QString(), m.captured(1), m.captured(2), m.captured(3)), -1, m.captured(4)});
+                {milliseconds(QString(), m.captured(1), m.captured(2), m.captured(3)), -1, m.captured(4)});
         }
         return cues;
     }
@@ -41,14 +41,14 @@ QList<Cue> ReadCues(const QString& path, SubtitleFormat format) {
         "(\\d\\d):(\\d\\d):(\\d\\d)[,.](\\d{3}) --> (\\d\\d):(\\d\\d):(\\d\\d)[,.](\\d{3})\\n(.*)\\n"));
     for (auto match = cue.globalMatch(text); match.hasNext();) {
         const auto m = match.next();
-        cues.append({Milliseconds(m.captured(1), m.captured(2), m.captured(3), m.captured(4)),
-                     Milliseconds(m.captured(5), m.captured(6), m.captured(7), m.captured(8)),
+        cues.append({milliseconds(m.captured(1), m.captured(2), m.captured(3), m.captured(4)),
+                     milliseconds(m.captured(5), m.captured(6), m.captured(7), m.captured(8)),
                      m.captured(9)});
     }
     return cues;
 }
 
-bool Voiced(qint16 sample) {
+bool voiced(qint16 sample) {
     return std::abs(sample) > 64;
 }
 
@@ -78,16 +78,16 @@ void TestExportSubtitles::cuesFollowTheVoicedStretches() {
     ExportFixture f;
     const QString target = f.path(QStringLiteral("book.wav"));
     ExportJob job =
-        f.job(QStringLiteral("Первая фраза.   \r\nВторая пере-\r\nнесённая фраза.") + FixtureBook(4), target);
+        f.job(QStringLiteral("Первая фраза.   \r\nВторая пере-\r\nнесённая фраза.") + fixtureBook(4), target);
     job.output.subtitles = {format};
     const ExportSummary summary = ExportFixture::Run(job);
     QCOMPARE(summary.status, ExportSummary::Status::Completed);
-    const QString subtitles = ExportOutput::SubtitleName(target, format);
+    const QString subtitles = ExportOutput::subtitleName(target, format);
     QVERIFY(summary.files.contains(subtitles));
 
     const SoundFile sound(target);
     QVERIFY(sound.opened);
-    const QList<Cue> cues = ReadCues(subtitles, format);
+    const QList<Cue> cues = readCues(subtitles, format);
     QCOMPARE(cues.size(), 6);
     QCOMPARE(cues[0].text, QStringLiteral("Первая фраза."));
     QCOMPARE(cues[1].text, QStringLiteral("Вторая перенесённая фраза."));
@@ -102,18 +102,18 @@ void TestExportSubtitles::cuesFollowTheVoicedStretches() {
                  qPrintable(QStringLiteral("cue %1 starts before the one before ends").arg(i)));
         // Nothing is voiced between the cues: the gap is the pause between chunks. (LRC gives only starts.)
         for (qint64 s = sampleAt(previousEnd + 1); cue.end >= 0 && s < sampleAt(cue.start); ++s)
-            QVERIFY2(!Voiced(sound.samples[size_t(s)]),
+            QVERIFY2(!voiced(sound.samples[size_t(s)]),
                      qPrintable(QStringLiteral("voiced before cue %1").arg(i)));
         // The voice starts within the notation's resolution of the cue.
         bool starts = false;
         for (qint64 s = sampleAt(cue.start); s < sampleAt(cue.start + resolutionMs + 1) && !starts; ++s)
-            starts = Voiced(sound.samples[size_t(s)]);
+            starts = voiced(sound.samples[size_t(s)]);
         QVERIFY2(starts, qPrintable(QStringLiteral("cue %1 at %2 ms: no voice").arg(i).arg(cue.start)));
         if (cue.end >= 0) {
             QVERIFY(cue.end > cue.start);
             bool ends = false;
             for (qint64 s = sampleAt(cue.end - resolutionMs - 1); s < sampleAt(cue.end) && !ends; ++s)
-                ends = Voiced(sound.samples[size_t(s)]);
+                ends = voiced(sound.samples[size_t(s)]);
             QVERIFY2(ends,
                      qPrintable(QStringLiteral("cue %1 ends at %2 ms after the voice").arg(i).arg(cue.end)));
             previousEnd = cue.end;
@@ -123,7 +123,7 @@ void TestExportSubtitles::cuesFollowTheVoicedStretches() {
     }
     for (qint64 s = sampleAt(previousEnd + 1);
          s < qint64(sound.samples.size()) && format != SubtitleFormat::Lrc; ++s)
-        QVERIFY2(!Voiced(sound.samples[size_t(s)]), "voiced after the last cue");
+        QVERIFY2(!voiced(sound.samples[size_t(s)]), "voiced after the last cue");
 }
 
 void TestExportSubtitles::timeNotation_data() {
@@ -150,9 +150,9 @@ void TestExportSubtitles::timeNotation() {
     QFETCH(QString, lrc);
     QFETCH(QString, srt);
     QFETCH(QString, vtt);
-    QCOMPARE(SubtitleWriter::LrcTime(ms), lrc);
-    QCOMPARE(SubtitleWriter::SrtTime(ms), srt);
-    QCOMPARE(SubtitleWriter::VttTime(ms), vtt);
+    QCOMPARE(SubtitleWriter::lrcTime(ms), lrc);
+    QCOMPARE(SubtitleWriter::srtTime(ms), srt);
+    QCOMPARE(SubtitleWriter::vttTime(ms), vtt);
 }
 
 void TestExportSubtitles::cueTextsAreSafeInEachFormat() {
@@ -160,9 +160,9 @@ void TestExportSubtitles::cueTextsAreSafeInEachFormat() {
     const QString path = folder.filePath(QStringLiteral("a.vtt"));
     SubtitleWriter vtt(path, SubtitleFormat::WebVtt, 1000, QStringLiteral("t"));
     QVERIFY(vtt.Open());
-    QVERIFY(vtt.Add(0, 10, QStringLiteral("a <b> & c --> d")));
-    QVERIFY(vtt.Commit());
-    QCOMPARE(ReadWholeFile(path),
+    QVERIFY(vtt.add(0, 10, QStringLiteral("a <b> & c --> d")));
+    QVERIFY(vtt.commit());
+    QCOMPARE(readWholeFile(path),
              QByteArray("WEBVTT\n\n00:00:00.000 --> 00:00:00.010\na &lt;b&gt; &amp; c --&gt; d\n\n"));
 }
 

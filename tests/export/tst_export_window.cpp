@@ -35,12 +35,12 @@ const QString kText =
     QStringLiteral("Первое предложение. Второе пере-\r\nнесённое Слово.\r\nТретья строка, без точки");
 
 // The engine segments of a reading's requests, less their bookmarks.
-QList<QList<EngineSegment>> SegmentsOf(const QStringList& requests, const SpeakingVoice& voice) {
+QList<QList<EngineSegment>> segmentsOf(const QStringList& requests, const SpeakingVoice& voice) {
     QList<QList<EngineSegment>> all;
     for (const QString& request : requests) {
         SpeakingVoice state = voice;
         QList<EngineSegment> segments;
-        for (const EngineSegment& segment : RequestSegments(request, state)) {
+        for (const EngineSegment& segment : requestSegments(request, state)) {
             if (!segment.isMark)
                 segments << segment;
         }
@@ -53,7 +53,7 @@ QList<QList<EngineSegment>> SegmentsOf(const QStringList& requests, const Speaki
 struct Gate {
     QSemaphore open;
     std::atomic<bool> reached{false};
-    void Attach(ExportCommand& command, int atChunk) {
+    void attach(ExportCommand& command, int atChunk) {
         QObject::connect(&command, &ExportCommand::starting, [this, atChunk](ExportSession& session) {
             Exporter* exporter = &session.exporter();
             QObject::connect(
@@ -71,11 +71,11 @@ struct Gate {
 };
 
 // The window's export command with the questions double: LoadedForm has no export questions of its own.
-ExportCommandWiring WiringWith(LoadedForm& form, ExportQuestions& questions) {
+ExportCommandWiring wiringWith(LoadedForm& form, ExportQuestions& questions) {
     ExportCommandWiring wiring;
     wiring.view = form->RTB1;
     wiring.voice = [view = &form] {
-        return (*view)->AgentChar->CurrentVoice();
+        return (*view)->AgentChar->currentVoice();
     };
     wiring.questions = &questions;
     return wiring;
@@ -168,7 +168,7 @@ void TestExportWindow::saveDialogGivesWhatWasChosen() {
     dialog.format->setCurrentIndex(dialog.format->findData(int(AudioFormat::Opus)));
     QCOMPARE(dialog.fileName->text(), QStringLiteral("/books/Война и мир.opus"));
     QVERIFY(dialog.quality->isEnabled());
-    QCOMPARE(dialog.quality->value(), AudioFormats::DefaultQuality(AudioFormat::Opus));
+    QCOMPARE(dialog.quality->value(), AudioFormats::defaultQuality(AudioFormat::Opus));
 
     dialog.split->setChecked(true);
     QVERIFY(dialog.splitMinutes->isEnabled());
@@ -215,8 +215,8 @@ void TestExportWindow::savesWhatReadingSays() {
     ExportChoice choice;
     choice.fromCaret = true;
     choice.target = QStringLiteral("/nowhere/book.wav");
-    const ExportJob job = form->exportCommand().JobFor(choice);
-    const SpeakingVoice voice = form->AgentChar->CurrentVoice();
+    const ExportJob job = form->exportCommand().jobFor(choice);
+    const SpeakingVoice voice = form->AgentChar->currentVoice();
 
     form.requests.clear();
     form.click(2);
@@ -226,8 +226,8 @@ void TestExportWindow::savesWhatReadingSays() {
     ChunkFeed feed(job);
     QList<QList<EngineSegment>> exported;
     while (!feed.atEnd())
-        exported << feed.Next().segments;
-    QCOMPARE(exported, SegmentsOf(form.requests, voice));
+        exported << feed.next().segments;
+    QCOMPARE(exported, segmentsOf(form.requests, voice));
 }
 
 void TestExportWindow::savesThroughTheMenuAndRemembersTheChoice() {
@@ -241,7 +241,7 @@ void TestExportWindow::savesThroughTheMenuAndRemembersTheChoice() {
     platform.exportQuestions = &questions;
     Form1 form(platform);
     QVERIFY(form.Load());
-    form.RTB1->setText(FixtureBook(4));
+    form.RTB1->setText(fixtureBook(4));
 
     QTemporaryDir folder;
     ExportChoice choice;
@@ -269,7 +269,7 @@ void TestExportWindow::savesThroughTheMenuAndRemembersTheChoice() {
     QVERIFY(messages.shown.empty());
 
     // The next time the dialog opens with what was chosen, for the file shown.
-    const ExportChoice next = form.exportCommand().InitialChoice();
+    const ExportChoice next = form.exportCommand().initialChoice();
     QCOMPARE(next.format, AudioFormat::Vorbis);
     QCOMPARE(next.quality, 6);
     QCOMPARE(next.subtitles, QList<SubtitleFormat>{SubtitleFormat::Srt});
@@ -282,8 +282,8 @@ void TestExportWindow::asksBeforeReplacing() {
     ScriptedExportQuestions questions;
     LoadedForm form;
     QVERIFY(form.loaded);
-    ExportCommand command(WiringWith(form, questions));
-    form->RTB1->setText(FixtureBook(2));
+    ExportCommand command(wiringWith(form, questions));
+    form->RTB1->setText(fixtureBook(2));
 
     QTemporaryDir folder;
     const QString target = folder.filePath(QStringLiteral("book.wav"));
@@ -301,7 +301,7 @@ void TestExportWindow::asksBeforeReplacing() {
     QCOMPARE(questions.confirmations, QList<QStringList>{QStringList{QFileInfo(target).absoluteFilePath()}});
     QVERIFY(!command.running());
     QVERIFY(!command.progressWindow());
-    QCOMPARE(ReadWholeFile(target), QByteArray("old"));
+    QCOMPARE(readWholeFile(target), QByteArray("old"));
 
     questions.replace = true;
     QSignalSpy finished(&command, &ExportCommand::finished);
@@ -315,10 +315,10 @@ void TestExportWindow::readingWorksWhileSaving() {
     ScriptedExportQuestions questions;
     LoadedForm form;
     QVERIFY(form.loaded);
-    ExportCommand command(WiringWith(form, questions));
+    ExportCommand command(wiringWith(form, questions));
     Gate gate;
-    gate.Attach(command, 1);
-    form->RTB1->setText(FixtureBook(12));
+    gate.attach(command, 1);
+    form->RTB1->setText(fixtureBook(12));
     QTemporaryDir folder;
     ExportChoice choice;
     choice.target = folder.filePath(QStringLiteral("book.mp3"));
@@ -346,12 +346,12 @@ void TestExportWindow::cancelInTheProgressWindowLeavesNoFile() {
     ScriptedExportQuestions questions;
     LoadedForm form;
     QVERIFY(form.loaded);
-    ExportCommandWiring wiring = WiringWith(form, questions);
+    ExportCommandWiring wiring = wiringWith(form, questions);
     wiring.window = form.form.get();
     ExportCommand command(wiring);
     Gate gate;
-    gate.Attach(command, 2);
-    form->RTB1->setText(FixtureBook(12));
+    gate.attach(command, 2);
+    form->RTB1->setText(fixtureBook(12));
     QTemporaryDir folder;
     ExportChoice choice;
     choice.target = folder.filePath(QStringLiteral("book.opus"));
@@ -381,10 +381,10 @@ void TestExportWindow::closingTheWindowCancelsTheExport() {
     QTemporaryDir folder;
     auto form = std::make_unique<LoadedForm>();
     QVERIFY(form->loaded);
-    auto command = std::make_unique<ExportCommand>(WiringWith(*form, questions));
+    auto command = std::make_unique<ExportCommand>(wiringWith(*form, questions));
     Gate gate;
-    gate.Attach(*command, 0);
-    (*form)->RTB1->setText(FixtureBook(8));
+    gate.attach(*command, 0);
+    (*form)->RTB1->setText(fixtureBook(8));
     ExportChoice choice;
     choice.target = folder.filePath(QStringLiteral("book.flac"));
     choice.format = AudioFormat::Flac;
@@ -426,10 +426,10 @@ void TestExportWindow::powerOffWaitsForTheExport() {
     platform.agentOptions.nullPace = 25;
     platform.exportQuestions = &questions;
     Form1 form(platform);
-    QVERIFY(form.Load() && WaitForText(form));
+    QVERIFY(form.Load() && waitForText(form));
     Gate gate;
-    gate.Attach(form.exportCommand(), 1);
-    form.RTB1->setText(FixtureBook(8));
+    gate.attach(form.exportCommand(), 1);
+    form.RTB1->setText(fixtureBook(8));
     QTemporaryDir folder;
     ExportChoice choice;
     choice.target = folder.filePath(QStringLiteral("book.wav"));

@@ -4,7 +4,7 @@
 //
 // Builds Form1 on the environment's configuration with PROGRAM_FOLDER as its program folder and the null
 // audio output, starts it, pastes TEXT through the paste command, puts the caret at CARET, hands the
-// window to CloseOnTermination, prints "ready" and runs the event loop. Messages the window would show
+// window to closeOnTermination, prints "ready" and runs the event loop. Messages the window would show
 // go to standard error as "message: ...".
 
 #include "document/text_view.h"
@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
     QGuiApplication::clipboard()->setText(arguments.at(2));
     form.CB1_CLICKED(1);
     form.RTB1->setSelStart(caret);
-    CloseOnTermination(form);
+    closeOnTermination(form);
 
     std::printf("ready\n");
     std::fflush(stdout);

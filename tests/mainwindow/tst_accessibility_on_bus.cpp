@@ -82,7 +82,7 @@ struct BusForm {
     bool active = false;
 };
 
-bool Has(const QList<Seen>& seen, QAccessible::Event type, const QObject* object,
+bool has(const QList<Seen>& seen, QAccessible::Event type, const QObject* object,
          bool (*state)(const QAccessible::State&) = nullptr) {
     for (const Seen& s : seen) {
         if (s.type == type && s.object == object && (!state || state(s.changed)))
@@ -93,7 +93,7 @@ bool Has(const QList<Seen>& seen, QAccessible::Event type, const QObject* object
 
 // A gdbus call on the accessibility bus, answered by this process while the test waits with its event
 // loop running.
-QString Gdbus(const QStringList& arguments) {
+QString gdbus(const QStringList& arguments) {
     QProcess gdbus;
     gdbus.setProcessChannelMode(QProcess::MergedChannels);
     gdbus.start(QStringLiteral("gdbus"), arguments);
@@ -125,7 +125,7 @@ void TestAccessibilityOnBus::initTestCase() {
     probe.show();
     if (!QTest::qWaitFor([] { return QAccessible::isActive(); }, 30000))
         QSKIP("No accessibility bus here (tests/scripts/on_accessibility_bus starts one)");
-    const QString answer = Gdbus({QStringLiteral("call"), QStringLiteral("--session"),
+    const QString answer = gdbus({QStringLiteral("call"), QStringLiteral("--session"),
                                   QStringLiteral("--dest"), QStringLiteral("org.a11y.Bus"),
                                   QStringLiteral("--object-path"), QStringLiteral("/org/a11y/bus"),
                                   QStringLiteral("--method"), QStringLiteral("org.a11y.Bus.GetAddress")});
@@ -155,16 +155,16 @@ void TestAccessibilityOnBus::eventsOfAReading() {
     form->RTB1->setText(LongText);
     QTest::keyClick(form->RTB1, Qt::Key_F5);
     // Reading: the window is busy, the commands that change the text go.
-    QVERIFY(Has(seen, QAccessible::StateChanged, window, busy));
-    QVERIFY(Has(seen, QAccessible::DescriptionChanged, window));
-    QVERIFY(Has(seen, QAccessible::StateChanged, form->CB1(2), disabled));
-    QVERIFY(!Has(seen, QAccessible::StateChanged, form->CB1(3), disabled));
+    QVERIFY(has(seen, QAccessible::StateChanged, window, busy));
+    QVERIFY(has(seen, QAccessible::DescriptionChanged, window));
+    QVERIFY(has(seen, QAccessible::StateChanged, form->CB1(2), disabled));
+    QVERIFY(!has(seen, QAccessible::StateChanged, form->CB1(3), disabled));
 
     seen.clear();
     QTest::keyClick(form->RTB1, Qt::Key_Escape);
-    QVERIFY(Has(seen, QAccessible::StateChanged, window, busy));
-    QVERIFY(Has(seen, QAccessible::DescriptionChanged, window));
-    QVERIFY(Has(seen, QAccessible::StateChanged, form->CB1(2), disabled));
+    QVERIFY(has(seen, QAccessible::StateChanged, window, busy));
+    QVERIFY(has(seen, QAccessible::DescriptionChanged, window));
+    QVERIFY(has(seen, QAccessible::StateChanged, form->CB1(2), disabled));
 
     // To the end: the box that says so is an alert, then the user answers it.
     seen.clear();
@@ -174,7 +174,7 @@ void TestAccessibilityOnBus::eventsOfAReading() {
     answer.setInterval(10);
     connect(&answer, &QTimer::timeout, &answer, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible() || !Has(seen, QAccessible::Alert, box))
+        if (!box || !box->isVisible() || !has(seen, QAccessible::Alert, box))
             return;
         alerted = true;
         alertText = box->text();
@@ -186,7 +186,7 @@ void TestAccessibilityOnBus::eventsOfAReading() {
     QTest::keyClick(form->RTB1, Qt::Key_F5);
     QTRY_VERIFY_WITH_TIMEOUT(alerted, 60000);
     QCOMPARE(alertText, EndOfText::Message);
-    QVERIFY(Has(seen, QAccessible::StateChanged, window, busy));
+    QVERIFY(has(seen, QAccessible::StateChanged, window, busy));
     QCOMPARE(window->accessibleDescription(), QStringLiteral("Текст дочитан до конца"));
 }
 
@@ -200,7 +200,7 @@ void TestAccessibilityOnBus::fileComingInIsNotToldPieceByPiece() {
         text += QStringLiteral("Строка номер %1 из книги.\r\n").arg(i);
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(Cp1251Encode(text));
+    file.write(cp1251Encode(text));
     file.close();
     QList<Seen> seen;
     g_seen = &seen;
@@ -209,9 +209,9 @@ void TestAccessibilityOnBus::fileComingInIsNotToldPieceByPiece() {
         QAccessible::installUpdateHandler(nullptr);
         g_seen = nullptr;
     });
-    form->OpenFiles({path});
-    QVERIFY(WaitForText(*form.form));
-    QCOMPARE(form->RTB1->TextLength(), int(text.size()));
+    form->openFiles({path});
+    QVERIFY(waitForText(*form.form));
+    QCOMPARE(form->RTB1->textLength(), int(text.size()));
     // The text goes into the view in many pieces; a screen reader told of each would read them out.
     int told = 0;
     for (const Seen& s : seen)
@@ -234,25 +234,25 @@ void TestAccessibilityOnBus::eventsOfTheControls() {
     // A toolbar button pressed with Space, and let go.
     BriskoCoolButton* find = form->CB1(4);
     find->setFocus();
-    QVERIFY(Has(seen, QAccessible::Focus, find));
+    QVERIFY(has(seen, QAccessible::Focus, find));
     QTest::keyPress(find, Qt::Key_Space);
-    QVERIFY(Has(seen, QAccessible::StateChanged, find,
+    QVERIFY(has(seen, QAccessible::StateChanged, find,
                 [](const QAccessible::State& s) -> bool { return s.pressed; }));
     seen.clear();
     QTest::keyRelease(find, Qt::Key_Space);
-    QVERIFY(Has(seen, QAccessible::StateChanged, find,
+    QVERIFY(has(seen, QAccessible::StateChanged, find,
                 [](const QAccessible::State& s) -> bool { return s.pressed; }));
 
     // A slider's value set from outside is announced as changed.
     seen.clear();
     VoiceSlider* speed = form->voice().HScroll1;
     QAccessible::queryAccessibleInterface(speed)->valueInterface()->setCurrentValue(120);
-    QVERIFY(Has(seen, QAccessible::ValueChanged, speed));
+    QVERIFY(has(seen, QAccessible::ValueChanged, speed));
     // The status bar's caret field follows the caret, as a label whose name changes.
     seen.clear();
     form->RTB1->setText(LongText);
     form->RTB1->setSelStart(5);
-    QVERIFY(Has(seen, QAccessible::NameChanged, form->Picture2->Label1(1)));
+    QVERIFY(has(seen, QAccessible::NameChanged, form->Picture2->Label1(1)));
 }
 
 void TestAccessibilityOnBus::treeReadOverTheBus() {
@@ -260,7 +260,7 @@ void TestAccessibilityOnBus::treeReadOverTheBus() {
     QVERIFY(form.loaded && form.active);
     const auto call = [this](const QString& name, const QString& path, const QString& method,
                              const QStringList& arguments = {}) {
-        return Gdbus(QStringList{QStringLiteral("call"), QStringLiteral("--address"), busAddress_,
+        return gdbus(QStringList{QStringLiteral("call"), QStringLiteral("--address"), busAddress_,
                                  QStringLiteral("--dest"), name, QStringLiteral("--object-path"), path,
                                  QStringLiteral("--method"), method} +
                      arguments);

@@ -58,14 +58,14 @@ Look lookAt(TextView& view, int offset) {
 
 // The first, a middle and the last character all have look.
 void compareWholeText(TextView& view, const Look& look) {
-    const int length = view.TextLength();
+    const int length = view.textLength();
     for (int offset : {0, length / 2, length - 1})
         QCOMPARE(lookAt(view, offset), look);
 }
 
 void setWholeLook(TextView& view, const Look& look) {
     view.setSelStart(0);
-    view.setSelLength(view.TextLength());
+    view.setSelLength(view.textLength());
     view.setSelBold(look.bold);
     view.setSelFontName(look.fontName);
     view.setSelFontSize(look.fontSize);
@@ -168,7 +168,7 @@ void TestAppearance::applySavedAppearance() {
     TextView view;
     view.setText(Sample);
     view.setSelStart(0);
-    view.setSelLength(view.TextLength());
+    view.setSelLength(view.textLength());
 
     ApplySavedAppearance(view, App, Section);
 
@@ -208,7 +208,7 @@ void TestAppearance::unusableValueLeavesTheAttribute() {
     SaveSetting(App, Section, "FontSize", "16");
     SaveSetting(App, Section, "Color", QString::number(before.colour));
     view.setSelStart(0);
-    view.setSelLength(view.TextLength());
+    view.setSelLength(view.textLength());
 
     ApplySavedAppearance(view, App, Section);
 
@@ -357,7 +357,7 @@ void TestAppearance::blackComesBackAsDefault() {
         platform.agentOptions.output = AgentOptions::Output::Null;
         restarted = std::make_unique<Form1>(platform);
         QVERIFY(restarted->Load());
-        QVERIFY(WaitForText(*restarted));
+        QVERIFY(waitForText(*restarted));
         shown = restarted->RTB1;
     }
 
@@ -375,7 +375,7 @@ void TestAppearance::fontCommandFailureKeepsCaret() {
     view.setText(Sample);
     // A face name longer than the font record holds: the dialog object refuses it before any dialog.
     view.setSelStart(0);
-    view.setSelLength(view.TextLength());
+    view.setSelLength(view.textLength());
     view.setSelFontName(QStringLiteral("A Family Name Far Longer Than Thirty-One Bytes"));
     view.setSelStart(7);
 

@@ -67,22 +67,22 @@ void TestGreeting::text() {
     registry.setString(RegistryBackend::HKEY_LOCAL_MACHINE, currentVersion, owner, ownerName);
     registry.setString(RegistryBackend::HKEY_LOCAL_MACHINE, currentVersion, organization, organizationName);
 
-    const QString greeting = GreetingText(speed, pitch, registry);
+    const QString greeting = greetingText(speed, pitch, registry);
     QCOMPARE(greeting, speed + pitch + expected);
     // What the agent makes of it: the two tags of ours, then one run of text.
-    const QList<SpeechSegment> segments = ParseInlineTags(greeting);
+    const QList<SpeechSegment> segments = parseInlineTags(greeting);
     QCOMPARE(segments.size(), 3);
     QCOMPARE(segments.at(2).kind, SpeechSegment::Kind::Text);
 
     QStringList spoken;
-    QVERIFY(SpeakGreeting(speed, pitch, registry, [&](const QString& text) { spoken << text; }));
+    QVERIFY(speakGreeting(speed, pitch, registry, [&](const QString& text) { spoken << text; }));
     QCOMPARE(spoken, QStringList{speed + pitch + expected});
     QCOMPARE(registry.openKeys(), 0);
 }
 
 void TestGreeting::keyThatDoesNotOpen() {
     MemoryRegistryBackend registry;
-    QCOMPARE(GreetingText(speed, pitch, registry), speed + pitch + QStringLiteral("Привет"));
+    QCOMPARE(greetingText(speed, pitch, registry), speed + pitch + QStringLiteral("Привет"));
 }
 
 void TestGreeting::missingValueSpeaksNothing_data() {
@@ -97,14 +97,14 @@ void TestGreeting::missingValueSpeaksNothing() {
     registry.setString(RegistryBackend::HKEY_LOCAL_MACHINE, currentVersion, present, QStringLiteral("Иван"));
 
     try {
-        GreetingText(speed, pitch, registry);
+        greetingText(speed, pitch, registry);
         QFAIL("no error raised");
     } catch (const RuntimeError& error) {
         QCOMPARE(error.number(), 1001);
     }
 
     QStringList spoken;
-    QVERIFY(!SpeakGreeting(speed, pitch, registry, [&](const QString& text) { spoken << text; }));
+    QVERIFY(!speakGreeting(speed, pitch, registry, [&](const QString& text) { spoken << text; }));
     QVERIFY(spoken.isEmpty());
     QCOMPARE(registry.openKeys(), 0);
 }
@@ -112,7 +112,7 @@ void TestGreeting::missingValueSpeaksNothing() {
 void TestGreeting::linuxBackend() {
     // The account's own registry stand-in always gives a greeting: the account's name, no organization.
     LinuxRegistryBackend registry;
-    const QString text = GreetingText(speed, pitch, registry);
+    const QString text = greetingText(speed, pitch, registry);
     QVERIFY2(text.startsWith(speed + pitch + QStringLiteral("Привет ")), qPrintable(text));
     QVERIFY2(!text.contains(QStringLiteral("из организации")), qPrintable(text));
     QVERIFY2(text.size() > (speed + pitch + QStringLiteral("Привет ")).size(), qPrintable(text));
@@ -137,7 +137,7 @@ void TestGreeting::tagsInTheNamesAreNotObeyed() {
                             organizationName);
     QVERIFY(form.load());
     QStringList requests;
-    QObject::connect(form->AgentChar, &AgentCharacter::RequestAccepted,
+    QObject::connect(form->AgentChar, &AgentCharacter::requestAccepted,
                      [&](const QString& text) { requests << text; });
     // Speak while the greeting is still queued: the first chunk waits behind it, and the reading goes
     // through the document as if there had been no greeting.

@@ -110,7 +110,7 @@ void TestHelpAndAbout::noProgramCanShowTheHelp() {
 void TestHelpAndAbout::helpDocumentInProgramFolder() {
     // The build copies the document next to the executables; it must tell about the files a user edits
     // or looks for.
-    QFile help(HelpFilePath(QCoreApplication::applicationDirPath()));
+    QFile help(helpFilePath(QCoreApplication::applicationDirPath()));
     QVERIFY2(help.open(QIODevice::ReadOnly), qPrintable(help.fileName()));
     const QString text = QString::fromUtf8(help.readAll());
     for (const char* needed : {"glukdig.txt", "Vocalibrum.ini", "Clipboard.txt", "Выключить PC по окончании",
@@ -120,7 +120,7 @@ void TestHelpAndAbout::helpDocumentInProgramFolder() {
 }
 
 void TestHelpAndAbout::tableOfContentsListsEverySection() {
-    QFile help(HelpFilePath(QCoreApplication::applicationDirPath()));
+    QFile help(helpFilePath(QCoreApplication::applicationDirPath()));
     QVERIFY(help.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(help.readAll());
 

@@ -81,13 +81,13 @@ struct KeyboardForm {
 };
 
 // Every interface below root, depth first.
-void Walk(QAccessibleInterface* root, const std::function<void(QAccessibleInterface*)>& visit,
+void walk(QAccessibleInterface* root, const std::function<void(QAccessibleInterface*)>& visit,
           int depth = 0) {
     if (!root || depth > 12)
         return;
     visit(root);
     for (int i = 0; i < root->childCount(); ++i)
-        Walk(root->child(i), visit, depth + 1);
+        walk(root->child(i), visit, depth + 1);
 }
 
 } // namespace
@@ -149,8 +149,8 @@ void TestKeyboardAndAccessibility::commandKeys() {
         QCOMPARE(form->RTB1->Text(), QStringLiteral("вставка") + LongText);
         return;
     } else if (effect == "find dialog") {
-        QVERIFY(form->findDialogs().Dialog());
-        QVERIFY(form->findDialogs().Dialog()->isVisible());
+        QVERIFY(form->findDialogs().dialog());
+        QVERIFY(form->findDialogs().dialog()->isVisible());
     } else if (effect == "reading") {
         QVERIFY(form->chain().Reading());
         QVERIFY(!form->mnuSpeak->isEnabled());
@@ -163,7 +163,7 @@ void TestKeyboardAndAccessibility::commandKeys() {
         form.press(Qt::Key_2, Qt::ControlModifier);
         QVERIFY(!form->mnuline->isChecked() && form->mnusen->isChecked());
     } else if (effect == "help") {
-        QCOMPARE(form.starter.opened, QStringList{HelpFilePath(form.folder.path())});
+        QCOMPARE(form.starter.opened, QStringList{helpFilePath(form.folder.path())});
     } else if (effect == "menu open") {
         QAction* file = form->menuBar()->actions().constFirst();
         QCOMPARE(form->menuBar()->activeAction(), file);
@@ -181,7 +181,7 @@ void TestKeyboardAndAccessibility::speakFromTheFindDialog() {
     QVERIFY(form.loaded && form.active);
     form->RTB1->setText(LongText);
     form.press(Qt::Key_F, Qt::ControlModifier);
-    Form2* find = form->findDialogs().Dialog();
+    Form2* find = form->findDialogs().dialog();
     QVERIFY(find);
     QApplication::setActiveWindow(find);
     QVERIFY(QTest::qWaitForWindowActive(find));
@@ -198,7 +198,7 @@ void TestKeyboardAndAccessibility::speakFromTheFindDialog() {
     form.press(Qt::Key_F6);
     QVERIFY(!form->chain().Reading());
     form.press(Qt::Key_Escape);
-    QVERIFY(!form->findDialogs().Dialog());
+    QVERIFY(!form->findDialogs().dialog());
 }
 
 void TestKeyboardAndAccessibility::tabThroughTheToolbar() {
@@ -220,8 +220,8 @@ void TestKeyboardAndAccessibility::tabThroughTheToolbar() {
     // Enter on the find button runs its command, as a click does.
     form->CB1(4)->setFocus();
     form.press(Qt::Key_Return);
-    QVERIFY(form->findDialogs().Dialog() && form->findDialogs().Dialog()->isVisible());
-    form->findDialogs().CloseFindDialog();
+    QVERIFY(form->findDialogs().dialog() && form->findDialogs().dialog()->isVisible());
+    form->findDialogs().closeFindDialog();
     QApplication::setActiveWindow(form.form.get());
     QVERIFY(QTest::qWaitForWindowActive(form.form.get()));
 
@@ -259,7 +259,7 @@ void TestKeyboardAndAccessibility::everyControlIsNamed() {
                                          QAccessible::MenuBar, QAccessible::EditableText};
     QHash<QAccessible::Role, int> seen;
     QStringList fillers, nameless;
-    Walk(window, [&](QAccessibleInterface* iface) {
+    walk(window, [&](QAccessibleInterface* iface) {
         const QObject* object = iface->object();
         // The scroll area's own parts inside the text view are the toolkit's.
         if (object && object->objectName().startsWith(QLatin1String("qt_")))
@@ -363,13 +363,13 @@ void TestKeyboardAndAccessibility::readingStateOnTheWindow() {
     QTRY_VERIFY_WITH_TIMEOUT(form.messages.texts().contains(EndOfText::Message), 60000);
     QVERIFY(!window->state().busy);
     QCOMPARE(window->text(QAccessible::Description), QStringLiteral("Текст дочитан до конца"));
-    QCOMPARE(MainWindowAccessibility::ExposedReadingState(*form.form), ReadingState::Ended);
+    QCOMPARE(MainWindowAccessibility::exposedReadingState(*form.form), ReadingState::Ended);
 }
 
 void TestKeyboardAndAccessibility::helpListsEveryKey() {
     KeyboardForm form;
     QVERIFY(form.loaded);
-    QFile help(HelpFilePath(form.folder.path()));
+    QFile help(helpFilePath(form.folder.path()));
     QVERIFY(help.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(help.readAll());
 

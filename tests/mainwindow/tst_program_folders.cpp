@@ -30,8 +30,8 @@ void writeFile(const QString& path, const QByteArray& bytes) {
 struct InstalledTree {
     QTemporaryDir root;
     QString bin = root.filePath(QStringLiteral("usr/bin"));
-    QString data = QDir::cleanPath(QDir(bin).filePath(InstalledLayoutFromBin().dataFromBin));
-    QString host = QDir::cleanPath(QDir(bin).filePath(InstalledLayoutFromBin().hostFromBin)) +
+    QString data = QDir::cleanPath(QDir(bin).filePath(installedLayoutFromBin().dataFromBin));
+    QString host = QDir::cleanPath(QDir(bin).filePath(installedLayoutFromBin().hostFromBin)) +
                    QStringLiteral("/vocalibrum-speech");
 
     InstalledTree() {
@@ -80,7 +80,7 @@ void TestProgramFolders::located() {
     if (layout == "beside" || layout == "none")
         QVERIFY(QDir(tree.data).removeRecursively());
 
-    const ProgramFolders folders = LocateProgramFolders(tree.bin, user);
+    const ProgramFolders folders = locateProgramFolders(tree.bin, user);
     if (layout == "installed") {
         QCOMPARE(folders.programFolder, user);
         QCOMPARE(folders.dataFolder, tree.data);
@@ -100,18 +100,18 @@ void TestProgramFolders::seeding() {
     const QString dictionary = user + QStringLiteral("/glukdig.txt");
     {
         const ScopedUmask umask(022);
-        SeedProgramFolder(user, tree.data);
+        seedProgramFolder(user, tree.data);
     }
-    QCOMPARE(ReadWholeFile(dictionary), ReadWholeFile(tree.data + QStringLiteral("/glukdig.txt")));
+    QCOMPARE(readWholeFile(dictionary), readWholeFile(tree.data + QStringLiteral("/glukdig.txt")));
     // The folder holds pasted texts: the user's alone.
-    QCOMPARE(FileMode(user), 0700);
-    QCOMPARE(FileMode(dictionary), 0600);
+    QCOMPARE(modeOf(user), 0700);
+    QCOMPARE(modeOf(dictionary), 0600);
     // Later starts keep the user's edits.
     writeFile(dictionary, "кот=кошка\n");
-    SeedProgramFolder(user, tree.data);
-    QCOMPARE(ReadWholeFile(dictionary), QByteArray("кот=кошка\n"));
+    seedProgramFolder(user, tree.data);
+    QCOMPARE(readWholeFile(dictionary), QByteArray("кот=кошка\n"));
     // A folder that is its own data folder gets nothing.
-    SeedProgramFolder(tree.data, tree.data);
+    seedProgramFolder(tree.data, tree.data);
     QCOMPARE(QDir(tree.data).entryList(QDir::Files).size(), 3);
 }
 
@@ -130,7 +130,7 @@ void TestProgramFolders::seedingFails() {
     else
         QVERIFY(QFile::remove(tree.data + QStringLiteral("/glukdig.txt")));
     try {
-        SeedProgramFolder(user, tree.data);
+        seedProgramFolder(user, tree.data);
         QFAIL("no failure");
     } catch (const RuntimeError& error) {
         QCOMPARE(error.number(), int(RuntimeError::PathFileAccess));
@@ -161,7 +161,7 @@ void TestProgramFolders::installedProgramStarts() {
         QVERIFY(form.messages.shown.empty());
     }
     // What the user's program writes goes to the user's folder; the data folder stays as installed.
-    QCOMPARE(ReadWholeFile(user + QStringLiteral("/Clipboard.txt")), QByteArray("Вставленный текст."));
+    QCOMPARE(readWholeFile(user + QStringLiteral("/Clipboard.txt")), QByteArray("Вставленный текст."));
     QCOMPARE(QDir(tree.data).entryList(QDir::Files).size(), 3);
 }
 

@@ -42,7 +42,7 @@ void TestQtTranslations::language() {
     QFETCH(QStringList, uiLanguages);
     QFETCH(QString, language);
     const QStringList available{"de", "en", "pt_BR", "ru", "uk", "zh_CN", "zh_TW"};
-    QCOMPARE(QtTranslations::Language(uiLanguages, available), language);
+    QCOMPARE(QtTranslations::languageFor(uiLanguages, available), language);
 }
 
 void TestQtTranslations::availableFromTheFolder() {
@@ -52,7 +52,7 @@ void TestQtTranslations::availableFromTheFolder() {
         QFile file(folder.filePath(QString::fromLatin1(name)));
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
-    QStringList available = QtTranslations::Available(folder.path());
+    QStringList available = QtTranslations::available(folder.path());
     available.sort();
     QCOMPARE(available, (QStringList{"de", "pt_BR", "ru"}));
 }
@@ -61,7 +61,7 @@ void TestQtTranslations::russianDialogTexts() {
     // The translations the set-up installs, as the program loads them on a system with no Russian.
     const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
     QVERIFY2(QFile::exists(folder + QStringLiteral("/qtbase_ru.qm")), qPrintable(folder));
-    QCOMPARE(QtTranslations::Install(*qApp, {QStringLiteral("C")}, folder), QStringLiteral("ru"));
+    QCOMPARE(QtTranslations::install(*qApp, {QStringLiteral("C")}, folder), QStringLiteral("ru"));
 
     QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Open);
     QCOMPARE(buttons.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Отмена"));
@@ -75,7 +75,7 @@ void TestQtTranslations::russianDialogTexts() {
 
 void TestQtTranslations::nothingToLoad() {
     QTemporaryDir empty;
-    QCOMPARE(QtTranslations::Install(*qApp, {QStringLiteral("ru-RU")}, empty.path()), QString());
+    QCOMPARE(QtTranslations::install(*qApp, {QStringLiteral("ru-RU")}, empty.path()), QString());
 }
 
 QTEST_MAIN(TestQtTranslations)

@@ -56,7 +56,7 @@ QByteArray bookFile(int seed, const QString& format) {
     for (int i = 0; i < 40; ++i)
         paragraphs += QStringLiteral("<p>Книга %1, предложение %2.</p>").arg(seed).arg(i).toUtf8();
     if (format == u"EPUB")
-        return MakeEpub({{QStringLiteral("chapter.xhtml"), XhtmlPage(paragraphs)}});
+        return makeEpub({{QStringLiteral("chapter.xhtml"), xhtmlPage(paragraphs)}});
     return "<?xml version=\"1.0\" encoding=\"utf-8\"?><FictionBook "
            "xmlns=\"http://www.gribuser.ru/xml/fictionbook/2.0\"><body><section>" +
            paragraphs + "</section></body></FictionBook>";
@@ -99,7 +99,7 @@ bool dragAndDrop(QWidget* target, QMimeData* data) {
 }
 
 QAction* recentItem(Form1& form, const QString& path) {
-    form.mnuRecent->Refresh();
+    form.mnuRecent->refresh();
     for (QAction* item : form.mnuRecent->actions()) {
         if (item->toolTip().startsWith(path + u'\n'))
             return item;
@@ -122,7 +122,7 @@ struct Window {
     TextView& view() { return *form->RTB1; }
 
     // False when the way could not be taken. The file is in once this returns.
-    bool open(const QString& path, Way way) { return take(path, way) && WaitForText(**this); }
+    bool open(const QString& path, Way way) { return take(path, way) && waitForText(**this); }
 
     bool take(const QString& path, Way way) {
         switch (way) {
@@ -137,7 +137,7 @@ struct Window {
             }
             return false;
         case Way::CommandLine:
-            form->OpenFiles({path});
+            form->openFiles({path});
             return true;
         case Way::Drop:
             return dragAndDrop(view().viewport(), filesData({path})) &&
@@ -145,7 +145,7 @@ struct Window {
         case Way::HandedOver:
             // By a later start of the program; taken once the window is shown.
             form->show();
-            form->TakeHandedFiles({path});
+            form->takeHandedFiles({path});
             return QTest::qWaitFor([&] { return form->files().CurrentFile == path; }, 30000);
         }
         return false;
@@ -216,7 +216,7 @@ void TestRecentFiles::placeComesBack() {
     QVERIFY(window.form.load());
     // Listed but never opened (named after another file on the command line).
     if (way == Way::RecentFiles)
-        RecentFiles::Add(second);
+        RecentFiles::add(second);
 
     QVERIFY(window.open(first, Way::OpenCommand));
     window.view().setSelStart(40);
@@ -272,7 +272,7 @@ void TestRecentFiles::placesOutliveTheWindow() {
     QVERIFY(next.open(second, Way::RecentFiles));
     QCOMPARE(next.view().SelStart(), 9);
 
-    const QList<RecentFiles::Entry> entries = RecentFiles::Read();
+    const QList<RecentFiles::Entry> entries = RecentFiles::read();
     QCOMPARE(entries.size(), 2);
     QCOMPARE(entries.at(0).path, second);
     QCOMPARE(entries.at(1).path, first);
@@ -308,7 +308,7 @@ void TestRecentFiles::changedFileLosesItsPlace() {
     {
         RecentFiles recent;
         QCOMPARE(recent.Shown(path, 1000, true), std::nullopt);
-        recent.KeepPlace(400, 1000);
+        recent.keepPlace(400, 1000);
     }
 
     if (change == "touch") {
@@ -330,7 +330,7 @@ void TestRecentFiles::changedFileLosesItsPlace() {
     RecentFiles recent;
     QCOMPARE(recent.Shown(path, 1000, true), placeKept ? std::optional<int>(400) : std::nullopt);
     // A place that did not hold is gone for good: the file starts anew.
-    QCOMPARE(RecentFiles::Read().at(0).place, placeKept ? 400 : 0);
+    QCOMPARE(RecentFiles::read().at(0).place, placeKept ? 400 : 0);
 }
 
 void TestRecentFiles::listKeepsTheLatest() {
@@ -341,12 +341,12 @@ void TestRecentFiles::listKeepsTheLatest() {
         paths << texts.filePath(QStringLiteral("книга %1.txt").arg(i));
         writeFile(paths.last(), book(i, 2));
         recent.Shown(paths.last(), 100, true);
-        recent.KeepPlace(i, 100);
+        recent.keepPlace(i, 100);
     }
     // Opened again, an old one goes first, once.
     recent.Shown(paths.at(50), 100, true);
 
-    const QList<RecentFiles::Entry> entries = RecentFiles::Read();
+    const QList<RecentFiles::Entry> entries = RecentFiles::read();
     QCOMPARE(entries.size(), RecentFiles::MaxEntries);
     QCOMPARE(entries.at(0).path, paths.at(50));
     QCOMPARE(entries.at(0).place, 50);
@@ -362,8 +362,8 @@ void TestRecentFiles::listKeepsTheLatest() {
     SaveSetting(App, QStringLiteral("Options"), QStringLiteral("Zkl"), QStringLiteral("12"));
     const QString deep = texts.path() + QStringLiteral("/") + QString(200, u'д');
     for (int i = 0; i < RecentFiles::MaxEntries; ++i)
-        RecentFiles::Add(deep + QString::number(i) + QStringLiteral("/") + QString(3000, u'я'));
-    const int kept = int(RecentFiles::Read().size());
+        RecentFiles::add(deep + QString::number(i) + QStringLiteral("/") + QString(3000, u'я'));
+    const int kept = int(RecentFiles::read().size());
     QVERIFY2(kept > 10 && kept < RecentFiles::MaxEntries, qPrintable(QString::number(kept)));
     QCOMPARE(setting(QStringLiteral("Zkl")), QStringLiteral("12"));
 }
@@ -395,7 +395,7 @@ void TestRecentFiles::storedListEditedByHand() {
     QVERIFY(QDir().mkpath(QFileInfo(ini).path()));
     writeFile(ini, ("[Options]\nZkl=3\n\n[RecentFiles]\n" + lines + "\n").toUtf8());
 
-    const QList<RecentFiles::Entry> read = RecentFiles::Read();
+    const QList<RecentFiles::Entry> read = RecentFiles::read();
     QCOMPARE(read.size(), entries);
     if (entries > 0) {
         QCOMPARE(read.at(0).place, place);
@@ -426,19 +426,19 @@ void TestRecentFiles::missingFileStaysListed() {
     QVERIFY2(item->text().endsWith(QStringLiteral(" — нет файла")), qPrintable(item->text()));
     QVERIFY(item->isEnabled());
     item->trigger();
-    QVERIFY(WaitForText(*window));
+    QVERIFY(waitForText(*window));
     QCOMPARE(window.form.messages.shown.size(), size_t(1));
     QVERIFY(window.form.messages.shown.at(0).text.contains(gone));
     QCOMPARE(window->files().CurrentFile, other);
     QCOMPARE(window.view().SelStart(), 5);
-    QCOMPARE(RecentFiles::Read().size(), 2);
+    QCOMPARE(RecentFiles::read().size(), 2);
 
     // Back in place, the file opens where it was left.
     writeFile(gone, bytes);
     item = recentItem(*window, gone);
     QVERIFY(item && !item->text().contains(QStringLiteral("нет файла")));
     item->trigger();
-    QVERIFY(WaitForText(*window));
+    QVERIFY(waitForText(*window));
     QCOMPARE(window->files().CurrentFile, gone);
     // Written anew, the file has a new time; its bytes are the same.
     QCOMPARE(window.view().SelStart(), 30);
@@ -475,7 +475,7 @@ void TestRecentFiles::itemText() {
     QFETCH(bool, present);
     QFETCH(QString, text);
     const RecentFiles::Entry entry{path, std::nullopt, place, length};
-    QCOMPARE(RecentFilesMenu::ItemText(number, entry, nameShared, present), text);
+    QCOMPARE(RecentFilesMenu::itemText(number, entry, nameShared, present), text);
 }
 
 void TestRecentFiles::menuFollowsTheOpenCommand() {
@@ -484,7 +484,7 @@ void TestRecentFiles::menuFollowsTheOpenCommand() {
     Window window(folder);
     QVERIFY(window.form.load());
     QCOMPARE(window->mnuRecent->title(), QStringLiteral("Недавние файлы"));
-    window->mnuRecent->Refresh();
+    window->mnuRecent->refresh();
     QCOMPARE(window->mnuRecent->actions().size(), 1);
     QCOMPARE(window->mnuRecent->actions().at(0)->text(), QStringLiteral("Список пуст"));
     QVERIFY(!window->mnuRecent->actions().at(0)->isEnabled());
@@ -495,7 +495,7 @@ void TestRecentFiles::menuFollowsTheOpenCommand() {
         writeFile(paths.last(), book(i));
         QVERIFY(window.open(paths.last(), Way::OpenCommand));
     }
-    window->mnuRecent->Refresh();
+    window->mnuRecent->refresh();
     QCOMPARE(window->mnuRecent->actions().size(), RecentFilesMenu::ShownEntries);
     QVERIFY(window->mnuRecent->actions().at(0)->text().startsWith(QStringLiteral("&1 11.txt")));
 
@@ -535,7 +535,7 @@ void TestRecentFiles::drops() {
     // Two files, dropped on the window: the first opens, the second is one choice away.
     QVERIFY(dragAndDrop(&*window, filesData({first, second})));
     QTRY_COMPARE_WITH_TIMEOUT(window->files().CurrentFile, first, 30000);
-    const QList<RecentFiles::Entry> entries = RecentFiles::Read();
+    const QList<RecentFiles::Entry> entries = RecentFiles::read();
     QCOMPARE(entries.size(), 2);
     QCOMPARE(entries.at(0).path, first);
     QCOMPARE(entries.at(1).path, second);

@@ -185,8 +185,8 @@ void TestSettingsStore::defaults() {
     writeFile(iniPath(*config_), "[Options]\nOther=1\n" + line + "\n");
     const QString key = QStringLiteral("Key");
     QCOMPARE(GetSetting(App, Section, key), read);
-    QCOMPARE(ReadWithEmptyDefault(App, Section, key, QStringLiteral("dflt")), emptyDefault);
-    QCOMPARE(ReadIntZeroDefault(App, Section, key, 14), zeroDefault);
+    QCOMPARE(readWithEmptyDefault(App, Section, key, QStringLiteral("dflt")), emptyDefault);
+    QCOMPARE(readIntZeroDefault(App, Section, key, 14), zeroDefault);
 }
 
 void TestSettingsStore::failedWrite_data() {
@@ -227,7 +227,7 @@ void TestSettingsStore::failedWrite() {
         // the final write failed, and leave an empty file.
         QVERIFY2(failure->description().contains(QStringLiteral("файл больше допустимого размера")),
                  qPrintable(failure->description()));
-        QCOMPARE(ReadWholeFile(iniPath(*config_)), older);
+        QCOMPARE(readWholeFile(iniPath(*config_)), older);
     } else {
         QCOMPARE(GetSetting(App, Section, QStringLiteral("Zkl")), QString());
     }
@@ -251,7 +251,7 @@ void TestSettingsStore::fileMode() {
     }
     const ScopedUmask umask(022);
     SaveSetting(App, Section, QStringLiteral("Full"), QStringLiteral("/home/me/private.txt"));
-    QCOMPARE(FileMode(path), newMode);
+    QCOMPARE(modeOf(path), newMode);
     QCOMPARE(GetSetting(App, Section, QStringLiteral("Full")), QStringLiteral("/home/me/private.txt"));
 }
 
@@ -263,7 +263,7 @@ void TestSettingsStore::garbageFile() {
     writeFile(iniPath(*config_), garbage);
 
     QCOMPARE(GetSetting(App, Section, QStringLiteral("Pit")), QString());
-    QCOMPARE(ReadIntZeroDefault(App, Section, QStringLiteral("FontSize"), 14), 14);
+    QCOMPARE(readIntZeroDefault(App, Section, QStringLiteral("FontSize"), 14), 14);
     // What can be read still is, and a write still lands.
     QCOMPARE(GetSetting(App, Section, QStringLiteral("Speed")), QStringLiteral("120"));
     SaveSetting(App, Section, QStringLiteral("Pit"), QStringLiteral("90"));

@@ -124,7 +124,7 @@ void TestShutdown::closeAfterFile() {
     StartedForm form(folder.path(), &dialogs);
     QVERIFY(form.load());
     if (viaOpenCommand)
-        form.form->CB1_CLICKED(0), WaitForText(*form.form);
+        form.form->CB1_CLICKED(0), waitForText(*form.form);
     QCOMPARE(form->Picture2->Label1(2)->text(), path);
     const QString pd = setting(QStringLiteral("Pd"));
     const QString full = setting(QStringLiteral("Full"));
@@ -141,7 +141,7 @@ void TestShutdown::closeAfterFile() {
     QCOMPARE(setting(QStringLiteral("Pd")), pd);
     QCOMPARE(setting(QStringLiteral("Full")), full);
     // The edits to an opened file are not saved anywhere.
-    QCOMPARE(ReadWholeFile(path), QByteArray("Once upon a time.\r\nThe end."));
+    QCOMPARE(readWholeFile(path), QByteArray("Once upon a time.\r\nThe end."));
     QVERIFY(!QFile::exists(folder.clipboardFile()));
 }
 
@@ -160,7 +160,7 @@ void TestShutdown::closeAfterPaste() {
         QVERIFY(form.load());
         form.paste(pasted);
         QCOMPARE(form->Picture2->Label1(2)->text(), QStringLiteral("Clipboard"));
-        form->RTB1->setSelStart(form->RTB1->TextLength());
+        form->RTB1->setSelStart(form->RTB1->textLength());
         QTest::keyClicks(form->RTB1, " ok");
         form->RTB1->setSelStart(12);
         shown = form->RTB1->Text();
@@ -169,9 +169,9 @@ void TestShutdown::closeAfterPaste() {
         QVERIFY(form.messages.shown.empty());
     }
     QCOMPARE(shown, QStringLiteral("Цена 5 € — готово ✓\r\nвторая\u00A0строка ok"));
-    QCOMPARE(ReadWholeFile(folder.clipboardFile()), shown.toUtf8());
+    QCOMPARE(readWholeFile(folder.clipboardFile()), shown.toUtf8());
     // A pasted text may be private.
-    QCOMPARE(FileMode(folder.clipboardFile()), 0600);
+    QCOMPARE(modeOf(folder.clipboardFile()), 0600);
     QCOMPARE(setting(QStringLiteral("Pd")), folder.path());
     QCOMPARE(setting(QStringLiteral("Full")), folder.clipboardFile());
     QCOMPARE(setting(QStringLiteral("Zkl")), QStringLiteral("12"));
@@ -185,7 +185,7 @@ void TestShutdown::closeAfterPaste() {
     QCOMPARE(next->files().CodePageTag, QStringLiteral("UTF-8"));
     QTest::keyClicks(next->RTB1, "changed ");
     next->close();
-    QCOMPARE(ReadWholeFile(folder.clipboardFile()), shown.toUtf8());
+    QCOMPARE(readWholeFile(folder.clipboardFile()), shown.toUtf8());
     QCOMPARE(setting(QStringLiteral("Zkl")), QStringLiteral("20"));
 }
 
@@ -240,7 +240,7 @@ void TestShutdown::failedWrite() {
     if (folderInPlace)
         QVERIFY(QFileInfo(folder.clipboardFile()).isDir());
     else
-        QCOMPARE(ReadWholeFile(folder.clipboardFile()), older);
+        QCOMPARE(readWholeFile(folder.clipboardFile()), older);
 }
 
 void TestShutdown::settingsCannotBeWritten() {
@@ -253,15 +253,15 @@ void TestShutdown::settingsCannotBeWritten() {
     WatchingMessageBox messages;
     StartedForm form(folder.path(), nullptr, &messages);
     QVERIFY(form.load());
-    form->findDialogs().ShowFindDialog();
-    QVERIFY(form->findDialogs().Dialog()->isVisible());
+    form->findDialogs().showFindDialog();
+    QVERIFY(form->findDialogs().dialog()->isVisible());
     // Every step that writes the settings fails: a folder stands where the file is expected.
     const QString ini = config_->path() + QStringLiteral("/Vocalibrum/Vocalibrum.ini");
     QVERIFY(QFile::remove(ini));
     QVERIFY(QDir().mkdir(ini));
     bool findDialogOpen = true;
     messages.watch = [&] {
-        findDialogOpen = form->findDialogs().Dialog() && form->findDialogs().Dialog()->isVisible();
+        findDialogOpen = form->findDialogs().dialog() && form->findDialogs().dialog()->isVisible();
     };
     form->close();
 
@@ -290,7 +290,7 @@ void TestShutdown::unloadDuringFontDialog() {
 
     QCOMPARE(selectedMeanwhile, int(text.size())); // the command's own selection
     QCOMPARE(setting(QStringLiteral("Zkl")), QStringLiteral("7"));
-    QCOMPARE(ReadWholeFile(folder.clipboardFile()), text.toUtf8());
+    QCOMPARE(readWholeFile(folder.clipboardFile()), text.toUtf8());
     QCOMPARE(form->RTB1->SelStart(), 7);
     QCOMPARE(form->RTB1->SelLength(), 0);
     QVERIFY(form.messages.shown.empty());
@@ -326,7 +326,7 @@ void TestShutdown::placeOfTextNotShown() {
     if (then == QStringLiteral("type"))
         QTest::keyClicks(form->RTB1, "notes");
     else if (then == QStringLiteral("open"))
-        form.form->CB1_CLICKED(0), WaitForText(*form.form);
+        form.form->CB1_CLICKED(0), waitForText(*form.form);
     else if (then == QStringLiteral("paste"))
         form.paste(QStringLiteral("Pasted text."));
     if (then != QStringLiteral("nothing"))
@@ -366,7 +366,7 @@ void TestShutdown::exitCommand() {
     QVERIFY(!form->isVisible());
     QVERIFY(!form->Agent1().PropertySheet().Visible());
     QCOMPARE(setting(QStringLiteral("Zkl")), QStringLiteral("6"));
-    QCOMPARE(ReadWholeFile(folder.clipboardFile()), QByteArray("Выход через меню."));
+    QCOMPARE(readWholeFile(folder.clipboardFile()), QByteArray("Выход через меню."));
 }
 
 QTEST_MAIN(TestShutdown)

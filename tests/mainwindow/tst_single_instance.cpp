@@ -150,7 +150,7 @@ void TestSingleInstance::commandLineFiles() {
     QFETCH(QStringList, arguments);
     QFETCH(QStringList, files);
     QFETCH(QStringList, unknown);
-    const CommandLineFiles line = ParseCommandLineFiles(arguments, QStringLiteral("/start"));
+    const CommandLineFiles line = parseCommandLineFiles(arguments, QStringLiteral("/start"));
     QCOMPARE(line.files, files);
     QCOMPARE(line.unknownOptions, unknown);
 }
@@ -179,9 +179,9 @@ void TestSingleInstance::laterStartHandsItsFilesOver() {
     window->show();
     window.paste(QStringLiteral("Текст окна."));
     SingleInstance instance;
-    QVERIFY(!instance.HandOver({}));
+    QVERIFY(!instance.handOver({}));
     QVERIFY(instance.listening());
-    connect(&instance, &SingleInstance::FilesHanded, window.form.get(), &Form1::TakeHandedFiles);
+    connect(&instance, &SingleInstance::filesHanded, window.form.get(), &Form1::takeHandedFiles);
 
     const auto later = startProgram(*config_, texts.path(), arguments);
     QVERIFY(finishes(*later));
@@ -195,7 +195,7 @@ void TestSingleInstance::laterStartHandsItsFilesOver() {
         QCOMPARE(window->RTB1->Text(), QStringLiteral("Первая книга."));
     }
     QStringList paths;
-    for (const RecentFiles::Entry& entry : RecentFiles::Read())
+    for (const RecentFiles::Entry& entry : RecentFiles::read())
         paths << QFileInfo(entry.path).fileName();
     QCOMPARE(paths, listed);
     QVERIFY(window.messages.shown.empty());
@@ -215,13 +215,13 @@ void TestSingleInstance::firstStartListens() {
     QTemporaryDir sharedFolder;
     QVERIFY(QFile::setPermissions(sharedFolder.path(), QFile::Permissions(0x7777)));
     const QString path =
-        shared ? sharedFolder.filePath(QStringLiteral("vocalibrum-test")) : SingleInstance::SocketPath();
+        shared ? sharedFolder.filePath(QStringLiteral("vocalibrum-test")) : SingleInstance::userSocketPath();
     QVERIFY2(shared || path.startsWith(runtime_->path()), qPrintable(path));
     if (stale)
         QVERIFY(leaveStaleSocket(path));
 
     SingleInstance first(path);
-    QVERIFY(!first.HandOver({QStringLiteral("/a.txt")}));
+    QVERIFY(!first.handOver({QStringLiteral("/a.txt")}));
     QVERIFY(first.listening());
     // The user's alone.
     QCOMPARE(QFileInfo(path).permissions() &
@@ -230,45 +230,45 @@ void TestSingleInstance::firstStartListens() {
 
     // Another configuration is another program.
     TemporaryConfig other;
-    QVERIFY(SingleInstance::SocketPath() != path);
+    QVERIFY(SingleInstance::userSocketPath() != path);
 }
 
 void TestSingleInstance::silentWindowIsNotWaitedFor() {
     // Something listens but never answers (a window hung in a long startup): the later start runs on
     // its own once it has waited.
     QLocalServer silent;
-    QVERIFY(silent.listen(SingleInstance::SocketPath()));
+    QVERIFY(silent.listen(SingleInstance::userSocketPath()));
     SingleInstance later;
-    QVERIFY(!later.HandOver({QStringLiteral("/a.txt")}, 300));
+    QVERIFY(!later.handOver({QStringLiteral("/a.txt")}, 300));
     QVERIFY(!later.listening());
 }
 
 void TestSingleInstance::strangeRequestRefused() {
     SingleInstance window;
-    QVERIFY(!window.HandOver({}));
+    QVERIFY(!window.handOver({}));
     QStringList handed;
     int requests = 0;
-    connect(&window, &SingleInstance::FilesHanded, this, [&](const QStringList& files) {
+    connect(&window, &SingleInstance::filesHanded, this, [&](const QStringList& files) {
         handed = files;
         ++requests;
     });
 
     QLocalSocket stranger;
-    stranger.connectToServer(SingleInstance::SocketPath());
+    stranger.connectToServer(SingleInstance::userSocketPath());
     QVERIFY(stranger.waitForConnected(10000));
     stranger.write("GET / HTTP/1.0\r\n\r\n");
     QTRY_COMPARE_WITH_TIMEOUT(stranger.state(), QLocalSocket::UnconnectedState, 30000);
 
     // A length beyond any request of ours is refused before anything that long is waited for.
     QLocalSocket huge;
-    huge.connectToServer(SingleInstance::SocketPath());
+    huge.connectToServer(SingleInstance::userSocketPath());
     QVERIFY(huge.waitForConnected(10000));
     huge.write(QByteArray("vocalibrum open 1\n") + QByteArray("\x7f\xff\xff\xff", 4));
     QTRY_COMPARE_WITH_TIMEOUT(huge.state(), QLocalSocket::UnconnectedState, 30000);
 
     // A request that arrives in pieces is taken whole.
     QLocalSocket pieces;
-    pieces.connectToServer(SingleInstance::SocketPath());
+    pieces.connectToServer(SingleInstance::userSocketPath());
     QVERIFY(pieces.waitForConnected(10000));
     const QByteArray payload = QByteArray("/a b.txt") + '\0' + QStringLiteral("/книга.fb2").toUtf8() + '\0';
     const QByteArray request =
@@ -288,8 +288,8 @@ void TestSingleInstance::handedFilesWaitForTheWindow() {
     bool ready = false;
     QList<QStringList> opened;
     HandedFiles handed([&] { return ready; }, [&](const QStringList& files) { opened << files; });
-    handed.Take({QStringLiteral("/a.txt")});
-    handed.Take({QStringLiteral("/b.txt"), QStringLiteral("/c.txt")});
+    handed.take({QStringLiteral("/a.txt")});
+    handed.take({QStringLiteral("/b.txt"), QStringLiteral("/c.txt")});
     QCoreApplication::processEvents();
     QCOMPARE(handed.waiting(), 2);
     QVERIFY(opened.isEmpty());
@@ -309,7 +309,7 @@ void TestSingleInstance::handedFileStopsAReading() {
     StartedForm window(folder.path());
     QVERIFY(window.load());
     window.paste(QString(QStringLiteral("Длинное предложение для чтения. ")).repeated(50));
-    window->TakeHandedFiles({book});
+    window->takeHandedFiles({book});
     QCoreApplication::processEvents();
     // Nothing is opened into a window that is not shown yet.
     QCOMPARE(window->files().CurrentFile, QString());
@@ -329,7 +329,7 @@ void TestSingleInstance::unknownOption() {
     QVERIFY(finishes(*start));
     QCOMPARE(start->exitCode(), 2);
     QVERIFY(QString::fromLocal8Bit(start->readAllStandardError()).contains(QStringLiteral("--exprot")));
-    QVERIFY(!QFile::exists(SingleInstance::SocketPath()));
+    QVERIFY(!QFile::exists(SingleInstance::userSocketPath()));
 }
 
 QTEST_MAIN(TestSingleInstance)

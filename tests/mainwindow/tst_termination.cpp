@@ -30,7 +30,7 @@ QString setting(const QString& key) {
     return GetSetting(App, Section, key);
 }
 
-// A started Form1 in this process holding a pasted text, handed to CloseOnTermination.
+// A started Form1 in this process holding a pasted text, handed to closeOnTermination.
 struct PastedForm : StartedForm {
     PastedForm(const QString& programFolder, const QString& text, int caret)
         : StartedForm(programFolder) {
@@ -38,7 +38,7 @@ struct PastedForm : StartedForm {
         form->show();
         paste(text);
         form->RTB1->setSelStart(caret);
-        CloseOnTermination(*form);
+        closeOnTermination(*form);
     }
 };
 
@@ -116,7 +116,7 @@ void TestTermination::signalToProcess() {
     QCOMPARE(child.exitCode(), 0);
     QVERIFY2(!errors.contains("message:"), errors.constData());
 
-    QCOMPARE(ReadWholeFile(folder.clipboardFile()), text.toUtf8());
+    QCOMPARE(readWholeFile(folder.clipboardFile()), text.toUtf8());
     QCOMPARE(setting(QStringLiteral("Full")), folder.clipboardFile());
     QCOMPARE(setting(QStringLiteral("Zkl")), QStringLiteral("9"));
 }
@@ -129,7 +129,7 @@ void TestTermination::sessionEnd() {
     endSession();
     QVERIFY(!pasted.form->isVisible());
     QVERIFY(pasted.messages.shown.empty());
-    QCOMPARE(ReadWholeFile(folder.clipboardFile()), QStringLiteral("Текст до конца сеанса").toUtf8());
+    QCOMPARE(readWholeFile(folder.clipboardFile()), QStringLiteral("Текст до конца сеанса").toUtf8());
     QCOMPARE(setting(QStringLiteral("Zkl")), QStringLiteral("6"));
 }
 
@@ -156,7 +156,7 @@ void TestTermination::secondSignalTakesDefaultAction() {
 
     QCOMPARE(std::raise(SIGHUP), 0);
     QTRY_VERIFY_WITH_TIMEOUT(!pasted.form->isVisible(), 10000);
-    QCOMPARE(ReadWholeFile(folder.clipboardFile()), QStringLiteral("Текст до сигнала").toUtf8());
+    QCOMPARE(readWholeFile(folder.clipboardFile()), QStringLiteral("Текст до сигнала").toUtf8());
     QCOMPARE(setting(QStringLiteral("Zkl")), QStringLiteral("4"));
     // A close that hangs can still be ended by sending the signal again.
     QVERIFY(currentHandler(SIGHUP) == SIG_DFL);

@@ -105,7 +105,7 @@ void TestWindowGeometry::usableFrame() {
     QFETCH(QRect, frame);
     QFETCH(QList<QRect>, screens);
     QFETCH(QRect, usable);
-    QCOMPARE(WindowGeometry::UsableFrame(frame, screens), usable);
+    QCOMPARE(WindowGeometry::usableFrame(frame, screens), usable);
 }
 
 void TestWindowGeometry::storedRectangle_data() {
@@ -159,7 +159,7 @@ void TestWindowGeometry::storedRectangle() {
         closedAt = form->frameGeometry();
         QCOMPARE(closedAt.topLeft(), window.topLeft());
         QCOMPARE(
-            WindowGeometry::UsableFrame(closedAt, {QGuiApplication::primaryScreen()->availableGeometry()}),
+            WindowGeometry::usableFrame(closedAt, {QGuiApplication::primaryScreen()->availableGeometry()}),
             closedAt);
         form->close();
     }

@@ -25,14 +25,14 @@ private slots:
 
 namespace {
 // Shows the window and lets it settle into the frame the window system gives it.
-void ShowFramed(Form1& form) {
+void showFramed(Form1& form) {
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QTest::qWait(20);
 }
 
 // Resizes the client area to so many twips (15 a pixel on the offscreen screen).
-void ResizeClient(Form1& form, int widthTwips, int heightTwips) {
+void resizeClient(Form1& form, int widthTwips, int heightTwips) {
     QWidget* client = form.centralWidget();
     const int extraHeight = form.height() - client->height();
     form.resize(widthTwips / 15, heightTwips / 15 + extraHeight);
@@ -58,8 +58,8 @@ void TestWindowLayout::resizeSteps() {
     QFETCH(double, hscroll2);
     QFETCH(double, text3);
     LoadedForm form;
-    ShowFramed(*form);
-    ResizeClient(*form, W, 6000);
+    showFramed(*form);
+    resizeClient(*form, W, 6000);
     WindowLayout& layout = form->layout();
     VoiceControls& voice = form->voice();
     QCOMPARE(layout.Left(voice.HScroll1), hscroll1);
@@ -77,12 +77,12 @@ void TestWindowLayout::resizeSteps() {
 
 void TestWindowLayout::tooSmallKeepsLastSizes() {
     LoadedForm form;
-    ShowFramed(*form);
-    ResizeClient(*form, 6000, 6000);
+    showFramed(*form);
+    resizeClient(*form, 6000, 6000);
     const QRect view = form->RTB1->geometry();
     const int fileLabel = form->Picture2->fileLabelWidth();
     // Less than 840 twips high and narrower than the file label's left edge: those steps are refused.
-    ResizeClient(*form, 3000, 600);
+    resizeClient(*form, 3000, 600);
     QCOMPARE(form->RTB1->geometry(), view);
     QCOMPARE(form->Picture2->fileLabelWidth(), fileLabel);
     // The following steps still ran.
@@ -162,9 +162,9 @@ void TestWindowLayout::menuBar() {
 
 void TestWindowLayout::toolbarMouseMoveFocusesView() {
     LoadedForm form;
-    ShowFramed(*form);
+    showFramed(*form);
     QVERIFY(QTest::qWaitForWindowActive(form.form.get()));
-    ResizeClient(*form, 9000, 6000);
+    resizeClient(*form, 9000, 6000);
     form->voice().Text2->setFocus();
     QVERIFY(form->voice().Text2->hasFocus());
     // The cursor over the panel's free area between the buttons and the sliders.

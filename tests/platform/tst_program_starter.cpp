@@ -60,9 +60,9 @@ void TestProgramStarter::startsWithoutShellOrWaiting() {
     SystemProgramStarter starter(opener.path());
     QObject context;
     QStringList failures;
-    starter.OpenDocument(path, &context, [&](const QString& reason) { failures << reason; });
+    starter.openDocument(path, &context, [&](const QString& reason) { failures << reason; });
     // Back before the opener could finish: it waits for the test.
-    QCOMPARE(SystemProgramStarter::RunningOpeners(), 1);
+    QCOMPARE(SystemProgramStarter::runningOpeners(), 1);
 
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(opener.record()), 30000);
     QFile recorded(opener.record());
@@ -71,7 +71,7 @@ void TestProgramStarter::startsWithoutShellOrWaiting() {
     QVERIFY(!QFile::exists(QStringLiteral("injected")));
 
     QVERIFY(opener.letGo());
-    QTRY_COMPARE_WITH_TIMEOUT(SystemProgramStarter::RunningOpeners(), 0, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(SystemProgramStarter::runningOpeners(), 0, 30000);
     QCoreApplication::processEvents();
     QCOMPARE(failures, QStringList());
 }
@@ -80,14 +80,14 @@ void TestProgramStarter::openerThatCannotStart() {
     QTemporaryDir dir;
     SystemProgramStarter starter(dir.filePath(QStringLiteral("no-such-opener")));
     try {
-        starter.OpenDocument(dir.filePath(QStringLiteral("vocalibrum.html")));
+        starter.openDocument(dir.filePath(QStringLiteral("vocalibrum.html")));
         QFAIL("no error raised");
     } catch (const RuntimeError& error) {
         QCOMPARE(error.number(), int(RuntimeError::FileNotFound));
         QVERIFY2(error.description().contains(QStringLiteral("no-such-opener")),
                  qPrintable(error.description()));
     }
-    QCOMPARE(SystemProgramStarter::RunningOpeners(), 0);
+    QCOMPARE(SystemProgramStarter::runningOpeners(), 0);
 }
 
 void TestProgramStarter::openerThatFindsNoViewer_data() {
@@ -109,11 +109,11 @@ void TestProgramStarter::openerThatFindsNoViewer() {
     QObject context;
     QStringList failures;
     const QString path = opener.dir.filePath(QStringLiteral("vocalibrum.html"));
-    starter.OpenDocument(path, &context, [&](const QString& reason) { failures << reason; });
+    starter.openDocument(path, &context, [&](const QString& reason) { failures << reason; });
 
     QTRY_COMPARE_WITH_TIMEOUT(failures.size(), 1, 30000);
     QVERIFY2(failures[0].contains(reasonPart) && failures[0].contains(path), qPrintable(failures[0]));
-    QCOMPARE(SystemProgramStarter::RunningOpeners(), 0);
+    QCOMPARE(SystemProgramStarter::runningOpeners(), 0);
 }
 
 void TestProgramStarter::reportGoesWithItsContext() {
@@ -123,11 +123,11 @@ void TestProgramStarter::reportGoesWithItsContext() {
     QStringList failures;
     {
         QObject context;
-        starter.OpenDocument(opener.dir.filePath(QStringLiteral("vocalibrum.html")), &context,
+        starter.openDocument(opener.dir.filePath(QStringLiteral("vocalibrum.html")), &context,
                              [&](const QString& reason) { failures << reason; });
     }
     QVERIFY(opener.letGo());
-    QTRY_COMPARE_WITH_TIMEOUT(SystemProgramStarter::RunningOpeners(), 0, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(SystemProgramStarter::runningOpeners(), 0, 30000);
     QCoreApplication::processEvents();
     QCOMPARE(failures, QStringList());
 }

@@ -37,7 +37,7 @@ void TestRegistryBackend::fullNameFromGecos_data() {
 void TestRegistryBackend::fullNameFromGecos() {
     QFETCH(QByteArray, gecos);
     QFETCH(QString, fullName);
-    QCOMPARE(LinuxRegistryBackend::FullNameFromGecos(gecos, "ivan"), fullName);
+    QCOMPARE(LinuxRegistryBackend::fullNameFromGecos(gecos, "ivan"), fullName);
 }
 
 void TestRegistryBackend::toAnsi_data() {
@@ -55,7 +55,7 @@ void TestRegistryBackend::toAnsi_data() {
 void TestRegistryBackend::toAnsi() {
     QFETCH(QString, text);
     QFETCH(QByteArray, ansi);
-    QCOMPARE(LinuxRegistryBackend::ToAnsi(text), ansi);
+    QCOMPARE(LinuxRegistryBackend::toAnsi(text), ansi);
 }
 
 void TestRegistryBackend::linuxKeys_data() {
@@ -88,8 +88,8 @@ void TestRegistryBackend::linuxKeys() {
     QCOMPARE(registry.OpenKey(R::Handle(root), subKey, access, &key), answer);
     QCOMPARE(key != 0, answer == R::ERROR_SUCCESS);
     if (key != 0) {
-        QCOMPARE(registry.CloseKey(key), R::ERROR_SUCCESS);
-        QCOMPARE(registry.CloseKey(key), R::ERROR_INVALID_HANDLE);
+        QCOMPARE(registry.closeKey(key), R::ERROR_SUCCESS);
+        QCOMPARE(registry.closeKey(key), R::ERROR_INVALID_HANDLE);
     }
 }
 
@@ -102,7 +102,7 @@ void TestRegistryBackend::linuxQueries() {
     char buffer[16] = {'x', 'x'};
     quint32 type = 0;
     quint32 size = sizeof buffer;
-    QCOMPARE(registry.QueryValue(key, QStringLiteral("RegisteredOrganization"), &type, buffer, &size),
+    QCOMPARE(registry.queryValue(key, QStringLiteral("RegisteredOrganization"), &type, buffer, &size),
              R::ERROR_SUCCESS);
     QCOMPARE(type, quint32(R::REG_SZ));
     QCOMPARE(size, 1u);
@@ -111,12 +111,12 @@ void TestRegistryBackend::linuxQueries() {
     // The owner through a buffer too small for it, then through one of the size asked for.
     type = 0;
     size = 1;
-    QCOMPARE(registry.QueryValue(key, QStringLiteral("RegisteredOwner"), &type, buffer, &size),
+    QCOMPARE(registry.queryValue(key, QStringLiteral("RegisteredOwner"), &type, buffer, &size),
              R::ERROR_MORE_DATA);
     QCOMPARE(type, quint32(R::REG_SZ));
     QVERIFY(size >= 2);
     QByteArray owner(size, 'x');
-    QCOMPARE(registry.QueryValue(key, QStringLiteral("RegisteredOwner"), &type, owner.data(), &size),
+    QCOMPARE(registry.queryValue(key, QStringLiteral("RegisteredOwner"), &type, owner.data(), &size),
              R::ERROR_SUCCESS);
     QCOMPARE(qsizetype(size), owner.size());
     QVERIFY(owner.endsWith('\0'));
@@ -124,18 +124,18 @@ void TestRegistryBackend::linuxQueries() {
 
     // A size-only query, then a value that is not there: type and size stay as they were.
     size = 0;
-    QCOMPARE(registry.QueryValue(key, QStringLiteral("RegisteredOwner"), &type, nullptr, &size),
+    QCOMPARE(registry.queryValue(key, QStringLiteral("RegisteredOwner"), &type, nullptr, &size),
              R::ERROR_SUCCESS);
     QCOMPARE(qsizetype(size), owner.size());
     type = 0;
     size = 7;
-    QCOMPARE(registry.QueryValue(key, QStringLiteral("ProductName"), &type, buffer, &size),
+    QCOMPARE(registry.queryValue(key, QStringLiteral("ProductName"), &type, buffer, &size),
              R::ERROR_FILE_NOT_FOUND);
     QCOMPARE(type, 0u);
     QCOMPARE(size, 7u);
 
-    QCOMPARE(registry.CloseKey(key), R::ERROR_SUCCESS);
-    QCOMPARE(registry.QueryValue(key, QStringLiteral("RegisteredOwner"), &type, buffer, &size),
+    QCOMPARE(registry.closeKey(key), R::ERROR_SUCCESS);
+    QCOMPARE(registry.queryValue(key, QStringLiteral("RegisteredOwner"), &type, buffer, &size),
              R::ERROR_INVALID_HANDLE);
 }
 

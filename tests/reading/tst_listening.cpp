@@ -25,7 +25,7 @@ const QString Tags = QStringLiteral("\\Spd=70\\\\Pit=80\\");
 const QString Text = QStringLiteral("Один. Два. Три.\r\nЧетыре\r\n\r\nПять");
 
 // The text of the last request, without its tags.
-QString LastSpoken(const LoadedForm& form) {
+QString lastSpoken(const LoadedForm& form) {
     QString spoken = form.requests.last();
     if (spoken.startsWith(Tags))
         spoken.remove(0, Tags.size());
@@ -36,7 +36,7 @@ QString LastSpoken(const LoadedForm& form) {
     return spoken;
 }
 
-void SetDictionary(Form1& form, const QStringList& entries) {
+void setDictionary(Form1& form, const QStringList& entries) {
     PronunciationDictionary& dictionary = form.dictionary();
     dictionary.DictWords.clear();
     dictionary.DictReplacements.clear();
@@ -49,15 +49,15 @@ void SetDictionary(Form1& form, const QStringList& entries) {
 // What the chain marks as spoken, with the chunk on show at the time.
 struct Marks {
     explicit Marks(LoadedForm& form) {
-        QObject::connect(&form->chain(), &ReadingChain::SpokenWord, [this, &form](int from, int to) {
+        QObject::connect(&form->chain(), &ReadingChain::wordSpoken, [this, &form](int from, int to) {
             if (from < 0)
                 return;
             TextView& view = *form->RTB1;
             // The last chunk is not selected; it runs from the caret to the end.
             const int chunkEnd =
-                view.SelLength() > 0 ? view.SelStart() + view.SelLength() : view.TextLength();
-            marks.append({from, to, view.SelStart(), chunkEnd, view.TextBetween(from, to)});
-            inView.append(view.WordMark());
+                view.SelLength() > 0 ? view.SelStart() + view.SelLength() : view.textLength();
+            marks.append({from, to, view.SelStart(), chunkEnd, view.textBetween(from, to)});
+            inView.append(view.wordMark());
         });
     }
     struct Mark {
@@ -138,7 +138,7 @@ void TestListening::skipLandsOnTheRightChunk() {
     }
     if (start < 0) {
         QCOMPARE(form.messages.texts(), QStringList{EndOfText::Message});
-        QCOMPARE(form->RTB1->SelStart(), form->RTB1->TextLength());
+        QCOMPARE(form->RTB1->SelStart(), form->RTB1->textLength());
         QVERIFY(!form->chain().Reading());
         QVERIFY(!form->listening().mnuNext->isEnabled());
         QCOMPARE(form.requests.size(), 1);
@@ -146,7 +146,7 @@ void TestListening::skipLandsOnTheRightChunk() {
     }
     QVERIFY(form->chain().Reading());
     QCOMPARE(form->RTB1->SelStart(), start);
-    QCOMPARE(LastSpoken(form), spoken);
+    QCOMPARE(lastSpoken(form), spoken);
     QCOMPARE(form.requests.size(), 1 + commands.count(u'n') + commands.count(u'p'));
     QVERIFY(form.messages.texts().isEmpty());
 }
@@ -277,7 +277,7 @@ void TestListening::spokenWordsAreWordsOfTheView() {
     QFETCH(int, at);
     LoadedForm form;
     QVERIFY(form.loaded);
-    SetDictionary(*form, dictionary);
+    setDictionary(*form, dictionary);
     if (byLines)
         form->mnuline->trigger();
     form->RTB1->setText(text);
@@ -288,27 +288,27 @@ void TestListening::spokenWordsAreWordsOfTheView() {
         start = request.indexOf(word, start + 1);
     QVERIFY2(start >= 0, qPrintable(request));
 
-    QSignalSpy spoken(&form->chain(), &ReadingChain::SpokenWord);
-    form->chain().OnWord(form->chain().Request(), int(start), length);
+    QSignalSpy spoken(&form->chain(), &ReadingChain::wordSpoken);
+    form->chain().onWord(form->chain().Request(), int(start), length);
     QCOMPARE(spoken.size(), 1);
     const int from = spoken.first().at(0).toInt(), to = spoken.first().at(1).toInt();
-    QCOMPARE(form->RTB1->TextBetween(from, to), marked);
+    QCOMPARE(form->RTB1->textBetween(from, to), marked);
     QCOMPARE(from, at);
-    QCOMPARE(form->RTB1->WordMark(), std::make_pair(from, to));
+    QCOMPARE(form->RTB1->wordMark(), std::make_pair(from, to));
     // Another request's word, or a word after the end of the reading, marks nothing.
-    form->chain().OnWord(form->chain().Request() - 1, int(start), length);
+    form->chain().onWord(form->chain().Request() - 1, int(start), length);
     form.click(3);
-    form->chain().OnWord(form->chain().Request(), int(start), length);
+    form->chain().onWord(form->chain().Request(), int(start), length);
     QCOMPARE(spoken.size(), 2);
     QCOMPARE(spoken.last().at(0).toInt(), -1);
-    QCOMPARE(form->RTB1->WordMark(), std::make_pair(-1, -1));
+    QCOMPARE(form->RTB1->wordMark(), std::make_pair(-1, -1));
 }
 
 void TestListening::wordMarksFollowTheReading() {
     LoadedForm form(3.0);
     QVERIFY(form.loaded);
     // Entries that make words longer and shorter than the view has them.
-    SetDictionary(*form, {"итак=и так", "5=пять ", "кг=килограмм", "ну-ну=ну", "ый=ыйй"});
+    setDictionary(*form, {"итак=и так", "5=пять ", "кг=килограмм", "ну-ну=ну", "ый=ыйй"});
     const QString text = QStringLiteral("Итак, 5 кг красный. Ну-ну, сло-\r\nво второго предложения. "
                                         "Хвост без точки");
     form->RTB1->setText(text);
@@ -333,7 +333,7 @@ void TestListening::wordMarksFollowTheReading() {
     // The view showed each mark as it came; the reading over, it shows none.
     for (qsizetype i = 0; i < marks.marks.size(); ++i)
         QCOMPARE(marks.inView.at(i), std::make_pair(marks.marks.at(i).from, marks.marks.at(i).to));
-    QCOMPARE(form->RTB1->WordMark(), std::make_pair(-1, -1));
+    QCOMPARE(form->RTB1->wordMark(), std::make_pair(-1, -1));
 }
 
 void TestListening::markingCanBeTurnedOff() {
@@ -347,12 +347,12 @@ void TestListening::markingCanBeTurnedOff() {
     Marks marks(form);
     form.click(2);
     QVERIFY(QTest::qWaitFor([&] { return !marks.marks.isEmpty(); }, 30000));
-    QVERIFY(form->RTB1->WordMark().first >= 0);
+    QVERIFY(form->RTB1->wordMark().first >= 0);
     const int selStart = form->RTB1->SelStart(), selLength = form->RTB1->SelLength();
     follow->trigger();
     QVERIFY(!follow->isChecked());
     // Gone at once, and the selection is as it was.
-    QCOMPARE(form->RTB1->WordMark(), std::make_pair(-1, -1));
+    QCOMPARE(form->RTB1->wordMark(), std::make_pair(-1, -1));
     QCOMPARE(form->RTB1->SelStart(), selStart);
     QCOMPARE(form->RTB1->SelLength(), selLength);
     const qsizetype before = marks.marks.size();
@@ -389,14 +389,14 @@ void TestListening::viewScrollsToTheWord() {
 
     int checked = 0, scrolled = 0, lastValue = form->RTB1->verticalScrollBar()->value();
     QString outOfSight;
-    QObject::connect(&form->chain(), &ReadingChain::SpokenWord, [&](int from, int) {
+    QObject::connect(&form->chain(), &ReadingChain::wordSpoken, [&](int from, int) {
         if (from < 0)
             return;
         const QRect inSight = form->RTB1->viewport()->rect();
         const QList<QRect> rects = form->RTB1->wordMarkRects();
         ++checked;
         if (rects.isEmpty() || !inSight.contains(rects.first()))
-            outOfSight = form->RTB1->TextBetween(from, form->RTB1->WordMark().second);
+            outOfSight = form->RTB1->textBetween(from, form->RTB1->wordMark().second);
         const int value = form->RTB1->verticalScrollBar()->value();
         scrolled += value != lastValue;
         lastValue = value;

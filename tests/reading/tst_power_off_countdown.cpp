@@ -21,7 +21,7 @@ struct Fixture {
     bool exposed = false;
 };
 
-QAbstractButton* ButtonOf(QMessageBox* box, const QString& text) {
+QAbstractButton* buttonOf(QMessageBox* box, const QString& text) {
     for (QAbstractButton* button : box->buttons()) {
         if (button->text().remove(QLatin1Char('&')) == text)
             return button;
@@ -47,29 +47,29 @@ void TestPowerOffCountdown::countsDownThenSwitchesOff() {
     QVERIFY(f.exposed);
     // Seconds an hour long: the test counts them itself.
     CountdownPowerOff countdown(f.powerOff, &f.window, 3, 3600 * 1000);
-    countdown.SwitchOff(QStringLiteral("/usr/bin"));
+    countdown.switchOff(QStringLiteral("/usr/bin"));
 
     // Nothing happens at once: the box is up, with the whole time left.
     QCOMPARE(f.powerOff.requests, 0);
-    QMessageBox* box = countdown.Countdown();
+    QMessageBox* box = countdown.countdown();
     QVERIFY(box);
     QVERIFY(box->isVisible());
     QCOMPARE(box->windowModality(), Qt::WindowModal);
     QCOMPARE(box->text(), QStringLiteral("Чтение закончено. Компьютер будет выключен через 3 с."));
     QCOMPARE(box->defaultButton(), box->button(QMessageBox::Cancel));
 
-    countdown.Tick();
-    QCOMPARE(countdown.SecondsLeft(), 2);
+    countdown.tick();
+    QCOMPARE(countdown.secondsLeft(), 2);
     QCOMPARE(box->text(), QStringLiteral("Чтение закончено. Компьютер будет выключен через 2 с."));
-    countdown.Tick();
+    countdown.tick();
     QCOMPARE(box->text(), QStringLiteral("Чтение закончено. Компьютер будет выключен через 1 с."));
     QCOMPARE(f.powerOff.requests, 0);
 
-    countdown.Tick();
+    countdown.tick();
     QCOMPARE(f.powerOff.requests, 1);
     QCOMPARE(f.powerOff.lastSystemFolder, QStringLiteral("/usr/bin"));
-    QVERIFY(!countdown.Countdown());
-    countdown.Tick();
+    QVERIFY(!countdown.countdown());
+    countdown.tick();
     QCOMPARE(f.powerOff.requests, 1);
 }
 
@@ -77,9 +77,9 @@ void TestPowerOffCountdown::theTimerCounts() {
     Fixture f;
     QVERIFY(f.exposed);
     CountdownPowerOff countdown(f.powerOff, &f.window, 2, 10);
-    countdown.SwitchOff(QStringLiteral("/usr/bin"));
+    countdown.switchOff(QStringLiteral("/usr/bin"));
     QTRY_COMPARE_WITH_TIMEOUT(f.powerOff.requests, 1, 30000);
-    QVERIFY(!countdown.Countdown());
+    QVERIFY(!countdown.countdown());
 }
 
 void TestPowerOffCountdown::userAnswers_data() {
@@ -99,10 +99,10 @@ void TestPowerOffCountdown::userAnswers() {
     QVERIFY(f.exposed);
     // A whole minute: the answer always comes first.
     CountdownPowerOff countdown(f.powerOff, &f.window);
-    countdown.SwitchOff(QStringLiteral("/usr/bin"));
-    QMessageBox* box = countdown.Countdown();
+    countdown.switchOff(QStringLiteral("/usr/bin"));
+    QMessageBox* box = countdown.countdown();
     QVERIFY(QTest::qWaitForWindowExposed(box));
-    QCOMPARE(countdown.SecondsLeft(), 60);
+    QCOMPARE(countdown.secondsLeft(), 60);
 
     if (answer == "cancel")
         QTest::mouseClick(box->button(QMessageBox::Cancel), Qt::LeftButton);
@@ -111,14 +111,14 @@ void TestPowerOffCountdown::userAnswers() {
     else if (answer == "close")
         box->close();
     else
-        QTest::mouseClick(ButtonOf(box, CountdownPowerOff::SwitchOffNowCaption()), Qt::LeftButton);
+        QTest::mouseClick(buttonOf(box, CountdownPowerOff::switchOffNowCaption()), Qt::LeftButton);
 
-    QTRY_VERIFY(!countdown.Countdown());
+    QTRY_VERIFY(!countdown.countdown());
     QCOMPARE(f.powerOff.requests, requests);
     // A new end of reading counts from the start again.
-    countdown.SwitchOff(QStringLiteral("/usr/bin"));
-    QVERIFY(countdown.Countdown());
-    QCOMPARE(countdown.SecondsLeft(), 60);
+    countdown.switchOff(QStringLiteral("/usr/bin"));
+    QVERIFY(countdown.countdown());
+    QCOMPARE(countdown.secondsLeft(), 60);
     QCOMPARE(f.powerOff.requests, requests);
 }
 
@@ -126,22 +126,22 @@ void TestPowerOffCountdown::asAnAlert() {
     Fixture f;
     QVERIFY(f.exposed);
     CountdownPowerOff countdown(f.powerOff, &f.window);
-    countdown.SwitchOff(QString());
-    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(countdown.Countdown());
+    countdown.switchOff(QString());
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(countdown.countdown());
     QCOMPARE(iface->role(), QAccessible::AlertMessage);
     // The buttons are Qt's, in the language of Qt's translation, which this test does not load.
-    QVERIFY(ButtonOf(countdown.Countdown(), CountdownPowerOff::SwitchOffNowCaption()));
+    QVERIFY(buttonOf(countdown.countdown(), CountdownPowerOff::switchOffNowCaption()));
 }
 
 void TestPowerOffCountdown::secondRequestWhileCounting() {
     Fixture f;
     QVERIFY(f.exposed);
     CountdownPowerOff countdown(f.powerOff, &f.window, 60, 1000);
-    countdown.SwitchOff(QStringLiteral("/a"));
-    QMessageBox* first = countdown.Countdown();
-    countdown.SwitchOff(QStringLiteral("/b"));
-    QCOMPARE(countdown.Countdown(), first);
-    QTest::mouseClick(ButtonOf(first, CountdownPowerOff::SwitchOffNowCaption()), Qt::LeftButton);
+    countdown.switchOff(QStringLiteral("/a"));
+    QMessageBox* first = countdown.countdown();
+    countdown.switchOff(QStringLiteral("/b"));
+    QCOMPARE(countdown.countdown(), first);
+    QTest::mouseClick(buttonOf(first, CountdownPowerOff::switchOffNowCaption()), Qt::LeftButton);
     QCOMPARE(f.powerOff.lastSystemFolder, QStringLiteral("/a"));
 }
 

@@ -126,7 +126,7 @@ void TestPronunciationDictionary::loadAndApply() {
         return;
     }
     QCOMPARE(dictionary.DictWords.size(), dictionary.DictReplacements.size());
-    QCOMPARE(dictionary.Apply(chunk), expected);
+    QCOMPARE(dictionary.apply(chunk), expected);
 }
 
 void TestPronunciationDictionary::skipsNoMatch() {
@@ -152,9 +152,9 @@ void TestPronunciationDictionary::skipsNoMatch() {
         for (int i = 0; i < dictionary.DictWords.size(); ++i) {
             if (!dictionary.DictWords.at(i).isEmpty())
                 expected.replace(dictionary.DictWords.at(i), dictionary.DictReplacements.at(i));
-            expected.truncate(PronunciationDictionary::LengthLimit(chunk.size()));
+            expected.truncate(PronunciationDictionary::lengthLimit(chunk.size()));
         }
-        QCOMPARE(dictionary.Apply(chunk), expected);
+        QCOMPARE(dictionary.apply(chunk), expected);
     }
 }
 
@@ -170,17 +170,17 @@ void TestPronunciationDictionary::growthIsBounded_data() {
     QTest::newRow("entries feeding each other")
         << QStringList(40, QStringLiteral("а")) << QStringList(40, QStringLiteral("аа"))
         << QStringLiteral("мама.")
-        << QStringLiteral("м") + QString(PronunciationDictionary::LengthLimit(5) - 1, u'а') << true;
+        << QStringLiteral("м") + QString(PronunciationDictionary::lengthLimit(5) - 1, u'а') << true;
     QTest::newRow("one replacement far longer than the chunk")
         << QStringList{QStringLiteral("x")} << QStringList{QString(1000, u'y')} << QStringLiteral("xx")
-        << QString(PronunciationDictionary::LengthLimit(2), u'y') << true;
+        << QString(PronunciationDictionary::lengthLimit(2), u'y') << true;
     QTest::newRow("entries after the cut still apply")
         << QStringList{QStringLiteral("x"), QStringLiteral("y")}
         << QStringList{QString(1000, u'y'), QStringLiteral("z")} << QStringLiteral("x")
-        << QString(PronunciationDictionary::LengthLimit(1), u'z') << true;
+        << QString(PronunciationDictionary::lengthLimit(1), u'z') << true;
     QTest::newRow("half a character is not left at the cut")
         << QStringList{QStringLiteral("a")} << QStringList{emoji.repeated(200)} << QStringLiteral("ba")
-        << QStringLiteral("b") + emoji.repeated((PronunciationDictionary::LengthLimit(2) - 2) / 2) << true;
+        << QStringLiteral("b") + emoji.repeated((PronunciationDictionary::lengthLimit(2) - 2) / 2) << true;
     QTest::newRow("numbers spelled out stay whole")
         << QStringList{QStringLiteral("5"), QStringLiteral("%")}
         << QStringList{QStringLiteral("пять "), QStringLiteral(" процентов")} << QStringLiteral("555%")
@@ -201,7 +201,7 @@ void TestPronunciationDictionary::growthIsBounded() {
     dictionary.DictWords = words;
     dictionary.DictReplacements = replacements;
     bool wasCut = !cut;
-    QCOMPARE(dictionary.Apply(chunk, &wasCut), expected);
+    QCOMPARE(dictionary.apply(chunk, &wasCut), expected);
     QCOMPARE(wasCut, cut);
 }
 
@@ -212,7 +212,7 @@ void TestPronunciationDictionary::shippedDictionary() {
     QVERIFY(!dictionary.DictWords.isEmpty());
     for (const QString& word : dictionary.DictWords)
         QVERIFY2(!word.isEmpty(), "an empty word would do nothing");
-    QCOMPARE(dictionary.Apply(QStringLiteral("рост на 5% за 2024 г.")),
+    QCOMPARE(dictionary.apply(QStringLiteral("рост на 5% за 2024 г.")),
              QStringLiteral("рост на 5 процентов за 2024 год."));
 }
 

@@ -22,7 +22,7 @@ void TestReadAloud::readsTextToTheEnd() {
 
     QStringList highlighted;
     QList<qint64> samplesAtEachChunk;
-    QObject::connect(form->AgentChar, &AgentCharacter::RequestAccepted, [&] {
+    QObject::connect(form->AgentChar, &AgentCharacter::requestAccepted, [&] {
         highlighted << form->RTB1->SelText();
         samplesAtEachChunk << form.handedSamples;
     });
@@ -41,7 +41,7 @@ void TestReadAloud::readsTextToTheEnd() {
     const double audioMs = form.handedSamples * 1000.0 / 22050;
     QVERIFY2(clock.elapsed() > audioMs * 0.7, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(form.messages.texts(), QStringList{EndOfText::Message});
-    QCOMPARE(form->RTB1->SelStart(), form->RTB1->TextLength());
+    QCOMPARE(form->RTB1->SelStart(), form->RTB1->textLength());
 }
 
 QTEST_MAIN(TestReadAloud)

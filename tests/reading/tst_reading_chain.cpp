@@ -71,7 +71,7 @@ void TestReadingChain::readsWholeText() {
     QCOMPARE(form.requests, expected);
     QCOMPARE(form.messages.texts(), QStringList{EndOfText::Message});
     QCOMPARE(form.messages.shown.front().title, QStringLiteral("Vocalibrum"));
-    QCOMPARE(form->RTB1->SelStart(), form->RTB1->TextLength());
+    QCOMPARE(form->RTB1->SelStart(), form->RTB1->textLength());
     QCOMPARE(form->RTB1->Text(), Fixture); // the view keeps its capitals and hyphens
     QCOMPARE(form.powerOff.requests, 0);
 }
@@ -136,7 +136,7 @@ void TestReadingChain::lateBookmarkAfterStopEndsTheChain() {
     form.click(2);
     form.click(3);
     // A bookmark raised before the stop took effect: one more chunk, without a bookmark tag.
-    form->chain().OnBookmark(1);
+    form->chain().onBookmark(1);
     QCOMPARE(form.requests.last(), S + " два.3");
     QVERIFY(form->CB1(2)->isEnabled());
     form.click(3);
@@ -159,11 +159,11 @@ void TestReadingChain::caretAtEndEndsAtOnce() {
     if (byLines)
         form->mnuline->trigger();
     form->RTB1->setText(text);
-    form->RTB1->setSelStart(form->RTB1->TextLength());
+    form->RTB1->setSelStart(form->RTB1->textLength());
     form.click(2);
     QVERIFY(form.waitForEndOfText());
     QCOMPARE(form.requests, QStringList{expected});
-    QCOMPARE(form->RTB1->SelStart(), form->RTB1->TextLength());
+    QCOMPARE(form->RTB1->SelStart(), form->RTB1->textLength());
 }
 
 void TestReadingChain::switchingModeMidReading() {
@@ -207,7 +207,7 @@ void TestReadingChain::endOfTextSwitchesOffWhenAsked() {
     QVERIFY(form->CB1(2)->isEnabled());
 
     for (QAbstractButton* button : countdown->buttons()) {
-        const bool now = button->text() == CountdownPowerOff::SwitchOffNowCaption();
+        const bool now = button->text() == CountdownPowerOff::switchOffNowCaption();
         if (now == switchOffNow) {
             QTest::mouseClick(button, Qt::LeftButton);
             break;
@@ -247,7 +247,7 @@ void TestReadingChain::tagsInTheTextAreNotObeyed() {
 
 // Lines without a ".", a word hyphenated at each line's end, and words the dictionary rewrites: longer
 // than the chain looks for a delimiter at once.
-QString LongLines(int characters) {
+QString longLines(int characters) {
     QString text;
     for (int line = 0; text.size() < characters; ++line)
         text += QStringLiteral("И еще Строка %1 без точки, пере-\r\nнос\r\n").arg(line);
@@ -259,7 +259,7 @@ void TestReadingChain::longChunkIsReadInPieces_data() {
     QTest::addColumn<int>("chunkEnd"); // offset past the chunk's "."; 0: the chunk runs to the end
     QTest::addColumn<bool>("turns");   // the event loop turns between the pieces
     const int far = ReadingChain::SearchSlice + 3 * ReadingChain::PieceLength;
-    const QString lines = LongLines(far);
+    const QString lines = longLines(far);
     QTest::newRow("no full stop") << lines << 0 << false;
     QTest::newRow("no full stop, loop turning") << lines << 0 << true;
     QTest::newRow("full stop far on")
@@ -267,8 +267,8 @@ void TestReadingChain::longChunkIsReadInPieces_data() {
     QTest::newRow("full stop far on, loop turning")
         << lines + QStringLiteral("Конец. Хвост.") << int(lines.size()) + 6 << true;
     QTest::newRow("full stop beyond a piece")
-        << LongLines(2 * ReadingChain::PieceLength) + QStringLiteral(". Хвост.")
-        << int(LongLines(2 * ReadingChain::PieceLength).size()) + 1 << false;
+        << longLines(2 * ReadingChain::PieceLength) + QStringLiteral(". Хвост.")
+        << int(longLines(2 * ReadingChain::PieceLength).size()) + 1 << false;
 }
 
 // The pieces of a long chunk, spoken one after the other, say what the chunk would say spoken whole.
@@ -290,7 +290,7 @@ void TestReadingChain::longChunkIsReadInPieces() {
         form->AgentChar->Stop();
         if (turns)
             QCoreApplication::processEvents();
-        form->chain().OnBookmark(ReadingChain::PieceMarkNumber);
+        form->chain().onBookmark(ReadingChain::PieceMarkNumber);
     }
     QString spoken;
     for (qsizetype i = 0; i < form.requests.size(); ++i) {
@@ -302,7 +302,7 @@ void TestReadingChain::longChunkIsReadInPieces() {
         spoken += request.mid(S.size(), request.size() - S.size() - mark.size());
     }
     const QString chunk = chunkEnd > 0 ? text.left(chunkEnd) : text;
-    const QString whole = form->dictionary().Apply(QString(chunk).remove(QStringLiteral("-\r\n")).toLower());
+    const QString whole = form->dictionary().apply(QString(chunk).remove(QStringLiteral("-\r\n")).toLower());
     QCOMPARE(spoken.size(), whole.size());
     QVERIFY(spoken == whole);
     QVERIFY(spoken.contains(QStringLiteral(" ещё ")));
@@ -312,7 +312,7 @@ void TestReadingChain::longChunkIsReadInPieces() {
         QCOMPARE(form->RTB1->SelLength(), chunkEnd);
         QCOMPARE(form->chain().n, chunkEnd);
         form->AgentChar->Stop();
-        form->chain().OnBookmark(1);
+        form->chain().onBookmark(1);
         QCOMPARE(form.requests.constLast(), S + QStringLiteral(" хвост.") + More);
     } else {
         QCOMPARE(form->chain().n, 0);

@@ -55,7 +55,7 @@ public:
         if (!loaded)
             return;
         form->mnuEnd->trigger();
-        QObject::connect(form->AgentChar, &AgentCharacter::RequestAccepted,
+        QObject::connect(form->AgentChar, &AgentCharacter::requestAccepted,
                          [this](const QString& text) { requests << text; });
     }
 
@@ -163,7 +163,7 @@ void TestReadingFailures::unheardEndDoesNotSwitchOff() {
     QCOMPARE(form.requests.size(), 2);
     QCOMPARE(form.powerOff.requests, 0);
     QVERIFY(form.idle());
-    QCOMPARE(form->RTB1->SelStart(), form->RTB1->TextLength());
+    QCOMPARE(form->RTB1->SelStart(), form->RTB1->textLength());
 }
 
 void TestReadingFailures::dictionaryGrowthIsBounded() {
@@ -178,7 +178,7 @@ void TestReadingFailures::dictionaryGrowthIsBounded() {
     const QString tags = QStringLiteral("\\Spd=70\\\\Pit=80\\");
     for (int i = 0; i < 2; ++i) {
         const QString chunk = form.requests.at(i).mid(tags.size()).chopped(ReadingChain::MoreTextMark.size());
-        QCOMPARE(chunk.size(), PronunciationDictionary::LengthLimit(sentences.at(i).size()));
+        QCOMPARE(chunk.size(), PronunciationDictionary::lengthLimit(sentences.at(i).size()));
     }
     QVERIFY(form.requests.at(0).startsWith(tags + QStringLiteral("мааааа")));
     // Told once for the reading, although both chunks hit the limit.

@@ -64,13 +64,13 @@ struct DesignToolbar {
         voice->HScroll2->setGeometry(360, 8, 73, 11);
         voice->Text2->setGeometry(456, 7, 81, 19);
         voice->HScroll1->setGeometry(544, 8, 73, 11);
-        voice->StartupStep();
+        voice->startupStep();
         voice->Frun = true;
     }
 };
 
 // Rows and columns that hold ink, anything other than the background.
-QRect InkOf(const QImage& image, const QColor& background) {
+QRect inkOf(const QImage& image, const QColor& background) {
     QRect ink;
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
@@ -82,7 +82,7 @@ QRect InkOf(const QImage& image, const QColor& background) {
 }
 
 // The ink of the whole caption, drawn freely with the box's font and colours.
-QRect InkOfWholeCaption(const QLineEdit* box) {
+QRect inkOfWholeCaption(const QLineEdit* box) {
     const QFontMetrics metrics(box->font());
     QImage image(metrics.horizontalAdvance(box->text()) + 40, metrics.height() + 20, QImage::Format_RGB32);
     const QColor background = box->palette().color(QPalette::Base);
@@ -92,7 +92,7 @@ QRect InkOfWholeCaption(const QLineEdit* box) {
     painter.setPen(box->palette().color(QPalette::Text));
     painter.drawText(QPoint(20, 10 + metrics.ascent()), box->text());
     painter.end();
-    return InkOf(image, background);
+    return inkOf(image, background);
 }
 
 } // namespace
@@ -193,7 +193,7 @@ void TestVoiceControls::storedValues() {
         SaveSetting(App, Section, QStringLiteral("Pit"), storedPitch);
 
     Window w;
-    w.voice->StartupStep();
+    w.voice->startupStep();
     QCOMPARE(w.voice->HScroll1->value(), speed);
     QCOMPARE(w.voice->HScroll2->value(), pitch);
     QCOMPARE(w.voice->Speed, QStringLiteral("\\Spd=%1\\").arg(speed));
@@ -222,7 +222,7 @@ void TestVoiceControls::change() {
 
     Window w;
     VoiceControls& voice = *w.voice;
-    voice.StartupStep();
+    voice.startupStep();
     QVERIFY(w.showActive());
     VoiceSlider* slider = speed ? voice.HScroll1 : voice.HScroll2;
     QLineEdit* caption = speed ? voice.Text2 : voice.Text3;
@@ -273,7 +273,7 @@ void TestVoiceControls::failedWriteIgnored() {
 
 void TestVoiceControls::sliderHandsFocusBack() {
     Window w;
-    w.voice->StartupStep();
+    w.voice->startupStep();
     QVERIFY(w.showActive());
     w.toolbar->setFocus();
     // Even while startup runs: the focus handler does not look at Frun.
@@ -286,14 +286,14 @@ void TestVoiceControls::sliderHandsFocusBack() {
 void TestVoiceControls::restartRoundTrip() {
     {
         Window first;
-        first.voice->StartupStep();
+        first.voice->startupStep();
         first.voice->Frun = true;
         first.voice->HScroll1->setValue(175);
         first.voice->HScroll2->setValue(95);
         first.voice->HScroll1->setValue(165); // the last value survives
     }
     Window second;
-    second.voice->StartupStep();
+    second.voice->startupStep();
     QCOMPARE(second.voice->HScroll1->value(), 165);
     QCOMPARE(second.voice->HScroll2->value(), 95);
     QCOMPARE(second.voice->Speed, QStringLiteral("\\Spd=165\\"));
@@ -316,7 +316,7 @@ void TestVoiceControls::accessibleSliders() {
     QFETCH(QString, key);
 
     Window w;
-    w.voice->StartupStep();
+    w.voice->startupStep();
     QVERIFY(w.showActive());
     w.voice->Frun = true;
     VoiceSlider* slider = speed ? w.voice->HScroll1 : w.voice->HScroll2;
@@ -388,9 +388,9 @@ void TestVoiceControls::captionsReadWhole() {
                                Range{bar.voice->HScroll2, bar.voice->Text3, VoiceControls::PitchMin}}) {
         for (int value = range.minimum; value <= 190; ++value) {
             range.slider->setValue(value);
-            const QRect whole = InkOfWholeCaption(range.box);
+            const QRect whole = inkOfWholeCaption(range.box);
             const QRect shown =
-                InkOf(range.box->grab().toImage(), range.box->palette().color(QPalette::Base));
+                inkOf(range.box->grab().toImage(), range.box->palette().color(QPalette::Base));
             // Glyphs may land half a pixel apart; a letter cut off is several pixels.
             const QString what = QStringLiteral("%1: shown %2x%3, whole %4x%5")
                                      .arg(range.box->text())

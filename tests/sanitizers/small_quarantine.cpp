@@ -11,7 +11,7 @@ namespace {
 constexpr const char* SmallQuarantine = "quarantine_size_mb=4";
 
 // For the child processes (the engine host), which read ASAN_OPTIONS when they start.
-__attribute__((constructor)) void PassSmallQuarantineOn() {
+__attribute__((constructor)) void passSmallQuarantineOn() {
     const char* options = std::getenv("ASAN_OPTIONS");
     std::string value = options && *options ? std::string(options) + ':' : std::string();
     setenv("ASAN_OPTIONS", (value + SmallQuarantine).c_str(), 1);

@@ -9,7 +9,7 @@
 
 namespace {
 
-__attribute__((constructor)) void SetUbsanReportPath() {
+__attribute__((constructor)) void setUbsanReportPath() {
     const char* path = std::getenv("VOCALIBRUM_UBSAN_LOG");
     if (!path || !*path)
         return;

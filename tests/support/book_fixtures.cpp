@@ -10,7 +10,7 @@
 #include <quazipfile.h>
 #include <quazipnewinfo.h>
 
-QByteArray MakeZip(const std::vector<ZipEntry>& entries) {
+QByteArray makeZip(const std::vector<ZipEntry>& entries) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     QuaZip zip(&buffer);
@@ -31,14 +31,14 @@ QByteArray MakeZip(const std::vector<ZipEntry>& entries) {
     return bytes;
 }
 
-QByteArray XhtmlPage(const QByteArray& body) {
+QByteArray xhtmlPage(const QByteArray& body) {
     return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
            "<html xmlns=\"http://www.w3.org/1999/xhtml\" xmlns:epub=\"http://www.idpf.org/2007/ops\">\n"
            "<head><title>Заголовок окна</title><style>p { margin: 0 }</style></head>\n<body>" +
            body + "</body></html>\n";
 }
 
-QByteArray MakeEpub(const std::vector<EpubChapter>& chapters, const QByteArray& packageExtra,
+QByteArray makeEpub(const std::vector<EpubChapter>& chapters, const QByteArray& packageExtra,
                     const QString& packageFolder, const std::vector<ZipEntry>& extraEntries) {
     QByteArray manifest, spine;
     std::vector<ZipEntry> entries = {
@@ -70,11 +70,11 @@ QByteArray MakeEpub(const std::vector<EpubChapter>& chapters, const QByteArray& 
     entries.push_back(
         {packageFolder.isEmpty() ? QStringLiteral("content.opf") : packageFolder + "/content.opf", package});
     entries.insert(entries.end(), extraEntries.begin(), extraEntries.end());
-    return MakeZip(entries);
+    return makeZip(entries);
 }
 
-QByteArray MakeDocx(const QByteArray& body) {
-    return MakeZip({
+QByteArray makeDocx(const QByteArray& body) {
+    return makeZip({
         {QStringLiteral("[Content_Types].xml"),
          "<?xml version=\"1.0\"?><Types "
          "xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
@@ -93,8 +93,8 @@ QByteArray MakeDocx(const QByteArray& body) {
     });
 }
 
-QByteArray MakeOdt(const QByteArray& text) {
-    return MakeZip({
+QByteArray makeOdt(const QByteArray& text) {
+    return makeZip({
         {QStringLiteral("mimetype"), "application/vnd.oasis.opendocument.text", true},
         {QStringLiteral("content.xml"),
          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document-content "
@@ -108,7 +108,7 @@ QByteArray MakeOdt(const QByteArray& text) {
     });
 }
 
-QByteArray MakePdf(const std::vector<QStringList>& pages, int pointSize) {
+QByteArray makePdf(const std::vector<QStringList>& pages, int pointSize) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -134,7 +134,7 @@ QByteArray MakePdf(const std::vector<QStringList>& pages, int pointSize) {
     return bytes;
 }
 
-QByteArray MakePdfWithoutText() {
+QByteArray makePdfWithoutText() {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -147,7 +147,7 @@ QByteArray MakePdfWithoutText() {
     return bytes;
 }
 
-QByteArray MakeLockedPdf() {
+QByteArray makeLockedPdf() {
     return "%PDF-1.4\n"
            "1 0 obj<</Type/Catalog/Pages 2 0 R>>endobj\n"
            "2 0 obj<</Type/Pages/Kids[3 0 R]/Count 1>>endobj\n"
@@ -159,7 +159,7 @@ QByteArray MakeLockedPdf() {
            "/ID[<00112233445566778899aabbccddeeff><00112233445566778899aabbccddeeff>]>>\n%%EOF\n";
 }
 
-QString WriteBookFile(const QString& folder, const QString& name, const QByteArray& bytes) {
+QString writeBookFile(const QString& folder, const QString& name, const QByteArray& bytes) {
     const QString path = folder + u'/' + name;
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())

@@ -14,7 +14,7 @@ struct ZipEntry {
     bool stored = false;      // without compression (EPUB's mimetype)
     QByteArray password = {}; // encrypted when given
 };
-QByteArray MakeZip(const std::vector<ZipEntry>& entries);
+QByteArray makeZip(const std::vector<ZipEntry>& entries);
 
 // An EPUB with the given chapters (file name and XHTML) in its spine, in that order. packageExtra is
 // added to the package as written (a guide, ...); extraEntries go into the archive besides.
@@ -24,24 +24,24 @@ struct EpubChapter {
     QString properties = {};
     bool linear = true;
 };
-QByteArray MakeEpub(const std::vector<EpubChapter>& chapters, const QByteArray& packageExtra = {},
+QByteArray makeEpub(const std::vector<EpubChapter>& chapters, const QByteArray& packageExtra = {},
                     const QString& packageFolder = QStringLiteral("OEBPS"),
                     const std::vector<ZipEntry>& extraEntries = {});
 // A chapter's XHTML around the given body.
-QByteArray XhtmlPage(const QByteArray& body);
+QByteArray xhtmlPage(const QByteArray& body);
 
 // A DOCX with the given body of its main document (WordprocessingML inside <w:body>).
-QByteArray MakeDocx(const QByteArray& body);
+QByteArray makeDocx(const QByteArray& body);
 // An ODT with the given content of <office:text>.
-QByteArray MakeOdt(const QByteArray& text);
+QByteArray makeOdt(const QByteArray& text);
 
 // A PDF with a text layer: each page a list of lines drawn from the top at the given point size;
 // a line starting with a tab is indented.
-QByteArray MakePdf(const std::vector<QStringList>& pages, int pointSize = 12);
+QByteArray makePdf(const std::vector<QStringList>& pages, int pointSize = 12);
 // A PDF whose page holds only drawing, no text.
-QByteArray MakePdfWithoutText();
+QByteArray makePdfWithoutText();
 
 // A PDF that asks for a password: its security handler's keys match no empty password.
-QByteArray MakeLockedPdf();
+QByteArray makeLockedPdf();
 
-QString WriteBookFile(const QString& folder, const QString& name, const QByteArray& bytes);
+QString writeBookFile(const QString& folder, const QString& name, const QByteArray& bytes);

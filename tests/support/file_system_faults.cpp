@@ -61,7 +61,7 @@ bool SmallFileSystem::fill() const {
     return error == ENOSPC;
 }
 
-int FileMode(const QString& path) {
+int modeOf(const QString& path) {
     struct stat info = {};
     if (::stat(QFile::encodeName(path).constData(), &info) != 0)
         return -1;

@@ -53,4 +53,4 @@ private:
 };
 
 // The permission bits of a file (-1 when it does not exist).
-int FileMode(const QString& path);
+int modeOf(const QString& path);

@@ -18,15 +18,15 @@ LoadedForm::LoadedForm(double nullPace, DialogBackend* dialogBackend, KeyboardLa
         handedSamples += count;
     };
     form = std::make_unique<Form1>(platform);
-    loaded = form->Load() && WaitForText(*form);
+    loaded = form->Load() && waitForText(*form);
     if (loaded)
-        QObject::connect(form->AgentChar, &AgentCharacter::RequestAccepted,
+        QObject::connect(form->AgentChar, &AgentCharacter::requestAccepted,
                          [this](const QString& text) { requests << text; });
 }
 
 void LoadedForm::click(int index) {
     form->CB1_CLICKED(index);
-    WaitForText(*form);
+    waitForText(*form);
 }
 
 bool LoadedForm::waitForEndOfText(int timeoutMs) {

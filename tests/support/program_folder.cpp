@@ -10,7 +10,7 @@ ProgramFolder::ProgramFolder(const QStringList& files) {
         QFile::copy(build.filePath(name), dir_.filePath(name));
 }
 
-QByteArray ReadWholeFile(const QString& path) {
+QByteArray readWholeFile(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }

@@ -20,4 +20,4 @@ private:
 };
 
 // The whole file, or nothing when it cannot be read.
-QByteArray ReadWholeFile(const QString& path);
+QByteArray readWholeFile(const QString& path);

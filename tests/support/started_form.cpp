@@ -24,7 +24,7 @@ StartedForm::StartedForm(const QString& programFolder, DialogBackend* dialogs, M
 
 bool StartedForm::load() {
     loaded = form->Load();
-    return loaded && WaitForText(*form);
+    return loaded && waitForText(*form);
 }
 
 void StartedForm::paste(const QString& text) {

@@ -5,6 +5,6 @@
 
 #include <QTest>
 
-bool WaitForText(Form1& form, int timeoutMs) {
-    return QTest::qWaitFor([&form] { return !form.files().Loading(); }, timeoutMs);
+bool waitForText(Form1& form, int timeoutMs) {
+    return QTest::qWaitFor([&form] { return !form.files().loading(); }, timeoutMs);
 }

@@ -4,4 +4,4 @@ class Form1;
 
 // Waits until the file that the window is reading in (at startup, or for the open command) is in the
 // view or has failed; false on time-out.
-bool WaitForText(Form1& form, int timeoutMs = 60000);
+bool waitForText(Form1& form, int timeoutMs = 60000);

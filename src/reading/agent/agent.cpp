@@ -58,8 +58,8 @@ Agent::Agent(const AgentOptions& options, QObject* parent)
     : QObject(parent)
     , impl_(std::make_unique<Impl>(options)) {
     characters_.agent_ = this;
-    connect(&impl_->engine, &SpeechEngine::notice, this, &Agent::Notice);
-    impl_->settings.setFailureReport([this](const QString& message) { emit Notice(message); });
+    connect(&impl_->engine, &SpeechEngine::notice, this, &Agent::notice);
+    impl_->settings.setFailureReport([this](const QString& message) { emit notice(message); });
 }
 
 Agent::~Agent() {
@@ -74,7 +74,7 @@ AgentPropertySheet& Agent::PropertySheet() {
 }
 
 void Agent::CharacterCollection::Load(const QString& id, const QString& path) {
-    const CharacterProfile profile = LoadCharacterFile(path);
+    const CharacterProfile profile = loadCharacterFile(path);
     Impl& impl = *agent_->impl_;
     auto* character = new SpeechCharacter(profile, impl.engine, impl.settings, agent_);
     auto& slot = impl.characters[id];
@@ -82,7 +82,7 @@ void Agent::CharacterCollection::Load(const QString& id, const QString& path) {
     slot = character;
 }
 
-AgentCharacter* Agent::CharacterCollection::Item(const QString& id) const {
+AgentCharacter* Agent::CharacterCollection::item(const QString& id) const {
     const auto& characters = agent_->impl_->characters;
     const auto found = characters.find(id);
     if (found == characters.end())

@@ -21,7 +21,7 @@ public:
         // Loads a character file; a missing or unreadable file raises a RuntimeError.
         void Load(const QString& id, const QString& path);
         // The loaded character; an unknown id raises a RuntimeError.
-        AgentCharacter* Item(const QString& id) const;
+        AgentCharacter* item(const QString& id) const;
 
     private:
         friend class Agent;
@@ -33,7 +33,7 @@ public:
 
 signals:
     // Something the user should be told in words (engine restarted, no sound device); each kind once.
-    void Notice(const QString& text);
+    void notice(const QString& text);
 
 private:
     struct Impl;

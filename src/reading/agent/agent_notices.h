@@ -12,12 +12,12 @@ inline const QString NoAudioDevice = QStringLiteral(
     "Звуковое устройство недоступно: речь идёт без звука, чтение продолжается в обычном темпе.");
 inline const QString SoundRestored = QStringLiteral("Звуковое устройство снова доступно: речь слышна.");
 // Told once for each voice.
-inline QString UnknownVoice(const QString& voice) {
+inline QString unknownVoice(const QString& voice) {
     return QStringLiteral("Голоса «%1» из свойств агента нет среди голосов речевого движка; "
                           "речь идёт голосом по умолчанию.")
         .arg(voice);
 }
-// Reasons of AgentCharacter::SpeechFailed.
+// Reasons of AgentCharacter::speechFailed.
 inline const QString EngineFailed = QStringLiteral("Речевой движок не запустился: речь недоступна.");
 inline const QString EngineCrashesOnEveryRequest =
     QStringLiteral("Речевой движок давал сбой на нескольких фрагментах подряд, ничего не прозвучало: "

@@ -60,7 +60,7 @@ void AgentOptionsDialog::fillVoices(const QString& hostPath) {
     connect(host, &QProcess::finished, this, [this, host](int exitCode, QProcess::ExitStatus status) {
         host->deleteLater();
         if (status == QProcess::NormalExit && exitCode == 0)
-            showVoices(ParseEngineVoices(host->readAllStandardOutput()));
+            showVoices(parseEngineVoices(host->readAllStandardOutput()));
     });
     connect(host, &QProcess::errorOccurred, host, &QObject::deleteLater);
     host->start(hostPath, {QStringLiteral("--list-voices")});

@@ -14,8 +14,8 @@ const QString kVolumeKey = QStringLiteral("volume");
 
 std::unique_ptr<QSettings> Open(const QString& file) {
     if (!file.isEmpty())
-        return std::make_unique<QSettings>(file, PlainIni::Format());
-    return std::make_unique<QSettings>(PlainIni::Format(), QSettings::UserScope, QStringLiteral("Vocalibrum"),
+        return std::make_unique<QSettings>(file, PlainIni::format());
+    return std::make_unique<QSettings>(PlainIni::format(), QSettings::UserScope, QStringLiteral("Vocalibrum"),
                                        QStringLiteral("agent"));
 }
 
@@ -42,7 +42,7 @@ void AgentSettings::setVolume(int volume) {
 
 void AgentSettings::save() {
     const auto settings = Open(file_);
-    PlainIni::TakeWriteFailure();
+    PlainIni::takeWriteFailure();
     settings->setValue(kVoiceKey, voice_);
     settings->setValue(kVolumeKey, QString::number(volume_));
     settings->sync();
@@ -50,7 +50,7 @@ void AgentSettings::save() {
         failureReported_ = false;
         return;
     }
-    const QString why = PlainIni::TakeWriteFailure();
+    const QString why = PlainIni::takeWriteFailure();
     if (failureReported_ || !report_)
         return;
     failureReported_ = true;

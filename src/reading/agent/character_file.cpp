@@ -12,7 +12,7 @@ namespace {
 
 const QString kFormatLine = QStringLiteral("format=vocalibrum-character 1");
 
-[[noreturn]] void Malformed(const QString& path, const QString& why) {
+[[noreturn]] void malformed(const QString& path, const QString& why) {
     throw RuntimeError(RuntimeError::PathFileAccess,
                        QStringLiteral("Ошибка доступа к пути/файлу: %1 (%2)").arg(path, why));
 }
@@ -21,28 +21,28 @@ int Number(const QString& path, const QString& value, int low, int high) {
     bool ok = false;
     const int number = value.toInt(&ok);
     if (!ok || number < low || number > high)
-        Malformed(path, QStringLiteral("число вне пределов: %1").arg(value));
+        malformed(path, QStringLiteral("число вне пределов: %1").arg(value));
     return number;
 }
 
 } // namespace
 
-CharacterProfile LoadCharacterFile(const QString& path) {
+CharacterProfile loadCharacterFile(const QString& path) {
     if (!QFileInfo(path).isFile())
         throw RuntimeError(RuntimeError::FileNotFound, QStringLiteral("Файл не найден: %1").arg(path));
     QFile file(path);
     errno = 0;
     if (!file.open(QIODevice::ReadOnly))
-        Malformed(path, errno != 0 ? SystemErrorText(errno) : FileDeviceErrorText(file.error()));
+        malformed(path, errno != 0 ? systemErrorText(errno) : fileDeviceErrorText(file.error()));
     // A character file is a few lines; anything large is not one, and is refused rather than read in
     // part (a line cut at the limit would read as another value).
     constexpr qint64 largest = 64 * 1024;
     errno = 0;
     const QByteArray bytes = file.read(largest + 1);
     if (file.error() != QFileDevice::NoError)
-        Malformed(path, errno != 0 ? SystemErrorText(errno) : FileDeviceErrorText(file.error()));
+        malformed(path, errno != 0 ? systemErrorText(errno) : fileDeviceErrorText(file.error()));
     if (bytes.size() > largest)
-        Malformed(path, QStringLiteral("файл больше 64 КБ"));
+        malformed(path, QStringLiteral("файл больше 64 КБ"));
 
     CharacterProfile profile;
     bool formatSeen = false;
@@ -52,13 +52,13 @@ CharacterProfile LoadCharacterFile(const QString& path) {
             continue;
         if (!formatSeen) {
             if (line != kFormatLine)
-                Malformed(path, QStringLiteral("не файл персонажа"));
+                malformed(path, QStringLiteral("не файл персонажа"));
             formatSeen = true;
             continue;
         }
         const qsizetype equals = line.indexOf(u'=');
         if (equals <= 0)
-            Malformed(path, QStringLiteral("строка без «=»: %1").arg(line));
+            malformed(path, QStringLiteral("строка без «=»: %1").arg(line));
         const QString key = line.left(equals).trimmed();
         const QString value = line.mid(equals + 1).trimmed();
         if (key == u"voice" && !value.isEmpty())
@@ -70,9 +70,9 @@ CharacterProfile LoadCharacterFile(const QString& path) {
         else if (key == u"volume")
             profile.volume = Number(path, value, 0, 200);
         else
-            Malformed(path, QStringLiteral("неизвестная строка: %1").arg(line));
+            malformed(path, QStringLiteral("неизвестная строка: %1").arg(line));
     }
     if (!formatSeen)
-        Malformed(path, QStringLiteral("не файл персонажа"));
+        malformed(path, QStringLiteral("не файл персонажа"));
     return profile;
 }

@@ -13,4 +13,4 @@ struct CharacterProfile {
 // Reads a character file: "key=value" lines, "#" comments and blank lines, and first of all the line
 // "format=vocalibrum-character 1". Keys: voice, speed, pitch, volume. A missing file raises
 // RuntimeError 53, an unreadable or malformed one 75; both name the file.
-CharacterProfile LoadCharacterFile(const QString& path);
+CharacterProfile loadCharacterFile(const QString& path);

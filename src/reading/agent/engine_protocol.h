@@ -67,12 +67,12 @@ struct FrameHeader {
 // A frame larger than this is a broken stream.
 constexpr uint32_t kMaxFrameLength = 256u * 1024u * 1024u;
 
-template <class Buffer, class T> void Put(Buffer& buffer, T value) {
+template <class Buffer, class T> void put(Buffer& buffer, T value) {
     buffer.append(reinterpret_cast<const char*>(&value), sizeof value);
 }
 
-template <class Buffer> void PutBytes(Buffer& buffer, const char* data, uint32_t size) {
-    Put(buffer, size);
+template <class Buffer> void putBytes(Buffer& buffer, const char* data, uint32_t size) {
+    put(buffer, size);
     buffer.append(data, size);
 }
 
@@ -83,7 +83,7 @@ public:
         : data_(data)
         , size_(size) {}
 
-    template <class T> bool Take(T& value) {
+    template <class T> bool take(T& value) {
         if (size_ - pos_ < sizeof value)
             return false;
         std::memcpy(&value, data_ + pos_, sizeof value);
@@ -92,8 +92,8 @@ public:
     }
 
     // A length-prefixed byte string, pointing into the payload.
-    bool TakeBytes(const char*& bytes, uint32_t& size) {
-        if (!Take(size) || size_ - pos_ < size)
+    bool takeBytes(const char*& bytes, uint32_t& size) {
+        if (!take(size) || size_ - pos_ < size)
             return false;
         bytes = data_ + pos_;
         pos_ += size;

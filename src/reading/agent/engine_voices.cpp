@@ -2,7 +2,7 @@
 
 #include <QProcess>
 
-QList<EngineVoice> ParseEngineVoices(const QByteArray& listing) {
+QList<EngineVoice> parseEngineVoices(const QByteArray& listing) {
     QList<EngineVoice> voices;
     for (const QString& line : QString::fromUtf8(listing).split(u'\n', Qt::SkipEmptyParts)) {
         const QStringList fields = line.split(u'\t');
@@ -12,7 +12,7 @@ QList<EngineVoice> ParseEngineVoices(const QByteArray& listing) {
     return voices;
 }
 
-std::optional<QList<EngineVoice>> ListEngineVoices(const QString& hostPath, int timeoutMs) {
+std::optional<QList<EngineVoice>> listEngineVoices(const QString& hostPath, int timeoutMs) {
     QProcess host;
     host.start(hostPath, {QStringLiteral("--list-voices")});
     if (!host.waitForFinished(timeoutMs)) {
@@ -22,12 +22,12 @@ std::optional<QList<EngineVoice>> ListEngineVoices(const QString& hostPath, int 
     }
     if (host.exitStatus() != QProcess::NormalExit || host.exitCode() != 0)
         return std::nullopt;
-    return ParseEngineVoices(host.readAllStandardOutput());
+    return parseEngineVoices(host.readAllStandardOutput());
 }
 
 namespace {
 // A variant's name: letters, digits and the like, never a path.
-bool IsVariantName(QStringView variant) {
+bool isVariantName(QStringView variant) {
     if (variant.isEmpty())
         return false;
     for (const QChar c : variant) {
@@ -38,10 +38,10 @@ bool IsVariantName(QStringView variant) {
 }
 } // namespace
 
-bool IsEngineVoice(const QList<EngineVoice>& voices, const QString& voice) {
+bool isEngineVoice(const QList<EngineVoice>& voices, const QString& voice) {
     const qsizetype plus = voice.indexOf(u'+');
     const QStringView base = QStringView(voice).left(plus < 0 ? voice.size() : plus);
-    if (plus >= 0 && !IsVariantName(QStringView(voice).mid(plus + 1)))
+    if (plus >= 0 && !isVariantName(QStringView(voice).mid(plus + 1)))
         return false;
     if (base.isEmpty())
         return false;

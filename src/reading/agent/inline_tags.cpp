@@ -11,7 +11,7 @@ struct Tag {
 };
 
 // The tag starting with the backslash at `at`, if it is one.
-std::optional<Tag> TagAt(const QString& text, qsizetype at) {
+std::optional<Tag> tagAt(const QString& text, qsizetype at) {
     static const struct {
         QLatin1StringView name;
         SpeechSegment::Kind kind;
@@ -45,7 +45,7 @@ std::optional<Tag> TagAt(const QString& text, qsizetype at) {
 
 } // namespace
 
-QList<SpeechSegment> ParseInlineTags(const QString& request, QList<qsizetype>* offsets) {
+QList<SpeechSegment> parseInlineTags(const QString& request, QList<qsizetype>* offsets) {
     QList<SpeechSegment> segments;
     QString run;
     qsizetype runStart = 0;
@@ -67,7 +67,7 @@ QList<SpeechSegment> ParseInlineTags(const QString& request, QList<qsizetype>* o
             break;
         }
         run += QStringView(request).mid(pos, slash - pos);
-        if (const auto tag = TagAt(request, slash)) {
+        if (const auto tag = tagAt(request, slash)) {
             flush();
             segments.append({tag->kind, tag->value, {}});
             if (offsets)
@@ -82,7 +82,7 @@ QList<SpeechSegment> ParseInlineTags(const QString& request, QList<qsizetype>* o
     return segments;
 }
 
-QString WithoutSpeechTags(QString text) {
+QString withoutSpeechTags(QString text) {
     text.replace(u'\\', u' ');
     return text;
 }

@@ -16,9 +16,9 @@ struct SpeechSegment {
 // Splits a request into segments at the inline tags \Spd=N\, \Pit=N\ and \mrk=N\ (names in any case,
 // N a decimal 32-bit number). Anything else, a malformed tag or a lone backslash included, is text;
 // neighbouring text is one run. offsets, when given, receives where each segment starts in the request.
-QList<SpeechSegment> ParseInlineTags(const QString& request, QList<qsizetype>* offsets = nullptr);
+QList<SpeechSegment> parseInlineTags(const QString& request, QList<qsizetype>* offsets = nullptr);
 
 // Text that comes from outside a request's own tags (the document, the dictionary, the account's name)
 // made unable to act as a tag: every backslash becomes a space, so a \mrk=2\ written there can neither
 // end a reading nor start one. The length stays the same.
-QString WithoutSpeechTags(QString text);
+QString withoutSpeechTags(QString text);

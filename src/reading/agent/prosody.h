@@ -8,5 +8,5 @@
 // Pitch: the slider runs from 80 (a natural voice) to 190. 80 is the engine's middle 50, and 110 units
 // span 45 more, so 190 is 95:
 //   pitch = 50 + (pitch - 80) * 45 / 110, clamped to 0..100.
-int EspeakRateForSpeed(int speed);
-int EspeakPitchForPitch(int pitch);
+int espeakRateForSpeed(int speed);
+int espeakPitchForPitch(int pitch);

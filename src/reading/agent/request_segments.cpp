@@ -8,10 +8,10 @@
 
 using namespace EngineProtocol;
 
-QList<EngineSegment> RequestSegments(const QString& request, SpeakingVoice& voice) {
+QList<EngineSegment> requestSegments(const QString& request, SpeakingVoice& voice) {
     QList<EngineSegment> segments;
     QList<qsizetype> offsets;
-    const QList<SpeechSegment> parsed = ParseInlineTags(request, &offsets);
+    const QList<SpeechSegment> parsed = parseInlineTags(request, &offsets);
     for (qsizetype i = 0; i < parsed.size(); ++i) {
         const SpeechSegment& segment = parsed.at(i);
         switch (segment.kind) {
@@ -30,8 +30,8 @@ QList<EngineSegment> RequestSegments(const QString& request, SpeakingVoice& voic
         }
         case SpeechSegment::Kind::Text: {
             EngineSegment run;
-            run.rate = EspeakRateForSpeed(voice.speed);
-            run.pitch = EspeakPitchForPitch(voice.pitch);
+            run.rate = espeakRateForSpeed(voice.speed);
+            run.pitch = espeakPitchForPitch(voice.pitch);
             run.volume = voice.volume;
             run.voice = voice.voice;
             run.text = segment.text;
@@ -46,50 +46,50 @@ QList<EngineSegment> RequestSegments(const QString& request, SpeakingVoice& voic
 
 namespace {
 
-void PutSegments(QByteArray& frame, const QList<EngineSegment>& segments) {
-    Put(frame, uint32_t(segments.size()));
+void putSegments(QByteArray& frame, const QList<EngineSegment>& segments) {
+    put(frame, uint32_t(segments.size()));
     for (const EngineSegment& segment : segments) {
         if (segment.isMark) {
-            Put(frame, uint32_t(Mark));
-            Put(frame, int32_t(segment.mark));
+            put(frame, uint32_t(Mark));
+            put(frame, int32_t(segment.mark));
             continue;
         }
-        Put(frame, uint32_t(TextRun));
-        Put(frame, int32_t(segment.rate));
-        Put(frame, int32_t(segment.pitch));
-        Put(frame, int32_t(segment.volume));
+        put(frame, uint32_t(TextRun));
+        put(frame, int32_t(segment.rate));
+        put(frame, int32_t(segment.pitch));
+        put(frame, int32_t(segment.volume));
         const QByteArray voice = segment.voice.toUtf8();
-        PutBytes(frame, voice.constData(), uint32_t(voice.size()));
+        putBytes(frame, voice.constData(), uint32_t(voice.size()));
         const QByteArray text = segment.text.toUtf8();
-        PutBytes(frame, text.constData(), uint32_t(text.size()));
+        putBytes(frame, text.constData(), uint32_t(text.size()));
     }
 }
 
-void SetLength(QByteArray& frame) {
+void setLength(QByteArray& frame) {
     const uint32_t length = uint32_t(frame.size() - qsizetype(sizeof(FrameHeader)));
     std::memcpy(frame.data() + offsetof(FrameHeader, length), &length, sizeof length);
 }
 
 } // namespace
 
-QByteArray SpeakFrame(uint32_t id, const QList<EngineSegment>& segments) {
+QByteArray speakFrame(uint32_t id, const QList<EngineSegment>& segments) {
     QByteArray frame;
-    Put(frame, FrameHeader{Speak, 0});
-    Put(frame, id);
-    PutSegments(frame, segments);
-    SetLength(frame);
+    put(frame, FrameHeader{Speak, 0});
+    put(frame, id);
+    putSegments(frame, segments);
+    setLength(frame);
     return frame;
 }
 
-QByteArray SpeakIsolatedFrame(const QList<IsolatedRequest>& requests) {
+QByteArray speakIsolatedFrame(const QList<IsolatedRequest>& requests) {
     QByteArray frame;
-    Put(frame, FrameHeader{SpeakIsolated, 0});
-    Put(frame, uint32_t(requests.size()));
+    put(frame, FrameHeader{SpeakIsolated, 0});
+    put(frame, uint32_t(requests.size()));
     for (const IsolatedRequest& request : requests) {
-        Put(frame, request.id);
-        Put(frame, request.silent ? uint32_t(Silent) : uint32_t(0));
-        PutSegments(frame, request.segments);
+        put(frame, request.id);
+        put(frame, request.silent ? uint32_t(Silent) : uint32_t(0));
+        putSegments(frame, request.segments);
     }
-    SetLength(frame);
+    setLength(frame);
     return frame;
 }

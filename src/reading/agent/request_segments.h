@@ -9,10 +9,10 @@
 
 // A request with inline tags as the engine takes it: text runs with the voice's prosody, bookmarks.
 // The speed and pitch tags change voice for the rest of the request and after it.
-QList<EngineSegment> RequestSegments(const QString& request, SpeakingVoice& voice);
+QList<EngineSegment> requestSegments(const QString& request, SpeakingVoice& voice);
 
 // The Speak frame of the engine host's protocol carrying the segments.
-QByteArray SpeakFrame(uint32_t id, const QList<EngineSegment>& segments);
+QByteArray speakFrame(uint32_t id, const QList<EngineSegment>& segments);
 
 // One request of an isolated group; a silent one only brings the engine's state on.
 struct IsolatedRequest {
@@ -21,4 +21,4 @@ struct IsolatedRequest {
     QList<EngineSegment> segments;
 };
 // The SpeakIsolated frame: the requests spoken in order by a fresh copy of the engine.
-QByteArray SpeakIsolatedFrame(const QList<IsolatedRequest>& requests);
+QByteArray speakIsolatedFrame(const QList<IsolatedRequest>& requests);

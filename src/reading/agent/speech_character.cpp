@@ -21,14 +21,14 @@ void SpeechCharacter::Show() {
     engine_.ensureStarted();
 }
 
-SpeakingVoice SpeechCharacter::CurrentVoice() {
+SpeakingVoice SpeechCharacter::currentVoice() {
     return {voice(), profile_.volume * settings_.volume() / 100, speed_, pitch_};
 }
 
 int SpeechCharacter::Speak(const QString& text) {
-    emit RequestAccepted(text);
-    SpeakingVoice current = CurrentVoice();
-    const QList<EngineSegment> segments = RequestSegments(text, current);
+    emit requestAccepted(text);
+    SpeakingVoice current = currentVoice();
+    const QList<EngineSegment> segments = requestSegments(text, current);
     speed_ = current.speed;
     pitch_ = current.pitch;
     return engine_.speak(this, segments);
@@ -38,11 +38,11 @@ void SpeechCharacter::Stop() {
     engine_.stop();
 }
 
-void SpeechCharacter::Pause() {
+void SpeechCharacter::pause() {
     engine_.pause();
 }
 
-void SpeechCharacter::Resume() {
+void SpeechCharacter::resume() {
     engine_.resume();
 }
 
@@ -51,7 +51,7 @@ bool SpeechCharacter::Paused() const {
 }
 
 void SpeechCharacter::setTTSModeID(const QString& modeId) {
-    modeVoice_ = VoiceForTtsMode(modeId);
+    modeVoice_ = voiceForTtsMode(modeId);
     modeId_ = modeId;
 }
 
@@ -62,12 +62,12 @@ QString SpeechCharacter::voice() {
             return stored;
         // Only a voice the engine lists: some names it accepts crash it on every request.
         const QList<EngineVoice>* voices = engine_.voices();
-        if (voices && IsEngineVoice(*voices, stored)) {
+        if (voices && isEngineVoice(*voices, stored)) {
             acceptedVoice_ = stored;
             return stored;
         }
         if (voices)
-            engine_.noticeOnce(AgentNotices::UnknownVoice(stored));
+            engine_.noticeOnce(AgentNotices::unknownVoice(stored));
     }
     if (!modeVoice_.isEmpty())
         return modeVoice_;

@@ -17,12 +17,12 @@ public:
     void Show() override;
     int Speak(const QString& text) override;
     void Stop() override;
-    void Pause() override;
-    void Resume() override;
+    void pause() override;
+    void resume() override;
     bool Paused() const override;
     void setTTSModeID(const QString& modeId) override;
     QString TTSModeID() const override { return modeId_; }
-    SpeakingVoice CurrentVoice() override;
+    SpeakingVoice currentVoice() override;
 
 private:
     // The voice stored in the agent's options when the engine knows it, else the TTS mode's or the

@@ -32,10 +32,10 @@ constexpr int kVoiceListingTimeoutMs = 10000;
 // What a device may hold unplayed, and more: given again to a new device when one failed in a pause.
 constexpr double kReplaySeconds = 1.0;
 
-QByteArray CancelFrame(uint32_t upTo) {
+QByteArray cancelFrame(uint32_t upTo) {
     QByteArray frame;
-    Put(frame, FrameHeader{Cancel, sizeof upTo});
-    Put(frame, upTo);
+    put(frame, FrameHeader{Cancel, sizeof upTo});
+    put(frame, upTo);
     return frame;
 }
 
@@ -70,7 +70,7 @@ bool SpeechEngine::startHost() {
 const QList<EngineVoice>* SpeechEngine::voices() {
     if (!voicesAsked_) {
         voicesAsked_ = true;
-        voices_ = ListEngineVoices(hostPath(), kVoiceListingTimeoutMs);
+        voices_ = listEngineVoices(hostPath(), kVoiceListingTimeoutMs);
     }
     return voices_ ? &*voices_ : nullptr;
 }
@@ -89,7 +89,7 @@ int SpeechEngine::speak(AgentCharacter* owner, const QList<EngineSegment>& segme
     request.id = nextId_++;
     request.generation = generation_;
     request.owner = owner;
-    request.frame = SpeakFrame(request.id, segments);
+    request.frame = speakFrame(request.id, segments);
     const qint64 limit = options_.requestLimitBytes > 0
                              ? qMin<qint64>(options_.requestLimitBytes, kMaxFrameLength)
                              : qint64(kMaxFrameLength);
@@ -116,7 +116,7 @@ void SpeechEngine::stop() {
     ++generation_;
     if (!inFlight_.empty()) {
         cancelledUpTo_ = nextId_ - 1;
-        process_->send(CancelFrame(cancelledUpTo_));
+        process_->send(cancelFrame(cancelledUpTo_));
     }
     inFlight_.clear();
     bookmarks_.clear();
@@ -158,13 +158,13 @@ void SpeechEngine::onFrame(uint32_t type, const char* payload, size_t size) {
     uint32_t id = 0;
     if (type == Ready) {
         uint32_t rate = 0;
-        if (reader.Take(rate) && rate > 0) {
+        if (reader.take(rate) && rate > 0) {
             hostReady_ = true;
             openOutput(int(rate));
         }
         return;
     }
-    if (!reader.Take(id))
+    if (!reader.take(id))
         return;
     Request* request = liveRequest(id);
     if (!request)
@@ -183,7 +183,7 @@ void SpeechEngine::onFrame(uint32_t type, const char* payload, size_t size) {
     case WordReached: {
         uint32_t index = 0, start = 0, length = 0;
         uint64_t sample = 0;
-        if (!reader.Take(index) || !reader.Take(start) || !reader.Take(length) || !reader.Take(sample))
+        if (!reader.take(index) || !reader.take(start) || !reader.take(length) || !reader.take(sample))
             return;
         if (index >= uint32_t(request->textOffsets.size()) || request->textOffsets.at(index) < 0)
             break;
@@ -195,7 +195,7 @@ void SpeechEngine::onFrame(uint32_t type, const char* payload, size_t size) {
     case MarkReached: {
         int32_t number = 0;
         uint64_t sample = 0;
-        if (!reader.Take(number) || !reader.Take(sample))
+        if (!reader.take(number) || !reader.take(sample))
             return;
         bookmarks_.push_back(
             {requestBase(*request) + qint64(sample), number, request->generation, request->owner});
@@ -295,7 +295,7 @@ void SpeechEngine::abandon(const QString& reason, const QPointer<AgentCharacter>
     updateWatchdog();
     for (const QPointer<AgentCharacter>& owner : owners) {
         if (owner)
-            emit owner->SpeechFailed(reason);
+            emit owner->speechFailed(reason);
     }
 }
 
@@ -319,7 +319,7 @@ bool SpeechEngine::openSystemOutput() {
     if (options_.openSystemOutput) {
         system = options_.openSystemOutput(sampleRate_);
     } else {
-        system = OpenSystemAudioOutput(sampleRate_);
+        system = openSystemAudioOutput(sampleRate_);
     }
     if (!system)
         return false;
@@ -399,7 +399,7 @@ void SpeechEngine::raiseDueBookmarks() {
             const PendingWord word = words_.front();
             words_.pop_front();
             if (word.generation == generation_ && word.owner)
-                word.owner->RaiseWord(word.request, int(word.start), int(word.length));
+                word.owner->raiseWord(word.request, int(word.start), int(word.length));
             continue;
         }
         if (!markDue)
@@ -408,7 +408,7 @@ void SpeechEngine::raiseDueBookmarks() {
         bookmarks_.pop_front();
         if (bookmark.generation != generation_ || !bookmark.owner)
             continue;
-        bookmark.owner->RaiseBookmark(bookmark.number, bookmark.spoken && !onFallback_);
+        bookmark.owner->raiseBookmark(bookmark.number, bookmark.spoken && !onFallback_);
     }
 }
 

@@ -22,7 +22,7 @@ class EngineProcess;
 // Owns the engine host and the audio output; queues requests, plays their samples and raises each
 // bookmark and each word on the character that asked for it when playback reaches its sample. A host that
 // crashes or hangs is restarted; one that cannot start, or crashes on request after request, makes the
-// requests fail (AgentCharacter::SpeechFailed). A sound device that failed is tried again when a
+// requests fail (AgentCharacter::speechFailed). A sound device that failed is tried again when a
 // request comes with none under way: the next speak command, or the next chunk of a reading.
 class SpeechEngine : public QObject {
     Q_OBJECT

@@ -8,10 +8,10 @@
 #include <atomic>
 #include <cstdio>
 
-std::unique_ptr<AudioOutput> OpenSystemAudioOutput(int sampleRate) {
+std::unique_ptr<AudioOutput> openSystemAudioOutput(int sampleRate) {
     QString error;
     const auto open = reinterpret_cast<SoundOutputModuleOpen>(
-        ProgramModule::Entry(QString::fromLatin1(SoundOutputModuleFile), SoundOutputModuleEntry, &error));
+        ProgramModule::entry(QString::fromLatin1(SoundOutputModuleFile), SoundOutputModuleEntry, &error));
     if (!open) {
         static std::atomic_bool told = false;
         if (!told.exchange(true))

@@ -6,4 +6,4 @@
 
 // The system's default audio output, from the sound output module: null when no device opens or the
 // module is missing (said once on the standard error; the agent then goes on at real-time pace).
-std::unique_ptr<AudioOutput> OpenSystemAudioOutput(int sampleRate);
+std::unique_ptr<AudioOutput> openSystemAudioOutput(int sampleRate);

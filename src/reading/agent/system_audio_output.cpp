@@ -34,19 +34,19 @@ namespace {
 // the library's teardown is registered as it starts, so this one is registered after the first asking
 // for a device and again after the first sink started: registered earlier it did not help (15 aborts in
 // 1900 exits), registered so none of 2500 exits aborted, with a sink or only asking.
-void EndBeforeSoundTeardown(int status, void*) {
+void endBeforeSoundTeardown(int status, void*) {
     std::fflush(nullptr);
     std::_Exit(status);
 }
 
-void EndBeforeSoundTeardownFromNowOn() {
-    on_exit(EndBeforeSoundTeardown, nullptr);
+void endBeforeSoundTeardownFromNowOn() {
+    on_exit(endBeforeSoundTeardown, nullptr);
 }
 } // namespace
 
 bool SystemAudioOutput::open() {
     const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-    static const bool afterAsking = (EndBeforeSoundTeardownFromNowOn(), true);
+    static const bool afterAsking = (endBeforeSoundTeardownFromNowOn(), true);
     Q_UNUSED(afterAsking);
     if (device.isNull())
         return false;
@@ -64,7 +64,7 @@ bool SystemAudioOutput::open() {
         device_ = nullptr;
         return false;
     }
-    static const bool afterStarting = (EndBeforeSoundTeardownFromNowOn(), true);
+    static const bool afterStarting = (endBeforeSoundTeardownFromNowOn(), true);
     Q_UNUSED(afterStarting);
     return true;
 }

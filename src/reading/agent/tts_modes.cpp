@@ -2,7 +2,7 @@
 
 #include "core/runtime_error.h"
 
-QString VoiceForTtsMode(const QString& modeId) {
+QString voiceForTtsMode(const QString& modeId) {
     static const struct {
         QString id;
         QString voice;

@@ -7,4 +7,4 @@ inline const QString kRussianTtsModeId = QStringLiteral("{d1829431-b467-11d3-9A0
 
 // The engine voice behind a mode id (compared without regard to case); an unknown id raises a
 // RuntimeError 380.
-QString VoiceForTtsMode(const QString& modeId);
+QString voiceForTtsMode(const QString& modeId);

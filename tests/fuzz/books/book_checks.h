@@ -13,31 +13,31 @@
 
 #include <optional>
 
-[[noreturn]] inline void BookCheckFailed(const char* what, const QString& text) {
-    FuzzFail(__FILE__, __LINE__, what, Visible(text));
+[[noreturn]] inline void bookCheckFailed(const char* what, const QString& text) {
+    fuzzFail(__FILE__, __LINE__, what, Visible(text));
 }
 
-inline void CheckBookText(const QString& text) {
+inline void checkBookText(const QString& text) {
     if (text.isEmpty())
         return;
     if (text.startsWith(u'\n') || text.endsWith(u'\n') || text.contains(QStringLiteral("\n\n")))
-        BookCheckFailed("an empty line", text);
+        bookCheckFailed("an empty line", text);
     qsizetype lineStart = 0;
     for (qsizetype i = 0; i <= text.size(); ++i) {
         if (i < text.size() && text[i] != u'\n') {
             const char16_t c = text[i].unicode();
             if (c < 0x20 || (c >= 0x7F && c < 0xA0) || c == 0xAD || c == 0xFEFF || c == 0xA0 || c == 0x200B)
-                BookCheckFailed("a character that shows nothing", text.mid(qMax<qsizetype>(0, i - 40), 80));
+                bookCheckFailed("a character that shows nothing", text.mid(qMax<qsizetype>(0, i - 40), 80));
             continue;
         }
         if (text[lineStart] == u' ' || text[i - 1] == u' ')
-            BookCheckFailed("a line with a space at an end", text.mid(lineStart, i - lineStart));
+            bookCheckFailed("a line with a space at an end", text.mid(lineStart, i - lineStart));
         lineStart = i + 1;
     }
 }
 
 // Small limits keep each run fast: the guards are the same, their bounds lower.
-inline BookLimits FuzzLimits() {
+inline BookLimits fuzzLimits() {
     BookLimits limits;
     limits.maxFileSize = 4 * 1024 * 1024;
     limits.maxUnpackedSize = 8 * 1024 * 1024;
@@ -46,16 +46,16 @@ inline BookLimits FuzzLimits() {
 }
 
 // Reads through read twice: a refusal must be the program's error, and the same bytes give the same text.
-template <class Read> void CheckReading(Read read) {
+template <class ReadFunction> void checkReading(ReadFunction read) {
     std::optional<QString> first;
     try {
         first = read();
     } catch (const RuntimeError& error) {
         if (error.number() != RuntimeError::InvalidFileFormat || error.description().isEmpty())
-            BookCheckFailed("a refusal without its reason", error.description());
+            bookCheckFailed("a refusal without its reason", error.description());
         return;
     }
-    CheckBookText(*first);
+    checkBookText(*first);
     if (read() != *first)
-        BookCheckFailed("another text the second time", *first);
+        bookCheckFailed("another text the second time", *first);
 }

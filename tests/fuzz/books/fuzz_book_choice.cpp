@@ -16,18 +16,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0)
         return 0;
     const QString name = names[data[0] % names.size()];
-    const QByteArray bytes = Bytes(data + 1, size - 1);
+    const QByteArray bytes = bytesOf(data + 1, size - 1);
     static const QStringList formats = {
         QStringLiteral("FB2"), QStringLiteral("EPUB"), QStringLiteral("HTML"), QStringLiteral("DOCX"),
         QStringLiteral("ODT"), QStringLiteral("RTF"),  QStringLiteral("PDF")};
-    CheckReading([&] {
-        const auto book = ReadBookBytes(name, bytes, FuzzLimits());
+    checkReading([&] {
+        const auto book = readBookBytes(name, bytes, fuzzLimits());
         if (!book)
             return QString();
         if (!formats.contains(book->format))
-            BookCheckFailed("an unknown format", book->format);
+            bookCheckFailed("an unknown format", book->format);
         if (book->text.isEmpty())
-            BookCheckFailed("a book without text", name);
+            bookCheckFailed("a book without text", name);
         return book->text;
     });
     return 0;

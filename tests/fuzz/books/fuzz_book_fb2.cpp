@@ -5,7 +5,7 @@
 #include "books/fb2_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const QByteArray bytes = Bytes(data, size);
-    CheckReading([&] { return Fb2DocumentText(bytes, FuzzLimits()); });
+    const QByteArray bytes = bytesOf(data, size);
+    checkReading([&] { return fb2DocumentText(bytes, fuzzLimits()); });
     return 0;
 }

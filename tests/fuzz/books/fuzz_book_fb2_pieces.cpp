@@ -10,30 +10,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1)
         return 0;
     const int count = 2 + data[0] % 7;
-    const QByteArray xml = XmlForReader(Bytes(data + 1, size - 1));
+    const QByteArray xml = xmlForReader(bytesOf(data + 1, size - 1));
     std::optional<QString> inPieces, whole;
     bool piecesRefused = false, wholeRefused = false;
     try {
-        inPieces = Fb2TextInPieces(xml, count, FuzzLimits());
+        inPieces = fb2TextInPieces(xml, count, fuzzLimits());
     } catch (const RuntimeError&) {
         piecesRefused = true;
     }
     try {
-        whole = Fb2TextInOnePiece(xml, FuzzLimits());
+        whole = fb2TextInOnePiece(xml, fuzzLimits());
     } catch (const RuntimeError&) {
         wholeRefused = true;
     }
     if (piecesRefused) {
         if (!wholeRefused)
-            BookCheckFailed("refused in pieces only", whole.value_or(QStringLiteral("(damaged)")));
+            bookCheckFailed("refused in pieces only", whole.value_or(QStringLiteral("(damaged)")));
         return 0;
     }
     if (!inPieces)
         return 0;
     if (wholeRefused || !whole)
-        BookCheckFailed("pieces well-formed, the whole not", *inPieces);
+        bookCheckFailed("pieces well-formed, the whole not", *inPieces);
     if (*whole != *inPieces)
-        BookCheckFailed("other text in pieces", *inPieces + QStringLiteral("\n----\n") + *whole);
-    CheckBookText(*whole);
+        bookCheckFailed("other text in pieces", *inPieces + QStringLiteral("\n----\n") + *whole);
+    checkBookText(*whole);
     return 0;
 }

@@ -4,7 +4,7 @@
 #include "books/html_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const QByteArray bytes = Bytes(data, size);
-    CheckReading([&] { return HtmlReader().read(bytes, FuzzLimits()); });
+    const QByteArray bytes = bytesOf(data, size);
+    checkReading([&] { return HtmlReader().read(bytes, fuzzLimits()); });
     return 0;
 }

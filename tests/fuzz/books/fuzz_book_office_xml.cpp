@@ -6,8 +6,8 @@
 #include "books/odt_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const QByteArray xml = Bytes(data, size);
-    CheckReading([&] { return DocxDocumentText(xml, FuzzLimits()); });
-    CheckReading([&] { return OdtContentText(xml, FuzzLimits()); });
+    const QByteArray xml = bytesOf(data, size);
+    checkReading([&] { return docxDocumentText(xml, fuzzLimits()); });
+    checkReading([&] { return odtContentText(xml, fuzzLimits()); });
     return 0;
 }

@@ -4,7 +4,7 @@
 #include "books/pdf_text_layer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const QByteArray bytes = Bytes(data, size);
-    CheckReading([&] { return PdfTextLayer(bytes, FuzzLimits()); });
+    const QByteArray bytes = bytesOf(data, size);
+    checkReading([&] { return pdfTextLayer(bytes, fuzzLimits()); });
     return 0;
 }

@@ -6,7 +6,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The reader is chosen by "{\rtf"; what follows is anything.
-    const QByteArray bytes = "{\\rtf1" + Bytes(data, size);
-    CheckReading([&] { return RtfReader().read(bytes, FuzzLimits()); });
+    const QByteArray bytes = "{\\rtf1" + bytesOf(data, size);
+    checkReading([&] { return RtfReader().read(bytes, fuzzLimits()); });
     return 0;
 }

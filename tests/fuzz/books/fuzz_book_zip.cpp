@@ -8,10 +8,10 @@
 #include "books/odt_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const QByteArray bytes = Bytes(data, size);
-    CheckReading([&] { return EpubReader().read(bytes, FuzzLimits()); });
-    CheckReading([&] { return DocxReader().read(bytes, FuzzLimits()); });
-    CheckReading([&] { return OdtReader().read(bytes, FuzzLimits()); });
-    CheckReading([&] { return Fb2Reader().read(bytes, FuzzLimits()); });
+    const QByteArray bytes = bytesOf(data, size);
+    checkReading([&] { return EpubReader().read(bytes, fuzzLimits()); });
+    checkReading([&] { return DocxReader().read(bytes, fuzzLimits()); });
+    checkReading([&] { return OdtReader().read(bytes, fuzzLimits()); });
+    checkReading([&] { return Fb2Reader().read(bytes, fuzzLimits()); });
     return 0;
 }

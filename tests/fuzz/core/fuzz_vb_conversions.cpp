@@ -17,7 +17,7 @@
 namespace {
 
 template <class Conversion>
-auto Converted(Conversion conversion, const QString& text) -> std::optional<decltype(conversion(text))> {
+auto converted(Conversion conversion, const QString& text) -> std::optional<decltype(conversion(text))> {
     try {
         return conversion(text);
     } catch (const RuntimeError& failure) {
@@ -29,7 +29,7 @@ auto Converted(Conversion conversion, const QString& text) -> std::optional<decl
 }
 
 template <class Int>
-void CheckInteger(std::optional<Int> value, std::optional<double> number, const QString& text) {
+void checkInteger(std::optional<Int> value, std::optional<double> number, const QString& text) {
     if (!number) {
         FUZZ_CHECK(!value, Visible(text));
         return;
@@ -47,26 +47,26 @@ void CheckInteger(std::optional<Int> value, std::optional<double> number, const 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
 
-    const std::optional<double> number = Converted(CDbl, text);
+    const std::optional<double> number = converted(CDbl, text);
     if (number)
         FUZZ_CHECK(std::isfinite(*number), Visible(text));
-    CheckInteger(Converted(CInt, text), number, text);
-    const std::optional<qint32> whole = Converted(CLng, text);
-    CheckInteger(whole, number, text);
+    checkInteger(converted(CInt, text), number, text);
+    const std::optional<qint32> whole = converted(CLng, text);
+    checkInteger(whole, number, text);
 
-    const std::optional<float> single = Converted(CSng, text);
+    const std::optional<float> single = converted(CSng, text);
     FUZZ_CHECK(bool(single) == (number && std::fabs(*number) <= double(FLT_MAX)), Visible(text));
     if (single) {
         FUZZ_CHECK(*single == float(*number), Visible(text));
-        const QString written = SingleToText(*single);
-        const std::optional<float> back = Converted(CSng, written);
+        const QString written = singleToText(*single);
+        const std::optional<float> back = converted(CSng, written);
         // Seven significant digits: within a few units of the last place.
         FUZZ_CHECK(back && std::fabs(*back - *single) <= std::fabs(*single) * 1e-6f, Visible(written));
     }
     if (whole)
-        FUZZ_CHECK(Converted(CLng, Str(*whole)) == whole, Str(*whole));
+        FUZZ_CHECK(converted(CLng, Str(*whole)) == whole, Str(*whole));
 
-    const std::optional<bool> flag = Converted(static_cast<bool (*)(const QString&)>(CBool), text);
+    const std::optional<bool> flag = converted(static_cast<bool (*)(const QString&)>(CBool), text);
     const QString trimmed = text.trimmed();
     if (trimmed.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
         FUZZ_CHECK(flag == true, Visible(text));
@@ -74,6 +74,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(flag == false, Visible(text));
     else if (number)
         FUZZ_CHECK(flag == (*number != 0.0), Visible(text));
-    FUZZ_CHECK(Converted([](const QString& t) { return CBool(QVariant(t)); }, text) == flag, Visible(text));
+    FUZZ_CHECK(converted([](const QString& t) { return CBool(QVariant(t)); }, text) == flag, Visible(text));
     return 0;
 }

@@ -52,54 +52,54 @@ struct Window {
 Window* window = nullptr;
 
 // The file is read on a thread of its own and handed to the view from the event loop.
-void WaitUntilLoaded(const TextFileLoading& files) {
-    while (files.Loading())
+void waitUntilLoaded(const TextFileLoading& files) {
+    while (files.loading())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
-QString DecodedAs(const QString& tag, const QByteArray& bytes) {
+QString decodedAs(const QString& tag, const QByteArray& bytes) {
     if (tag == QStringLiteral("UTF-8"))
         return QString::fromUtf8(bytes.startsWith("\xEF\xBB\xBF") ? bytes.sliced(3) : bytes);
-    return tag == QStringLiteral("DOS") ? Cp866Decode(bytes) : Cp1251Decode(bytes);
+    return tag == QStringLiteral("DOS") ? cp866Decode(bytes) : cp1251Decode(bytes);
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    StartQt(argc, argv, true);
+    startQt(argc, argv, true);
     window = new Window;
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Window& w = *window;
-    const QByteArray bytes = Bytes(data, size);
-    const QString path = WriteFuzzFile(QStringLiteral("book.txt"), bytes);
+    const QByteArray bytes = bytesOf(data, size);
+    const QString path = writeFuzzFile(QStringLiteral("book.txt"), bytes);
     w.dialogs.files.push_back(path);
     w.dialogs.fileRecords.clear();
     w.dialogs.calls.clear();
     w.messages.shown.clear();
 
     w.files->OpenCommand();
-    WaitUntilLoaded(*w.files);
+    waitUntilLoaded(*w.files);
     FUZZ_CHECK(w.messages.shown.empty(), w.messages.texts().join(u'\n'));
     FUZZ_CHECK(w.files->CurrentFile == path && w.settings.value(QStringLiteral("Full")) == path,
                w.files->CurrentFile);
     const QString tag = w.files->CodePageTag;
     FUZZ_CHECK(tag == QStringLiteral("WIN") || tag == QStringLiteral("DOS") || tag == QStringLiteral("UTF-8"),
                tag);
-    FUZZ_CHECK(w.view.LoadedAsUtf8() == (tag == QStringLiteral("UTF-8")), tag);
+    FUZZ_CHECK(w.view.loadedAsUtf8() == (tag == QStringLiteral("UTF-8")), tag);
     const QString opened = w.view.Text();
     // The view turns every kind of line break into its own; the same text put in plainly reads the same.
-    w.reference.setText(DecodedAs(tag, bytes));
+    w.reference.setText(decodedAs(tag, bytes));
     FUZZ_CHECK(opened == w.reference.Text(), tag + QStringLiteral("\n") + Visible(opened) +
                                                  QStringLiteral("\n") + Visible(w.reference.Text()));
 
     w.view.setText(QStringLiteral("прежний текст"));
     w.files->CodePageTag.clear();
-    w.files->ReopenLastFile();
-    w.files->DetectAndConvert();
-    WaitUntilLoaded(*w.files);
+    w.files->reopenLastFile();
+    w.files->detectAndConvert();
+    waitUntilLoaded(*w.files);
     FUZZ_CHECK(w.files->CodePageTag == tag, w.files->CodePageTag + QStringLiteral(" / ") + tag);
     FUZZ_CHECK(w.view.Text() == opened, Visible(w.view.Text()) + QStringLiteral("\n") + Visible(opened));
     return 0;

@@ -29,24 +29,24 @@ const QStringList Keys = {
     QStringLiteral("Color"),    QStringLiteral("BackColor"),
 };
 
-QString SettingsFile() {
+QString settingsFile() {
     static const QString path = QSettings(QSettings::IniFormat, QSettings::UserScope, App, App).fileName();
     return path;
 }
 
-void WriteSettingsFile(const QByteArray& bytes) {
-    QFile file(SettingsFile());
+void writeSettingsFile(const QByteArray& bytes) {
+    QFile file(settingsFile());
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
-        FuzzFail(__FILE__, __LINE__, "write", SettingsFile());
+        fuzzFail(__FILE__, __LINE__, "write", settingsFile());
 }
 
-void ReadEveryKey() {
+void readEveryKey() {
     for (const QString& key : Keys) {
         const QString text = GetSetting(App, Section, key);
         FUZZ_CHECK(GetSetting(App, Section, key) == text, key);
-        const QString withDefault = ReadWithEmptyDefault(App, Section, key, QStringLiteral("умолчание"));
+        const QString withDefault = readWithEmptyDefault(App, Section, key, QStringLiteral("умолчание"));
         FUZZ_CHECK(withDefault == (text.isEmpty() ? QStringLiteral("умолчание") : text), key);
-        const qint32 number = ReadIntZeroDefault(App, Section, key, 7);
+        const qint32 number = readIntZeroDefault(App, Section, key, 7);
         qint32 converted = 0;
         try {
             converted = CLng(text);
@@ -57,7 +57,7 @@ void ReadEveryKey() {
 }
 
 // Stores the value and reads it back; false when the store refused the write.
-bool StoredAndRead(const QString& key, const QString& value) {
+bool storedAndRead(const QString& key, const QString& value) {
     try {
         SaveSetting(App, Section, key, value);
     } catch (const RuntimeError& failure) {
@@ -73,31 +73,31 @@ bool StoredAndRead(const QString& key, const QString& value) {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    StartQt(argc, argv, false);
-    QDir().mkpath(QFileInfo(SettingsFile()).absolutePath());
+    startQt(argc, argv, false);
+    QDir().mkpath(QFileInfo(settingsFile()).absolutePath());
     // The store writes where it reads, whatever its format: a fresh write lands in this file.
-    QFile::remove(SettingsFile());
+    QFile::remove(settingsFile());
     SaveSetting(App, Section, QStringLiteral("Zkl"), QStringLiteral("1"));
-    if (!QFile::exists(SettingsFile()) ||
+    if (!QFile::exists(settingsFile()) ||
         GetSetting(App, Section, QStringLiteral("Zkl")) != QStringLiteral("1"))
-        FuzzFail(__FILE__, __LINE__, "settings file", SettingsFile());
+        fuzzFail(__FILE__, __LINE__, "settings file", settingsFile());
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1)
         return -1;
-    const QByteArray rest = Bytes(data + 1, size - 1);
+    const QByteArray rest = bytesOf(data + 1, size - 1);
     const QString& key = Keys.at(data[0] % Keys.size());
     const qsizetype zero = rest.indexOf('\0');
     const QString value = QString::fromUtf8(zero < 0 ? QByteArray() : rest.first(zero));
     const QByteArray file = zero < 0 ? rest : rest.mid(zero + 1);
 
-    WriteSettingsFile(file);
-    ReadEveryKey();
-    StoredAndRead(key, value);
+    writeSettingsFile(file);
+    readEveryKey();
+    storedAndRead(key, value);
 
-    const QString agentFile = WriteFuzzFile(QStringLiteral("agent.ini"), file);
+    const QString agentFile = writeFuzzFile(QStringLiteral("agent.ini"), file);
     {
         const AgentSettings agent(agentFile);
         FUZZ_CHECK(agent.volume() >= 0 && agent.volume() <= 100, QString::number(agent.volume()));
@@ -108,8 +108,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(AgentSettings(agentFile).voice() == value, Visible(value));
     }
 
-    QFile::remove(SettingsFile());
+    QFile::remove(settingsFile());
     FUZZ_CHECK(GetSetting(App, Section, key).isEmpty(), key);
-    FUZZ_CHECK(StoredAndRead(key, value), SettingsFile());
+    FUZZ_CHECK(storedAndRead(key, value), settingsFile());
     return 0;
 }

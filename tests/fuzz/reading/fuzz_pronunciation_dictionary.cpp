@@ -16,7 +16,7 @@
 namespace {
 
 // Every entry in order, plainly; nothing when the text grows beyond the limit on the way.
-std::optional<QString> ReplacedInOrder(QString text, const PronunciationDictionary& dictionary,
+std::optional<QString> replacedInOrder(QString text, const PronunciationDictionary& dictionary,
                                        qsizetype limit) {
     for (qsizetype i = 0; i < dictionary.DictWords.size(); ++i) {
         if (dictionary.DictWords.at(i).isEmpty())
@@ -31,10 +31,10 @@ std::optional<QString> ReplacedInOrder(QString text, const PronunciationDictiona
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const QByteArray input = Bytes(data, size);
+    const QByteArray input = bytesOf(data, size);
     const qsizetype zero = input.indexOf('\0');
     const QByteArray file = zero < 0 ? input : input.mid(zero + 1);
-    const QString path = WriteFuzzFile(QStringLiteral("glukdig.txt"), file);
+    const QString path = writeFuzzFile(QStringLiteral("glukdig.txt"), file);
 
     PronunciationDictionary dictionary;
     dictionary.DictWords = QStringList{QStringLiteral("прежнее")};
@@ -65,10 +65,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString chunk = zero >= 0 ? QString::fromUtf8(input.first(zero))
                                     : dictionary.DictWords.join(u' ') + QStringLiteral(" мама мыла раму, ") +
                                           dictionary.DictReplacements.join(u' ');
-    const QString applied = dictionary.Apply(chunk);
+    const QString applied = dictionary.apply(chunk);
     // Where the plain replacements stay within twice the chunk, no bound of the program's comes into
     // play: both must agree.
-    if (const std::optional<QString> expected = ReplacedInOrder(chunk, dictionary, 2 * chunk.size()))
+    if (const std::optional<QString> expected = replacedInOrder(chunk, dictionary, 2 * chunk.size()))
         FUZZ_CHECK(applied == *expected, Visible(chunk) + QStringLiteral("\n") + Visible(applied) +
                                              QStringLiteral("\n") + Visible(*expected));
     return 0;

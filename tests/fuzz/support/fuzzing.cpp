@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <memory>
 
-void FuzzFail(const char* file, int line, const char* condition, const QString& detail) {
+void fuzzFail(const char* file, int line, const char* condition, const QString& detail) {
     std::fprintf(stderr, "%s:%d: check failed: %s\n%s\n", file, line, condition, qPrintable(detail));
     std::fflush(stderr);
     std::abort();
@@ -30,7 +30,7 @@ QString Visible(const QString& text) {
     return shown;
 }
 
-QString FuzzFolder() {
+QString fuzzFolder() {
     static const auto folder = [] {
         const QString shm = QStringLiteral("/dev/shm");
         auto dir = QDir(shm).exists()
@@ -45,8 +45,8 @@ QString FuzzFolder() {
     return folder->path();
 }
 
-QString WriteFuzzFile(const QString& name, const QByteArray& bytes) {
-    const QString path = FuzzFolder() + QLatin1Char('/') + name;
+QString writeFuzzFile(const QString& name, const QByteArray& bytes) {
+    const QString path = fuzzFolder() + QLatin1Char('/') + name;
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
@@ -55,11 +55,11 @@ QString WriteFuzzFile(const QString& name, const QByteArray& bytes) {
     return path;
 }
 
-void StartQt(int* argc, char*** argv, bool widgets) {
+void startQt(int* argc, char*** argv, bool widgets) {
     static int count = 1;
     count = *argc;
     // Settings never touch the real configuration: the default paths are taken from here on first use.
-    const QString config = FuzzFolder() + QStringLiteral("/config");
+    const QString config = fuzzFolder() + QStringLiteral("/config");
     QDir().mkpath(config);
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config));
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config);

@@ -41,17 +41,17 @@ struct AgentFixture {
                 ini.write(agentIni);
         }
         agent = std::make_unique<Agent>(options);
-        QObject::connect(agent.get(), &Agent::Notice, [this](const QString& text) { notices.append(text); });
+        QObject::connect(agent.get(), &Agent::notice, [this](const QString& text) { notices.append(text); });
         agent->Characters().Load(QStringLiteral("my character"),
                                  QCoreApplication::applicationDirPath() + QStringLiteral("/invisible.acs"));
-        character = agent->Characters().Item(QStringLiteral("my character"));
+        character = agent->Characters().item(QStringLiteral("my character"));
         character->setTTSModeID(kRussianTtsModeId);
         QObject::connect(character, &AgentCharacter::Bookmark, [this](int number) {
             bookmarks.append(number);
             samplesAtBookmark.append(samples);
-            heard.append(character->BookmarkHeard());
+            heard.append(character->bookmarkHeard());
         });
-        QObject::connect(character, &AgentCharacter::SpeechFailed,
+        QObject::connect(character, &AgentCharacter::speechFailed,
                          [this](const QString& reason) { failures.append(reason); });
     }
 
@@ -77,7 +77,7 @@ struct AgentFixture {
     AgentCharacter* character = nullptr;
     QList<int> bookmarks;
     QList<qint64> samplesAtBookmark;
-    // BookmarkHeard() at each bookmark.
+    // bookmarkHeard() at each bookmark.
     QList<bool> heard;
     QStringList failures;
     QStringList notices;
@@ -86,7 +86,7 @@ struct AgentFixture {
 };
 
 // The engine hosts this process runs (children named after the host, not yet ended), from /proc.
-inline QList<pid_t> EngineHosts() {
+inline QList<pid_t> engineHosts() {
     QList<pid_t> hosts;
     const QString self = QString::number(getpid());
     for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {

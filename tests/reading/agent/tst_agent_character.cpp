@@ -25,7 +25,7 @@ private:
 
 void TestAgentCharacter::programCharacterLoads() {
     const CharacterProfile profile =
-        LoadCharacterFile(QCoreApplication::applicationDirPath() + QStringLiteral("/invisible.acs"));
+        loadCharacterFile(QCoreApplication::applicationDirPath() + QStringLiteral("/invisible.acs"));
     QCOMPARE(profile.voice, QStringLiteral("ru"));
     QCOMPARE(profile.speed, 70);
     QCOMPARE(profile.pitch, 80);
@@ -35,7 +35,7 @@ void TestAgentCharacter::programCharacterLoads() {
     Agent agent(options);
     agent.Characters().Load(QStringLiteral("my character"),
                             QCoreApplication::applicationDirPath() + QStringLiteral("/invisible.acs"));
-    QVERIFY(agent.Characters().Item(QStringLiteral("my character")));
+    QVERIFY(agent.Characters().item(QStringLiteral("my character")));
 }
 
 void TestAgentCharacter::badFileFails_data() {
@@ -81,12 +81,12 @@ void TestAgentCharacter::badFileFails() {
         QCOMPARE(error.number(), number);
         QVERIFY2(error.description().contains(path), qPrintable(error.description()));
     }
-    QVERIFY_THROWS_EXCEPTION(RuntimeError, agent.Characters().Item(QStringLiteral("my character")));
+    QVERIFY_THROWS_EXCEPTION(RuntimeError, agent.Characters().item(QStringLiteral("my character")));
 }
 
 void TestAgentCharacter::unknownCharacterFails() {
     Agent agent;
-    QVERIFY_THROWS_EXCEPTION(RuntimeError, agent.Characters().Item(QStringLiteral("nobody")));
+    QVERIFY_THROWS_EXCEPTION(RuntimeError, agent.Characters().item(QStringLiteral("nobody")));
 }
 
 void TestAgentCharacter::ttsMode_data() {
@@ -106,11 +106,11 @@ void TestAgentCharacter::ttsMode() {
     Agent agent;
     agent.Characters().Load(QStringLiteral("c"),
                             QCoreApplication::applicationDirPath() + QStringLiteral("/invisible.acs"));
-    AgentCharacter* character = agent.Characters().Item(QStringLiteral("c"));
+    AgentCharacter* character = agent.Characters().item(QStringLiteral("c"));
     if (known) {
         character->setTTSModeID(modeId);
         QCOMPARE(character->TTSModeID(), modeId);
-        QCOMPARE(VoiceForTtsMode(modeId), QStringLiteral("ru"));
+        QCOMPARE(voiceForTtsMode(modeId), QStringLiteral("ru"));
         return;
     }
     character->setTTSModeID(kRussianTtsModeId);

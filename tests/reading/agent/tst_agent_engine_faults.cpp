@@ -16,7 +16,7 @@ const QString Endless = QStringLiteral("слово за словом идёт, "
 
 constexpr int WatchdogMs = 2000;
 
-bool Gone(pid_t pid) {
+bool gone(pid_t pid) {
     return kill(pid, 0) != 0 && errno == ESRCH;
 }
 
@@ -66,7 +66,7 @@ void TestAgentEngineFaults::hungHostIsRestarted() {
     f.character->Speak(Endless + QStringLiteral("\\mrk=1\\"));
     f.character->Speak(QStringLiteral("после остановки.\\mrk=2\\"));
     QTRY_VERIFY_WITH_TIMEOUT(f.samples > 22050, 30000);
-    const QList<pid_t> hosts = EngineHosts();
+    const QList<pid_t> hosts = engineHosts();
     QCOMPARE(hosts.size(), 1);
     QCOMPARE(kill(hosts[0], SIGSTOP), 0);
 
@@ -88,8 +88,8 @@ void TestAgentEngineFaults::hungHostIsRestarted() {
     QVERIFY2(spokenAfter > 5000, qPrintable(QString::number(spokenAfter)));
     QCOMPARE(f.notices, QStringList{AgentNotices::EngineRestarted});
     QVERIFY(f.failures.isEmpty());
-    QVERIFY(Gone(hosts[0]));
-    QCOMPARE(EngineHosts().size(), 1);
+    QVERIFY(gone(hosts[0]));
+    QCOMPARE(engineHosts().size(), 1);
 }
 
 void TestAgentEngineFaults::hostWaitingForTheDeviceIsNotHung() {
@@ -105,7 +105,7 @@ void TestAgentEngineFaults::hostWaitingForTheDeviceIsNotHung() {
     // The host is up and answering before the device stops taking anything.
     f.character->Speak(QStringLiteral("да.\\mrk=1\\"));
     QVERIFY(f.waitForBookmarks(1));
-    const QList<pid_t> hosts = EngineHosts();
+    const QList<pid_t> hosts = engineHosts();
     QCOMPARE(hosts.size(), 1);
     held = true;
     f.character->Speak(QStringLiteral("это предложение звучит несколько секунд, пока устройство ждёт, и "
@@ -118,7 +118,7 @@ void TestAgentEngineFaults::hostWaitingForTheDeviceIsNotHung() {
     QVERIFY(f.waitForBookmarks(2));
     QVERIFY(f.samplesAtBookmark[1] - f.samplesAtBookmark[0] > 22050);
     QVERIFY2(f.notices.isEmpty(), qPrintable(f.notices.value(0)));
-    QCOMPARE(EngineHosts(), hosts);
+    QCOMPARE(engineHosts(), hosts);
 }
 
 void TestAgentEngineFaults::crashesInARowDropTheSpeech() {
@@ -170,7 +170,7 @@ void TestAgentEngineFaults::storedVoiceIsCheckedAgainstTheEngine() {
     QCOMPARE(f.heard, (QList<bool>{true, true, true}));
     QVERIFY2(f.samplesAtBookmark[0] > 5000, "nothing was said");
     // A refused voice is named once; the default voice speaks, and the engine never crashes.
-    QCOMPARE(f.notices, known ? QStringList() : QStringList{AgentNotices::UnknownVoice(voice)});
+    QCOMPARE(f.notices, known ? QStringList() : QStringList{AgentNotices::unknownVoice(voice)});
 }
 
 QTEST_MAIN(TestAgentEngineFaults)

@@ -7,7 +7,7 @@
 namespace {
 
 // Resident memory of a process in kB, from /proc/<pid>/status.
-qint64 ResidentKb(const QString& pid) {
+qint64 residentKb(const QString& pid) {
     QFile status(QStringLiteral("/proc/%1/status").arg(pid));
     if (!status.open(QIODevice::ReadOnly))
         return 0;
@@ -19,7 +19,7 @@ qint64 ResidentKb(const QString& pid) {
 }
 
 // The engine host and any other child of this process.
-qint64 ChildrenResidentKb() {
+qint64 childrenResidentKb() {
     qint64 total = 0;
     for (const QString& task :
          QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
@@ -28,7 +28,7 @@ qint64 ChildrenResidentKb() {
             continue;
         for (const QByteArray& pid : children.readAll().split(' ')) {
             if (!pid.trimmed().isEmpty())
-                total += ResidentKb(QString::fromLatin1(pid.trimmed()));
+                total += residentKb(QString::fromLatin1(pid.trimmed()));
         }
     }
     return total;
@@ -47,8 +47,8 @@ void TestAgentMemory::hugeRequestKeepsMemoryBounded() {
     AgentFixture f(50.0);
     f.character->Show();
     QTest::qWait(200);
-    const qint64 ownBefore = ResidentKb(QStringLiteral("self"));
-    const qint64 hostBefore = ChildrenResidentKb();
+    const qint64 ownBefore = residentKb(QStringLiteral("self"));
+    const qint64 hostBefore = childrenResidentKb();
 
     // About 3.3 million characters with no full stop: hours of speech.
     f.character->Speak(QStringLiteral("слово за словом идёт, ").repeated(150000) +
@@ -61,8 +61,8 @@ void TestAgentMemory::hugeRequestKeepsMemoryBounded() {
     clock.start();
     while (clock.elapsed() < 6000) {
         QTest::qWait(100);
-        ownPeak = qMax(ownPeak, ResidentKb(QStringLiteral("self")));
-        hostPeak = qMax(hostPeak, ChildrenResidentKb());
+        ownPeak = qMax(ownPeak, residentKb(QStringLiteral("self")));
+        hostPeak = qMax(hostPeak, childrenResidentKb());
         if (!ownSettled && clock.elapsed() >= 1000) {
             // By now the request's text has been copied where it goes; from here on only queued
             // audio could grow.

@@ -31,8 +31,8 @@ void TestAgentNoAudioDevice::fallsBackToRealTimeSilence() {
     QFETCH(bool, moduleMissing);
     const QTemporaryDir noModules;
     if (moduleMissing)
-        ProgramModule::SetFolder(noModules.path());
-    const auto restore = qScopeGuard([] { ProgramModule::SetFolder(QString()); });
+        ProgramModule::setFolder(noModules.path());
+    const auto restore = qScopeGuard([] { ProgramModule::setFolder(QString()); });
     AgentFixture f(50.0, AgentOptions::Output::System);
     QElapsedTimer clock;
     clock.start();

@@ -8,7 +8,7 @@
 #include <QTest>
 
 namespace {
-QDialog* OptionsWindow() {
+QDialog* optionsWindow() {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         if (widget->objectName() == QStringLiteral("AgentOptionsDialog"))
             return qobject_cast<QDialog*>(widget);
@@ -30,7 +30,7 @@ void TestAgentOptions::opensWithTheEngineVoices() {
     QVERIFY(!f.agent->PropertySheet().Visible());
     f.agent->PropertySheet().setVisible(true);
     QVERIFY(f.agent->PropertySheet().Visible());
-    QDialog* window = OptionsWindow();
+    QDialog* window = optionsWindow();
     QVERIFY(window);
     QVERIFY(!window->isModal());
     auto* voice = window->findChild<QComboBox*>(QStringLiteral("voice"));
@@ -50,7 +50,7 @@ void TestAgentOptions::changesApplyFromTheNextRequestAndAreKept() {
     QVERIFY(f.energy > 0);
 
     f.agent->PropertySheet().setVisible(true);
-    QDialog* window = OptionsWindow();
+    QDialog* window = optionsWindow();
     QVERIFY(window);
     auto* voice = window->findChild<QComboBox*>(QStringLiteral("voice"));
     auto* volume = window->findChild<QSlider*>(QStringLiteral("volume"));

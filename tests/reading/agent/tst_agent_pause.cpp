@@ -12,7 +12,7 @@ namespace {
 
 using Samples = std::vector<qint16>;
 
-void Append(Samples& to, const qint16* samples, qint64 count) {
+void append(Samples& to, const qint16* samples, qint64 count) {
     to.insert(to.end(), samples, samples + count);
 }
 
@@ -24,10 +24,10 @@ struct RecordingAgent {
             const auto count = options.sampleTap;
             options.sampleTap = [this, count](const qint16* samples, qint64 n) {
                 count(samples, n);
-                Append(handed, samples, n);
+                append(handed, samples, n);
             };
             options.playedTap = [this](const qint16* samples, qint64 n) {
-                Append(played, samples, n);
+                append(played, samples, n);
             };
         }) {}
 
@@ -39,7 +39,7 @@ struct RecordingAgent {
         for (qint64 at : pauseAt) {
             if (!QTest::qWaitFor([&] { return qint64(played.size()) >= at; }, 30000))
                 return false;
-            f.character->Pause();
+            f.character->pause();
             const size_t handedAtPause = handed.size(), playedAtPause = played.size();
             const qsizetype bookmarksAtPause = f.bookmarks.size();
             // The whole of what is left would have played many times over meanwhile.
@@ -53,7 +53,7 @@ struct RecordingAgent {
             pausedOnce = true;
             QElapsedTimer clock;
             clock.start();
-            f.character->Resume();
+            f.character->resume();
             // Going on, the output plays at its pace from the sample where it halted: what it held is
             // not let out at once as if it had been playing all along.
             const double mayPlay = (clock.nsecsElapsed() / 1e6 + 1) * 22.05 * pace_ + 100;
@@ -95,7 +95,7 @@ public:
         : device_(device)
         , pace_(sampleRate, 4.0, [this](const qint16* samples, qint64 count) {
             if (!device_.broken)
-                Append(device_.played, samples, count);
+                append(device_.played, samples, count);
         }) {}
     qint64 freeSamples() override { return pace_.freeSamples(); }
     qint64 write(const qint16* samples, qint64 count) override { return pace_.write(samples, count); }
@@ -148,7 +148,7 @@ void TestAgentPause::stopWhilePausedDropsWhatWasHeld() {
     RecordingAgent agent;
     agent.f.character->Speak(RecordingAgent::First);
     QVERIFY(QTest::qWaitFor([&] { return agent.played.size() > 20000; }, 30000));
-    agent.f.character->Pause();
+    agent.f.character->pause();
     const size_t playedAtPause = agent.played.size();
     const size_t handedAtPause = agent.handed.size();
     agent.f.character->Stop();
@@ -181,10 +181,10 @@ void TestAgentPause::deviceThatFailedDuringThePauseIsOpenedAgain() {
     f.character->Speak(RecordingAgent::First);
     f.character->Speak(RecordingAgent::Second);
     QVERIFY(QTest::qWaitFor([&] { return device.played.size() > 25000; }, 30000));
-    f.character->Pause();
+    f.character->pause();
     // The sound server goes away with what the device held.
     device.broken = true;
-    f.character->Resume();
+    f.character->resume();
     QCOMPARE(device.opened, 2);
     QVERIFY(f.waitForBookmarks(2));
     // The new device began with the sample at which the old one was paused.

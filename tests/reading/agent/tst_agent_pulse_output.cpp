@@ -56,7 +56,7 @@ void TestAgentPulseOutput::pausedStreamGoesOn() {
     f.character->Show();
     f.character->Speak(text);
     QVERIFY(QTest::qWaitFor([&] { return f.samples > 22050; }, 20000));
-    f.character->Pause();
+    f.character->pause();
     const qint64 handedAtPause = f.samples;
     // The stream is held by the sound server; nothing more is handed to it, no mark comes.
     QTest::qWait(2000);
@@ -64,7 +64,7 @@ void TestAgentPulseOutput::pausedStreamGoesOn() {
     QVERIFY(f.bookmarks.isEmpty());
     QElapsedTimer clock;
     clock.start();
-    f.character->Resume();
+    f.character->resume();
     QVERIFY(f.waitForBookmarks(1, 20000));
     QVERIFY2(f.notices.isEmpty(), qPrintable(f.notices.value(0)));
     // What had not been handed at the pause took its time to play after it (the device buffer aside),

@@ -41,8 +41,8 @@ void TestAgentSettings::storedFile() {
         settings.setVoice(QStringLiteral("zle/ru"));
         settings.setVolume(40);
     }
-    QCOMPARE(FileMode(path), 0600);
-    QCOMPARE(ReadWholeFile(path), QByteArray("[General]\nvoice=zle/ru\nvolume=40\n"));
+    QCOMPARE(modeOf(path), 0600);
+    QCOMPARE(readWholeFile(path), QByteArray("[General]\nvoice=zle/ru\nvolume=40\n"));
     const AgentSettings again(path);
     QCOMPARE(again.voice(), QStringLiteral("zle/ru"));
     QCOMPARE(again.volume(), 40);
@@ -95,7 +95,7 @@ void TestAgentSettings::failedWriteIsToldOnce() {
     }
     QCOMPARE(reports.size(), 1);
     QVERIFY2(reports.front().contains(path), qPrintable(reports.front()));
-    QCOMPARE(ReadWholeFile(path), older);
+    QCOMPARE(readWholeFile(path), older);
 
     // Once a write lands again, the next failure is told again.
     settings.setVolume(60);
@@ -115,7 +115,7 @@ void TestAgentSettings::agentTellsTheUser() {
     QVERIFY(QDir().mkdir(options.settingsFile)); // a folder where the file is expected
     Agent agent(options);
     QStringList notices;
-    connect(&agent, &Agent::Notice, this, [&](const QString& text) { notices.append(text); });
+    connect(&agent, &Agent::notice, this, [&](const QString& text) { notices.append(text); });
 
     agent.PropertySheet().setVisible(true);
     QSlider* volume = nullptr;

@@ -21,7 +21,7 @@ private slots:
 
 void TestAgentSpeech::requestSoundsThenBookmarks() {
     AgentFixture f;
-    QSignalSpy accepted(f.character, &AgentCharacter::RequestAccepted);
+    QSignalSpy accepted(f.character, &AgentCharacter::requestAccepted);
     const QString request = QStringLiteral("\\Spd=70\\\\Pit=80\\привет, как у вас дела.\\mrk=1\\");
     f.character->Speak(request);
     QCOMPARE(accepted.size(), 1);
@@ -136,7 +136,7 @@ void TestAgentSpeech::missingEngineHostFailsTheCall() {
     Agent agent(options);
     agent.Characters().Load(QStringLiteral("c"),
                             QCoreApplication::applicationDirPath() + QStringLiteral("/invisible.acs"));
-    AgentCharacter* character = agent.Characters().Item(QStringLiteral("c"));
+    AgentCharacter* character = agent.Characters().item(QStringLiteral("c"));
     for (auto call : {+[](AgentCharacter* c) { c->Show(); },
                       +[](AgentCharacter* c) {
                           c->Speak(QStringLiteral("да"));

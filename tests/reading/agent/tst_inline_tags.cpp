@@ -87,7 +87,7 @@ void TestInlineTags::parse_data() {
 void TestInlineTags::parse() {
     QFETCH(QString, request);
     QFETCH(Segments, segments);
-    QCOMPARE(ParseInlineTags(request), segments);
+    QCOMPARE(parseInlineTags(request), segments);
 }
 
 QTEST_APPLESS_MAIN(TestInlineTags)

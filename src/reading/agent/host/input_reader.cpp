@@ -11,27 +11,27 @@ using namespace EngineProtocol;
 
 namespace {
 
-bool ParseSegments(Reader& reader, HostRequest& request) {
+bool parseSegments(Reader& reader, HostRequest& request) {
     uint32_t count = 0;
-    if (!reader.Take(count))
+    if (!reader.take(count))
         return false;
     for (uint32_t i = 0; i < count; ++i) {
         HostSegment segment;
-        if (!reader.Take(segment.kind))
+        if (!reader.take(segment.kind))
             return false;
         if (segment.kind == TextRun) {
             const char* bytes = nullptr;
             uint32_t size = 0;
-            if (!reader.Take(segment.rate) || !reader.Take(segment.pitch) || !reader.Take(segment.volume))
+            if (!reader.take(segment.rate) || !reader.take(segment.pitch) || !reader.take(segment.volume))
                 return false;
-            if (!reader.TakeBytes(bytes, size))
+            if (!reader.takeBytes(bytes, size))
                 return false;
             segment.voice.assign(bytes, size);
-            if (!reader.TakeBytes(bytes, size))
+            if (!reader.takeBytes(bytes, size))
                 return false;
             segment.text.assign(bytes, size);
         } else if (segment.kind == Mark) {
-            if (!reader.Take(segment.mark))
+            if (!reader.take(segment.mark))
                 return false;
         } else {
             return false;
@@ -41,19 +41,19 @@ bool ParseSegments(Reader& reader, HostRequest& request) {
     return true;
 }
 
-bool ParseSpeak(Reader& reader, HostRequest& request) {
-    return reader.Take(request.id) && ParseSegments(reader, request);
+bool parseSpeak(Reader& reader, HostRequest& request) {
+    return reader.take(request.id) && parseSegments(reader, request);
 }
 
-bool ParseIsolated(Reader& reader, HostRequest& request) {
+bool parseIsolated(Reader& reader, HostRequest& request) {
     uint32_t count = 0;
-    if (!reader.Take(count) || count == 0)
+    if (!reader.take(count) || count == 0)
         return false;
     request.isolated = true;
     for (uint32_t i = 0; i < count; ++i) {
         HostRequest member;
         uint32_t flags = 0;
-        if (!reader.Take(member.id) || !reader.Take(flags) || !ParseSegments(reader, member))
+        if (!reader.take(member.id) || !reader.take(flags) || !parseSegments(reader, member))
             return false;
         member.silent = (flags & Silent) != 0;
         request.group.push_back(std::move(member));
@@ -64,20 +64,20 @@ bool ParseIsolated(Reader& reader, HostRequest& request) {
 }
 
 // False when the stream is broken.
-bool Dispatch(uint32_t type, const char* payload, size_t size, RequestQueue& queue) {
+bool dispatch(uint32_t type, const char* payload, size_t size, RequestQueue& queue) {
     Reader reader(payload, size);
     if (type == Speak || type == SpeakIsolated) {
         HostRequest request;
-        if (!(type == Speak ? ParseSpeak(reader, request) : ParseIsolated(reader, request)))
+        if (!(type == Speak ? parseSpeak(reader, request) : parseIsolated(reader, request)))
             return false;
-        queue.Push(std::move(request));
+        queue.push(std::move(request));
         return true;
     }
     if (type == Cancel) {
         uint32_t id = 0;
-        if (!reader.Take(id))
+        if (!reader.take(id))
             return false;
-        queue.CancelUpTo(id);
+        queue.cancelUpTo(id);
         return true;
     }
     return false;
@@ -85,7 +85,7 @@ bool Dispatch(uint32_t type, const char* payload, size_t size, RequestQueue& que
 
 } // namespace
 
-void ReadRequests(int fd, RequestQueue& queue) {
+void readRequests(int fd, RequestQueue& queue) {
     std::string buffer;
     char chunk[65536];
     for (;;) {
@@ -106,7 +106,7 @@ void ReadRequests(int fd, RequestQueue& queue) {
             }
             if (buffer.size() - pos - sizeof header < header.length)
                 break;
-            if (!Dispatch(header.type, buffer.data() + pos + sizeof header, header.length, queue)) {
+            if (!dispatch(header.type, buffer.data() + pos + sizeof header, header.length, queue)) {
                 broken = true;
                 break;
             }
@@ -116,5 +116,5 @@ void ReadRequests(int fd, RequestQueue& queue) {
             break;
         buffer.erase(0, pos);
     }
-    queue.Close();
+    queue.close();
 }

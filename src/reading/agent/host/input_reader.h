@@ -3,4 +3,4 @@
 class RequestQueue;
 
 // Reads framed requests from stdin until it closes; runs on its own thread and never calls the engine.
-void ReadRequests(int fd, RequestQueue& queue);
+void readRequests(int fd, RequestQueue& queue);

@@ -18,7 +18,7 @@
 
 namespace {
 
-int ListVoices() {
+int listVoices() {
     if (espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, espeakINITIALIZE_DONT_EXIT) <= 0)
         return 1;
     for (const espeak_VOICE** voice = espeak_ListVoices(nullptr); voice && *voice; ++voice) {
@@ -34,28 +34,28 @@ int ListVoices() {
 
 int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "--list-voices") == 0)
-        return ListVoices();
+        return listVoices();
 
     // A vanished agent shows as a failed write, not as a signal.
     std::signal(SIGPIPE, SIG_IGN);
 
     RequestQueue queue;
     Synthesizer synthesizer(STDOUT_FILENO, queue);
-    const int sampleRate = synthesizer.Initialize();
+    const int sampleRate = synthesizer.initialize();
     if (sampleRate <= 0) {
         std::fprintf(stderr, "vocalibrum-speech: the speech engine did not start\n");
         return 2;
     }
     std::string ready;
-    EngineProtocol::Put(ready, EngineProtocol::FrameHeader{EngineProtocol::Ready, sizeof(uint32_t)});
-    EngineProtocol::Put(ready, uint32_t(sampleRate));
+    EngineProtocol::put(ready, EngineProtocol::FrameHeader{EngineProtocol::Ready, sizeof(uint32_t)});
+    EngineProtocol::put(ready, uint32_t(sampleRate));
     if (write(STDOUT_FILENO, ready.data(), ready.size()) != ssize_t(ready.size()))
         return 1;
 
-    std::thread reader([&queue] { ReadRequests(STDIN_FILENO, queue); });
+    std::thread reader([&queue] { readRequests(STDIN_FILENO, queue); });
     reader.detach();
-    while (auto request = queue.Pop()) {
-        if (!(request->isolated ? synthesizer.RunIsolated(*request) : synthesizer.Run(*request)))
+    while (auto request = queue.pop()) {
+        if (!(request->isolated ? synthesizer.runIsolated(*request) : synthesizer.Run(*request)))
             break;
     }
     // The detached reader may still block in read() on the queue: returning would destroy the queue

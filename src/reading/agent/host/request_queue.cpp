@@ -1,6 +1,6 @@
 #include "reading/agent/host/request_queue.h"
 
-void RequestQueue::Push(HostRequest request) {
+void RequestQueue::push(HostRequest request) {
     {
         std::lock_guard lock(mutex_);
         requests_.push_back(std::move(request));
@@ -8,14 +8,14 @@ void RequestQueue::Push(HostRequest request) {
     wake_.notify_one();
 }
 
-void RequestQueue::CancelUpTo(uint32_t id) {
+void RequestQueue::cancelUpTo(uint32_t id) {
     uint32_t previous = cancelledUpTo_.load();
     while (id > previous && !cancelledUpTo_.compare_exchange_weak(previous, id)) {
     }
     wake_.notify_one();
 }
 
-void RequestQueue::Close() {
+void RequestQueue::close() {
     {
         std::lock_guard lock(mutex_);
         closed_ = true;
@@ -23,7 +23,7 @@ void RequestQueue::Close() {
     wake_.notify_one();
 }
 
-std::optional<HostRequest> RequestQueue::Pop() {
+std::optional<HostRequest> RequestQueue::pop() {
     std::unique_lock lock(mutex_);
     for (;;) {
         while (!requests_.empty() && Cancelled(requests_.front().id))

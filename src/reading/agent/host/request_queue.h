@@ -33,11 +33,11 @@ struct HostRequest {
 // engine callback polls.
 class RequestQueue {
 public:
-    void Push(HostRequest request);
-    void CancelUpTo(uint32_t id);
-    void Close();
+    void push(HostRequest request);
+    void cancelUpTo(uint32_t id);
+    void close();
     // Blocks until a live request is queued; nothing once the input has closed.
-    std::optional<HostRequest> Pop();
+    std::optional<HostRequest> pop();
     bool Cancelled(uint32_t id) const { return id <= cancelledUpTo_.load(std::memory_order_relaxed); }
 
 private:

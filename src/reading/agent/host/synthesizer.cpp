@@ -20,8 +20,8 @@ namespace {
 
 Synthesizer* current = nullptr;
 
-int EngineCallback(short* samples, int count, espeak_EVENT* events) {
-    return current->OnSamples(samples, count, events) ? 0 : 1;
+int engineCallback(short* samples, int count, espeak_EVENT* events) {
+    return current->onSamples(samples, count, events) ? 0 : 1;
 }
 
 // Samples quieter than this count as the pause around speech, not as speech.
@@ -32,7 +32,7 @@ constexpr int kBufferMs = 40;
 // What an isolated request's copy of the engine gathers before it writes.
 constexpr size_t kBatchBytes = 64 * 1024;
 
-bool WriteAll(int fd, const char* data, size_t size) {
+bool writeAll(int fd, const char* data, size_t size) {
     while (size > 0) {
         const ssize_t written = write(fd, data, size);
         if (written < 0 && errno == EINTR)
@@ -47,7 +47,7 @@ bool WriteAll(int fd, const char* data, size_t size) {
 
 } // namespace
 
-std::string WithoutControlCharacters(std::string text) {
+std::string withoutControlCharacters(std::string text) {
     for (char& c : text) {
         if (static_cast<unsigned char>(c) < 0x20)
             c = ' ';
@@ -69,7 +69,7 @@ size_t Utf16Counter::walk(size_t byte, uint32_t count, uint32_t& codePoints, uin
     return byte;
 }
 
-uint32_t Utf16Counter::OffsetOf(uint32_t codePoint) {
+uint32_t Utf16Counter::offsetOf(uint32_t codePoint) {
     if (!text_)
         return 0;
     if (codePoint < codePoint_) {
@@ -81,7 +81,7 @@ uint32_t Utf16Counter::OffsetOf(uint32_t codePoint) {
     return offset_;
 }
 
-uint32_t Utf16Counter::UnitsOf(uint32_t count) const {
+uint32_t Utf16Counter::unitsOf(uint32_t count) const {
     if (!text_)
         return 0;
     uint32_t codePoints = 0, units = 0;
@@ -93,32 +93,32 @@ Synthesizer::Synthesizer(int outputFd, const RequestQueue& queue)
     : outputFd_(outputFd)
     , queue_(queue) {}
 
-int Synthesizer::Initialize() {
+int Synthesizer::initialize() {
     const int rate =
         espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, kBufferMs, nullptr, espeakINITIALIZE_DONT_EXIT);
     if (rate <= 0)
         return 0;
     current = this;
-    espeak_SetSynthCallback(&EngineCallback);
+    espeak_SetSynthCallback(&engineCallback);
     return rate;
 }
 
-bool Synthesizer::OnSamples(const short* samples, int count, const void* events) {
+bool Synthesizer::onSamples(const short* samples, int count, const void* events) {
     if (outputLost_ || queue_.Cancelled(requestId_))
         return false;
     // An isolated copy's speech goes to a file: nobody follows its words.
-    if (events && !batching_ && !WriteWords(events)) {
+    if (events && !batching_ && !writeWords(events)) {
         outputLost_ = true;
         return false;
     }
-    if (samples && count > 0 && !WriteSamples(samples, count)) {
+    if (samples && count > 0 && !writeSamples(samples, count)) {
         outputLost_ = true;
         return false;
     }
     return true;
 }
 
-bool Synthesizer::WriteWords(const void* list) {
+bool Synthesizer::writeWords(const void* list) {
     for (auto* event = static_cast<const espeak_EVENT*>(list); event->type != espeakEVENT_LIST_TERMINATED;
          ++event) {
         if (event->type != espeakEVENT_WORD || event->text_position < 1)
@@ -126,21 +126,21 @@ bool Synthesizer::WriteWords(const void* list) {
         // The engine counts code points from 1; its lengths are rough (0 for some words, or running
         // into the next), so the agent takes the start for sure and the length as a hint.
         const uint32_t first = uint32_t(event->text_position - 1);
-        const uint32_t start = runOffsets_.OffsetOf(first);
-        const uint32_t length = runOffsets_.UnitsOf(uint32_t(std::max(event->length, 0)));
+        const uint32_t start = runOffsets_.offsetOf(first);
+        const uint32_t length = runOffsets_.unitsOf(uint32_t(std::max(event->length, 0)));
         std::string payload;
-        Put(payload, requestId_);
-        Put(payload, runIndex_);
-        Put(payload, start);
-        Put(payload, length);
-        Put(payload, runBase_ + uint64_t(std::max(event->sample, 0)));
-        if (!WriteFrame(WordReached, payload))
+        put(payload, requestId_);
+        put(payload, runIndex_);
+        put(payload, start);
+        put(payload, length);
+        put(payload, runBase_ + uint64_t(std::max(event->sample, 0)));
+        if (!writeFrame(WordReached, payload))
             return false;
     }
     return true;
 }
 
-bool Synthesizer::WriteSamples(const short* samples, int count) {
+bool Synthesizer::writeSamples(const short* samples, int count) {
     // The last loud sample is found from the end: a buffer of speech has one within its last few.
     for (int i = count - 1; i >= 0; --i) {
         if (std::abs(samples[i]) > kVoicedThreshold) {
@@ -152,35 +152,35 @@ bool Synthesizer::WriteSamples(const short* samples, int count) {
     const size_t bytes = size_t(count) * sizeof(short);
     if (batching_ && !silent_) {
         // Straight into the batch: no frame of its own to build first.
-        Put(batch_, FrameHeader{Samples, uint32_t(sizeof requestId_ + bytes)});
-        Put(batch_, requestId_);
+        put(batch_, FrameHeader{Samples, uint32_t(sizeof requestId_ + bytes)});
+        put(batch_, requestId_);
         batch_.append(reinterpret_cast<const char*>(samples), bytes);
-        return batch_.size() < kBatchBytes || Flush();
+        return batch_.size() < kBatchBytes || flush();
     }
     std::string payload;
     payload.reserve(sizeof requestId_ + bytes);
-    Put(payload, requestId_);
+    put(payload, requestId_);
     payload.append(reinterpret_cast<const char*>(samples), bytes);
-    return WriteFrame(Samples, payload);
+    return writeFrame(Samples, payload);
 }
 
-bool Synthesizer::WriteFrame(uint32_t type, const std::string& payload) {
+bool Synthesizer::writeFrame(uint32_t type, const std::string& payload) {
     if (silent_)
         return true;
     if (batching_) {
-        Put(batch_, FrameHeader{type, uint32_t(payload.size())});
+        put(batch_, FrameHeader{type, uint32_t(payload.size())});
         batch_ += payload;
-        return batch_.size() < kBatchBytes || Flush();
+        return batch_.size() < kBatchBytes || flush();
     }
     std::string frame;
     frame.reserve(sizeof(FrameHeader) + payload.size());
-    Put(frame, FrameHeader{type, uint32_t(payload.size())});
+    put(frame, FrameHeader{type, uint32_t(payload.size())});
     frame += payload;
-    return WriteAll(outputFd_, frame.data(), frame.size());
+    return writeAll(outputFd_, frame.data(), frame.size());
 }
 
-bool Synthesizer::Flush() {
-    const bool written = WriteAll(outputFd_, batch_.data(), batch_.size());
+bool Synthesizer::flush() {
+    const bool written = writeAll(outputFd_, batch_.data(), batch_.size());
     batch_.clear();
     return written;
 }
@@ -191,8 +191,8 @@ bool Synthesizer::Run(const HostRequest& request) {
     lastVoiced_ = 0;
     {
         std::string payload;
-        Put(payload, requestId_);
-        if (!WriteFrame(Started, payload))
+        put(payload, requestId_);
+        if (!writeFrame(Started, payload))
             return false;
     }
     for (size_t index = 0; index < request.segments.size(); ++index) {
@@ -206,7 +206,7 @@ bool Synthesizer::Run(const HostRequest& request) {
             espeak_SetParameter(espeakRATE, segment.rate, 0);
             espeak_SetParameter(espeakPITCH, segment.pitch, 0);
             espeak_SetParameter(espeakVOLUME, segment.volume, 0);
-            runText_ = WithoutControlCharacters(segment.text);
+            runText_ = withoutControlCharacters(segment.text);
             runIndex_ = uint32_t(index);
             runBase_ = sampleCount_;
             runOffsets_ = Utf16Counter(&runText_);
@@ -216,34 +216,34 @@ bool Synthesizer::Run(const HostRequest& request) {
                 return false;
         } else if (segment.kind == Mark) {
             std::string payload;
-            Put(payload, requestId_);
-            Put(payload, int32_t(segment.mark));
-            Put(payload, lastVoiced_);
-            if (!WriteFrame(MarkReached, payload))
+            put(payload, requestId_);
+            put(payload, int32_t(segment.mark));
+            put(payload, lastVoiced_);
+            if (!writeFrame(MarkReached, payload))
                 return false;
         }
     }
     if (queue_.Cancelled(requestId_))
         return true;
     std::string payload;
-    Put(payload, requestId_);
-    Put(payload, sampleCount_);
-    return WriteFrame(Done, payload);
+    put(payload, requestId_);
+    put(payload, sampleCount_);
+    return writeFrame(Done, payload);
 }
 
-bool Synthesizer::RunGroup(const HostRequest& request) {
+bool Synthesizer::runGroup(const HostRequest& request) {
     for (const HostRequest& member : request.group) {
         silent_ = member.silent;
         const bool spoken = Run(member);
         silent_ = false;
         // Each request's end goes out with it: should the copy die on the next one, this one counts.
-        if (!spoken || (batching_ && !Flush()))
+        if (!spoken || (batching_ && !flush()))
             return false;
     }
     return true;
 }
 
-bool Synthesizer::RunIsolated(const HostRequest& request) {
+bool Synthesizer::runIsolated(const HostRequest& request) {
     // Loading a voice reads its files, and the dictionary's: done once here rather than in every copy.
     // It leaves nothing of what was spoken, so each copy still starts as fresh as the first.
     const HostSegment* first = nullptr;
@@ -258,7 +258,7 @@ bool Synthesizer::RunIsolated(const HostRequest& request) {
         voice_ = first->voice;
     const pid_t child = fork();
     if (child < 0)
-        return RunGroup(request);
+        return runGroup(request);
     if (child == 0) {
         // Only this thread lives on in the child, and it touches nothing but the engine and the output.
         prctl(PR_SET_PDEATHSIG, SIGKILL);
@@ -269,7 +269,7 @@ bool Synthesizer::RunIsolated(const HostRequest& request) {
             dup2(quiet, STDERR_FILENO);
         // Nobody listens to this speech as it comes: whole blocks rather than a write per callback.
         batching_ = true;
-        _exit(RunGroup(request) ? 0 : 1);
+        _exit(runGroup(request) ? 0 : 1);
     }
     int status = 0;
     while (waitpid(child, &status, 0) < 0) {
@@ -279,6 +279,6 @@ bool Synthesizer::RunIsolated(const HostRequest& request) {
     if (WIFEXITED(status))
         return WEXITSTATUS(status) == 0;
     std::string payload;
-    Put(payload, request.id);
-    return WriteFrame(Failed, payload);
+    put(payload, request.id);
+    return writeFrame(Failed, payload);
 }

@@ -8,7 +8,7 @@ struct HostRequest;
 
 // Replaces the C0 control characters (U+0000-U+001F) of UTF-8 text by spaces: U+0001 starts an engine
 // command even in plain text. Such bytes never occur inside a multi-byte sequence.
-std::string WithoutControlCharacters(std::string text);
+std::string withoutControlCharacters(std::string text);
 
 // Counts UTF-16 code units of a UTF-8 text up to a code point, as the agent counts its text. Made for
 // positions that mostly go forward: each call walks on from the last one.
@@ -17,9 +17,9 @@ public:
     explicit Utf16Counter(const std::string* text = nullptr)
         : text_(text) {}
     // The UTF-16 offset of code point `codePoint`, or of the text's end when it lies beyond.
-    uint32_t OffsetOf(uint32_t codePoint);
-    // UTF-16 code units of the `count` code points from the one OffsetOf was last asked for.
-    uint32_t UnitsOf(uint32_t count) const;
+    uint32_t offsetOf(uint32_t codePoint);
+    // UTF-16 code units of the `count` code points from the one offsetOf was last asked for.
+    uint32_t unitsOf(uint32_t count) const;
 
 private:
     // Walks on from the code point at byte by up to count code points; returns the bytes walked and
@@ -37,23 +37,23 @@ class Synthesizer {
 public:
     Synthesizer(int outputFd, const RequestQueue& queue);
     // The engine's sample rate, or 0 when it could not start.
-    int Initialize();
+    int initialize();
     // Speaks one request, writing its samples, marks and end record; false when the output is gone.
     bool Run(const HostRequest& request);
     // Speaks an isolated group in a child process that starts from the engine's state as it was before
     // anything was spoken, and writes Failed when the child dies.
-    bool RunIsolated(const HostRequest& request);
+    bool runIsolated(const HostRequest& request);
 
     // The engine's callback: false aborts the synthesis. events is the engine's list for this buffer,
     // ended by its terminator; may be null.
-    bool OnSamples(const short* samples, int count, const void* events);
+    bool onSamples(const short* samples, int count, const void* events);
 
 private:
-    bool WriteWords(const void* events);
-    bool WriteSamples(const short* samples, int count);
-    bool WriteFrame(uint32_t type, const std::string& payload);
-    bool Flush();
-    bool RunGroup(const HostRequest& request);
+    bool writeWords(const void* events);
+    bool writeSamples(const short* samples, int count);
+    bool writeFrame(uint32_t type, const std::string& payload);
+    bool flush();
+    bool runGroup(const HostRequest& request);
 
     int outputFd_;
     const RequestQueue& queue_;

@@ -13,9 +13,9 @@
 namespace {
 
 std::optional<CharacterProfile> Load(const QByteArray& bytes, const QString& name, int* error = nullptr) {
-    const QString path = WriteFuzzFile(name, bytes);
+    const QString path = writeFuzzFile(name, bytes);
     try {
-        return LoadCharacterFile(path);
+        return loadCharacterFile(path);
     } catch (const RuntimeError& failure) {
         FUZZ_CHECK(failure.number() == RuntimeError::PathFileAccess, QString::number(failure.number()));
         FUZZ_CHECK(failure.description().contains(path), failure.description());
@@ -25,7 +25,7 @@ std::optional<CharacterProfile> Load(const QByteArray& bytes, const QString& nam
     }
 }
 
-bool Same(const CharacterProfile& a, const CharacterProfile& b) {
+bool same(const CharacterProfile& a, const CharacterProfile& b) {
     return a.voice == b.voice && a.speed == b.speed && a.pitch == b.pitch && a.volume == b.volume;
 }
 
@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2)
         return -1;
     const int commentLength = (data[0] | data[1] << 8) * 2;
-    const QByteArray file = Bytes(data + 2, size - 2);
+    const QByteArray file = bytesOf(data + 2, size - 2);
 
     const std::optional<CharacterProfile> profile = Load(file, QStringLiteral("character.acs"));
     if (profile) {
@@ -57,14 +57,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                             QString::number(profile->pitch), QString::number(profile->volume))
                                        .toUtf8();
         const std::optional<CharacterProfile> again = Load(written, QStringLiteral("written.acs"));
-        FUZZ_CHECK(again && Same(*again, *profile), Shown(*profile));
+        FUZZ_CHECK(again && same(*again, *profile), Shown(*profile));
     }
 
     const QByteArray commented = "#" + QByteArray(commentLength, 'x') + "\n" + file;
     const std::optional<CharacterProfile> after = Load(commented, QStringLiteral("commented.acs"));
     // A longer file may be refused as too large; read, it means what the shorter one means.
     if (after)
-        FUZZ_CHECK(profile && Same(*after, *profile),
+        FUZZ_CHECK(profile && same(*after, *profile),
                    Shown(*after) +
                        (profile ? QStringLiteral(" / ") + Shown(*profile) : QStringLiteral(" / none")));
     return 0;

@@ -32,7 +32,7 @@ struct Split {
     bool broken = false; // a header with an impossible length follows them
 };
 
-Split SplitWhole(const std::string& stream) {
+Split splitWhole(const std::string& stream) {
     Split split;
     while (stream.size() - split.consumed >= sizeof(FrameHeader)) {
         FrameHeader header;
@@ -53,7 +53,7 @@ std::unique_ptr<EngineProcess> process;
 std::vector<Frame> received;
 bool exited = false;
 
-void StartHost() {
+void startHost() {
     process = std::make_unique<EngineProcess>([](uint32_t type, const char* payload, size_t size) {
         received.push_back({type, std::string(payload, size)});
         if (size > 0 && (payload[0] & 1))
@@ -62,11 +62,11 @@ void StartHost() {
     QObject::connect(process.get(), &EngineProcess::exited, [] { exited = true; });
     exited = false;
     if (!process->start(QStringLiteral("/bin/cat")))
-        FuzzFail(__FILE__, __LINE__, "start", QStringLiteral("cannot start /bin/cat"));
+        fuzzFail(__FILE__, __LINE__, "start", QStringLiteral("cannot start /bin/cat"));
 }
 
 // Runs the event loop until the condition holds, reading again whenever the handler paused it.
-template <class Condition> void RunUntil(Condition condition) {
+template <class Condition> void runUntil(Condition condition) {
     while (!condition()) {
         if (!process->reading())
             process->setReading(true);
@@ -74,7 +74,7 @@ template <class Condition> void RunUntil(Condition condition) {
     }
 }
 
-QString Describe(const std::vector<Frame>& frames) {
+QString describe(const std::vector<Frame>& frames) {
     QString shown;
     for (const Frame& frame : frames)
         shown += QStringLiteral("(%1, %2 bytes) ").arg(frame.type).arg(frame.payload.size());
@@ -84,27 +84,27 @@ QString Describe(const std::vector<Frame>& frames) {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    StartQt(argc, argv, false);
-    StartHost();
+    startQt(argc, argv, false);
+    startHost();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string stream(reinterpret_cast<const char*>(data), size);
-    const Split split = SplitWhole(stream);
+    const Split split = splitWhole(stream);
     received.clear();
     process->send(QByteArray(stream.data(), qsizetype(stream.size())));
 
     if (split.broken) {
-        RunUntil([] { return exited; });
+        runUntil([] { return exited; });
         FUZZ_CHECK(received == split.frames,
-                   Describe(received) + QStringLiteral("/ ") + Describe(split.frames));
-        StartHost();
+                   describe(received) + QStringLiteral("/ ") + describe(split.frames));
+        startHost();
         return 0;
     }
-    RunUntil([&] { return received.size() >= split.frames.size() || exited; });
+    runUntil([&] { return received.size() >= split.frames.size() || exited; });
     FUZZ_CHECK(!exited && received == split.frames,
-               Describe(received) + QStringLiteral("/ ") + Describe(split.frames));
+               describe(received) + QStringLiteral("/ ") + describe(split.frames));
 
     // The bytes of an incomplete last frame are kept: completing it (with zeros) gives that frame.
     std::string whole = stream.substr(split.consumed);
@@ -116,14 +116,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::memcpy(&header, whole.data(), sizeof header);
     if (sizeof header + header.length - kept > (1u << 20)) {
         // Not worth sending: a fresh host starts the next input on a frame boundary.
-        StartHost();
+        startHost();
         return 0;
     }
     whole.resize(sizeof header + header.length, '\0');
     const Frame completed{header.type, whole.substr(sizeof header)};
     process->send(QByteArray(whole.data() + kept, qsizetype(whole.size() - kept)));
-    RunUntil([&] { return received.size() > split.frames.size() || exited; });
+    runUntil([&] { return received.size() > split.frames.size() || exited; });
     FUZZ_CHECK(!exited && received.size() == split.frames.size() + 1 && received.back() == completed,
-               Describe(received) + QStringLiteral("/ ") + Describe({completed}));
+               describe(received) + QStringLiteral("/ ") + describe({completed}));
     return 0;
 }

@@ -17,10 +17,10 @@ using namespace EngineProtocol;
 namespace {
 
 // Reads one field of type T, and checks it against the payload at the reader's place.
-template <class T> bool TakeChecked(Reader& reader, const char* payload, size_t size, size_t& pos) {
+template <class T> bool takeChecked(Reader& reader, const char* payload, size_t size, size_t& pos) {
     T value{};
     const bool fits = size - pos >= sizeof(T);
-    const bool taken = reader.Take(value);
+    const bool taken = reader.take(value);
     FUZZ_CHECK(taken == fits,
                QStringLiteral("field of %1 bytes at %2 of %3").arg(sizeof(T)).arg(pos).arg(size));
     if (taken) {
@@ -50,16 +50,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         bool taken = false;
         switch (step % 5) {
         case 0:
-            taken = TakeChecked<uint8_t>(reader, payload.get(), payloadSize, pos);
+            taken = takeChecked<uint8_t>(reader, payload.get(), payloadSize, pos);
             break;
         case 1:
-            taken = TakeChecked<uint32_t>(reader, payload.get(), payloadSize, pos);
+            taken = takeChecked<uint32_t>(reader, payload.get(), payloadSize, pos);
             break;
         case 2:
-            taken = TakeChecked<int32_t>(reader, payload.get(), payloadSize, pos);
+            taken = takeChecked<int32_t>(reader, payload.get(), payloadSize, pos);
             break;
         case 3:
-            taken = TakeChecked<uint64_t>(reader, payload.get(), payloadSize, pos);
+            taken = takeChecked<uint64_t>(reader, payload.get(), payloadSize, pos);
             break;
         case 4: {
             const char* bytes = nullptr;
@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (header)
                 std::memcpy(&declared, payload.get() + pos, sizeof declared);
             const bool fits = header && payloadSize - pos - sizeof declared >= declared;
-            taken = reader.TakeBytes(bytes, length);
+            taken = reader.takeBytes(bytes, length);
             FUZZ_CHECK(taken == fits, QStringLiteral("string at %1 of %2").arg(pos).arg(payloadSize));
             if (taken) {
                 FUZZ_CHECK(length == declared && bytes == payload.get() + pos + sizeof declared, QString());
@@ -87,20 +87,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(reader.rest() == payload.get() + pos && reader.restSize() == payloadSize - pos, QString());
     }
 
-    // Put and PutBytes, into both kinds of buffer the two ends use, read back field for field.
+    // Put and putBytes, into both kinds of buffer the two ends use, read back field for field.
     const uint32_t number = uint32_t(payloadSize * 2654435761u);
     const int32_t mark = -int32_t(payloadSize);
     const uint64_t sample = uint64_t(payloadSize) << 33 | pos;
     std::string written;
-    Put(written, number);
-    Put(written, mark);
-    PutBytes(written, payload.get(), uint32_t(payloadSize));
-    Put(written, sample);
+    put(written, number);
+    put(written, mark);
+    putBytes(written, payload.get(), uint32_t(payloadSize));
+    put(written, sample);
     QByteArray writtenQt;
-    Put(writtenQt, number);
-    Put(writtenQt, mark);
-    PutBytes(writtenQt, payload.get(), uint32_t(payloadSize));
-    Put(writtenQt, sample);
+    put(writtenQt, number);
+    put(writtenQt, mark);
+    putBytes(writtenQt, payload.get(), uint32_t(payloadSize));
+    put(writtenQt, sample);
     FUZZ_CHECK(std::string(writtenQt.constData(), size_t(writtenQt.size())) == written, QString());
 
     Reader back(written.data(), written.size());
@@ -109,11 +109,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const char* bytes = nullptr;
     uint32_t length = 0;
     uint64_t sample2 = 0;
-    FUZZ_CHECK(back.Take(number2) && back.Take(mark2) && back.TakeBytes(bytes, length) && back.Take(sample2),
+    FUZZ_CHECK(back.take(number2) && back.take(mark2) && back.takeBytes(bytes, length) && back.take(sample2),
                QString());
     FUZZ_CHECK(number2 == number && mark2 == mark && sample2 == sample && length == payloadSize, QString());
     FUZZ_CHECK(std::memcmp(bytes, payload.get(), payloadSize) == 0 && back.restSize() == 0, QString());
     uint8_t extra = 0;
-    FUZZ_CHECK(!back.Take(extra), QString());
+    FUZZ_CHECK(!back.take(extra), QString());
     return 0;
 }

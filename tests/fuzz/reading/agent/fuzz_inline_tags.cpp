@@ -7,7 +7,7 @@
 
 namespace {
 
-QString Written(const QList<SpeechSegment>& segments) {
+QString writtenOut(const QList<SpeechSegment>& segments) {
     QString request;
     for (const SpeechSegment& segment : segments) {
         switch (segment.kind) {
@@ -43,7 +43,7 @@ QString Shown(const QList<SpeechSegment>& segments) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString request = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
-    const QList<SpeechSegment> segments = ParseInlineTags(request);
+    const QList<SpeechSegment> segments = parseInlineTags(request);
 
     qsizetype textLength = 0;
     for (qsizetype i = 0; i < segments.size(); ++i) {
@@ -61,8 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!request.contains(u'\\'))
         FUZZ_CHECK(request.isEmpty() ? segments.isEmpty() : segments.size() == 1, Shown(segments));
 
-    const QString written = Written(segments);
-    const QList<SpeechSegment> again = ParseInlineTags(written);
+    const QString written = writtenOut(segments);
+    const QList<SpeechSegment> again = parseInlineTags(written);
     FUZZ_CHECK(again == segments, Visible(request) + QStringLiteral("\n") + Shown(segments) +
                                       QStringLiteral("\n") + Shown(again));
     return 0;

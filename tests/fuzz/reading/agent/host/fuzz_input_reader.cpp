@@ -1,4 +1,4 @@
-// The engine host's side of the framing: ReadRequests on any byte stream, cut into reads of any sizes.
+// The engine host's side of the framing: readRequests on any byte stream, cut into reads of any sizes.
 // The requests it queues are exactly those a plain reading of the whole stream finds (a Speak frame's
 // request, a SpeakIsolated frame's group, minus those a Cancel frame abandons), up to the first frame
 // that breaks the stream.
@@ -27,24 +27,24 @@ struct Expected {
     uint32_t cancelledUpTo = 0;
 };
 
-bool ParseSegments(Reader& reader, HostRequest& request) {
+bool parseSegments(Reader& reader, HostRequest& request) {
     uint32_t count = 0;
-    if (!reader.Take(count))
+    if (!reader.take(count))
         return false;
     while (count-- > 0) {
         HostSegment segment;
-        if (!reader.Take(segment.kind))
+        if (!reader.take(segment.kind))
             return false;
         if (segment.kind == Mark) {
-            if (!reader.Take(segment.mark))
+            if (!reader.take(segment.mark))
                 return false;
         } else if (segment.kind == TextRun) {
             const char* voice = nullptr;
             const char* text = nullptr;
             uint32_t voiceSize = 0;
             uint32_t textSize = 0;
-            if (!reader.Take(segment.rate) || !reader.Take(segment.pitch) || !reader.Take(segment.volume) ||
-                !reader.TakeBytes(voice, voiceSize) || !reader.TakeBytes(text, textSize))
+            if (!reader.take(segment.rate) || !reader.take(segment.pitch) || !reader.take(segment.volume) ||
+                !reader.takeBytes(voice, voiceSize) || !reader.takeBytes(text, textSize))
                 return false;
             segment.voice.assign(voice, voiceSize);
             segment.text.assign(text, textSize);
@@ -56,7 +56,7 @@ bool ParseSegments(Reader& reader, HostRequest& request) {
     return true;
 }
 
-Expected ReadWhole(const std::string& stream) {
+Expected readWhole(const std::string& stream) {
     Expected expected;
     size_t pos = 0;
     while (stream.size() - pos >= sizeof(FrameHeader)) {
@@ -67,7 +67,7 @@ Expected ReadWhole(const std::string& stream) {
         Reader reader(stream.data() + pos + sizeof header, header.length);
         if (header.type == Speak) {
             HostRequest request;
-            if (!reader.Take(request.id) || !ParseSegments(reader, request))
+            if (!reader.take(request.id) || !parseSegments(reader, request))
                 break;
             expected.requests.push_back(std::move(request));
         } else if (header.type == SpeakIsolated) {
@@ -75,13 +75,13 @@ Expected ReadWhole(const std::string& stream) {
             HostRequest group;
             group.isolated = true;
             uint32_t count = 0;
-            if (!reader.Take(count) || count == 0)
+            if (!reader.take(count) || count == 0)
                 break;
             bool whole = true;
             for (uint32_t i = 0; i < count && whole; ++i) {
                 HostRequest member;
                 uint32_t flags = 0;
-                whole = reader.Take(member.id) && reader.Take(flags) && ParseSegments(reader, member);
+                whole = reader.take(member.id) && reader.take(flags) && parseSegments(reader, member);
                 member.silent = (flags & Silent) != 0;
                 group.group.push_back(std::move(member));
             }
@@ -91,7 +91,7 @@ Expected ReadWhole(const std::string& stream) {
             expected.requests.push_back(std::move(group));
         } else if (header.type == Cancel) {
             uint32_t id = 0;
-            if (!reader.Take(id))
+            if (!reader.take(id))
                 break;
             expected.cancelledUpTo = std::max(expected.cancelledUpTo, id);
         } else {
@@ -102,28 +102,28 @@ Expected ReadWhole(const std::string& stream) {
     return expected;
 }
 
-bool Same(const HostSegment& a, const HostSegment& b) {
+bool same(const HostSegment& a, const HostSegment& b) {
     return a.kind == b.kind && a.rate == b.rate && a.pitch == b.pitch && a.volume == b.volume &&
            a.voice == b.voice && a.text == b.text && a.mark == b.mark;
 }
 
-bool Same(const HostRequest& a, const HostRequest& b) {
+bool same(const HostRequest& a, const HostRequest& b) {
     if (a.id != b.id || a.isolated != b.isolated || a.silent != b.silent ||
         a.segments.size() != b.segments.size() || a.group.size() != b.group.size())
         return false;
     for (size_t i = 0; i < a.segments.size(); ++i) {
-        if (!Same(a.segments[i], b.segments[i]))
+        if (!same(a.segments[i], b.segments[i]))
             return false;
     }
     for (size_t i = 0; i < a.group.size(); ++i) {
-        if (!Same(a.group[i], b.group[i]))
+        if (!same(a.group[i], b.group[i]))
             return false;
     }
     return true;
 }
 
 // Sizes of the reads: all at once, or pieces of 1 to 64 bytes from a small generator.
-std::vector<size_t> Cuts(uint8_t choice, size_t total) {
+std::vector<size_t> readSizes(uint8_t choice, size_t total) {
     std::vector<size_t> cuts;
     if (choice == 0) {
         cuts.push_back(total);
@@ -145,11 +145,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1 || size > 60000)
         return -1;
     const std::string stream(reinterpret_cast<const char*>(data) + 1, size - 1);
-    const std::vector<size_t> cuts = Cuts(data[0], stream.size());
+    const std::vector<size_t> cuts = readSizes(data[0], stream.size());
 
     int sockets[2];
     if (socketpair(AF_UNIX, SOCK_SEQPACKET, 0, sockets) != 0)
-        FuzzFail(__FILE__, __LINE__, "socketpair", QString());
+        fuzzFail(__FILE__, __LINE__, "socketpair", QString());
     std::thread writer([&] {
         size_t pos = 0;
         for (const size_t cut : cuts) {
@@ -161,14 +161,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         close(sockets[1]);
     });
     RequestQueue queue;
-    ReadRequests(sockets[0], queue);
+    readRequests(sockets[0], queue);
     close(sockets[0]);
     writer.join();
 
     std::vector<HostRequest> queued;
-    while (auto request = queue.Pop())
+    while (auto request = queue.pop())
         queued.push_back(std::move(*request));
-    const Expected expected = ReadWhole(stream);
+    const Expected expected = readWhole(stream);
     std::vector<const HostRequest*> live;
     for (const HostRequest& request : expected.requests) {
         if (request.id > expected.cancelledUpTo)
@@ -177,6 +177,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(queued.size() == live.size(),
                QStringLiteral("%1 requests queued, %2 in the stream").arg(queued.size()).arg(live.size()));
     for (size_t i = 0; i < live.size(); ++i)
-        FUZZ_CHECK(Same(queued[i], *live[i]), QStringLiteral("request %1 differs").arg(i));
+        FUZZ_CHECK(same(queued[i], *live[i]), QStringLiteral("request %1 differs").arg(i));
     return 0;
 }
