@@ -26,7 +26,7 @@ bool requested(int argc, char** argv) {
     return false;
 }
 
-CommandLineParse Parse(const QStringList& arguments) {
+CommandLineParse parse(const QStringList& arguments) {
     CommandLine line;
     bool exporting = false;
     bool inInputs = false;

@@ -75,8 +75,8 @@ void SoundFileWriter::applyQuality() {
     sf_command(sound_, SFC_SET_VBR_ENCODING_QUALITY, &vbr, sizeof vbr);
 }
 
-bool SoundFileWriter::Open() {
-    if (!file_.Open())
+bool SoundFileWriter::open() {
+    if (!file_.open())
         return fail(QString());
     SF_INFO info{};
     info.samplerate = AudioFormats::fileSampleRate(format_, engineRate_);

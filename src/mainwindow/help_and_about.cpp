@@ -20,11 +20,11 @@ void ShowHelp(ProgramStarter& starter, MessageBox& messageBox, const QString& pr
             throw RuntimeError(RuntimeError::FileNotFound,
                                QStringLiteral("Файл справки не найден: %1").arg(path));
         starter.openDocument(path, window, [&messageBox](const QString& reason) {
-            messageBox.Show(QStringLiteral("Справку не удалось показать. ") + reason,
+            messageBox.show(QStringLiteral("Справку не удалось показать. ") + reason,
                             QStringLiteral("Vocalibrum"), MessageBox::Warning);
         });
     } catch (const RuntimeError& error) {
-        messageBox.Show(error.message(), QStringLiteral("Vocalibrum"), MessageBox::Critical);
+        messageBox.show(error.message(), QStringLiteral("Vocalibrum"), MessageBox::Critical);
     }
 }
 
@@ -42,5 +42,5 @@ QString aboutTitle() {
 }
 
 void ShowAbout(MessageBox& messageBox) {
-    messageBox.Show(aboutText(), aboutTitle(), MessageBox::Information);
+    messageBox.show(aboutText(), aboutTitle(), MessageBox::Information);
 }

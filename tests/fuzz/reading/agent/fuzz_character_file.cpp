@@ -31,7 +31,7 @@ bool same(const CharacterProfile& a, const CharacterProfile& b) {
 
 QString Shown(const CharacterProfile& profile) {
     return QStringLiteral("voice %1 speed %2 pitch %3 volume %4")
-        .arg(Visible(profile.voice), QString::number(profile.speed), QString::number(profile.pitch),
+        .arg(visible(profile.voice), QString::number(profile.speed), QString::number(profile.pitch),
              QString::number(profile.volume));
 }
 

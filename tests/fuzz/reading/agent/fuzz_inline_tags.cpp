@@ -32,7 +32,7 @@ QString Shown(const QList<SpeechSegment>& segments) {
     QString shown;
     for (const SpeechSegment& segment : segments) {
         if (segment.kind == SpeechSegment::Kind::Text)
-            shown += QStringLiteral("[%1]").arg(Visible(segment.text));
+            shown += QStringLiteral("[%1]").arg(visible(segment.text));
         else
             shown += QStringLiteral("<%1:%2>").arg(int(segment.kind)).arg(segment.value);
     }
@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     const QString written = writtenOut(segments);
     const QList<SpeechSegment> again = parseInlineTags(written);
-    FUZZ_CHECK(again == segments, Visible(request) + QStringLiteral("\n") + Shown(segments) +
+    FUZZ_CHECK(again == segments, visible(request) + QStringLiteral("\n") + Shown(segments) +
                                       QStringLiteral("\n") + Shown(again));
     return 0;
 }
