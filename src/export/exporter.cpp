@@ -56,7 +56,7 @@ struct Exporter::Chunk {
 
     qint64 heldBytes() const { return qint64(samples->size() * sizeof(qint16)); }
     qint64 reservedBytes() const { return qint64(samples->capacity() * sizeof(qint16)); }
-    void Release() { samples = std::make_shared<std::vector<qint16>>(); }
+    void release() { samples = std::make_shared<std::vector<qint16>>(); }
 
     // The voiced stretch runs from the first loud sample to the last: only the ends of each block are
     // looked at once the stretch has begun.
@@ -314,7 +314,7 @@ void Exporter::beginStreaming(Chunk& chunk) {
         return;
     }
     buffered_ -= chunk.reservedBytes();
-    chunk.Release();
+    chunk.release();
     chunk.streaming = true;
 }
 
@@ -356,7 +356,7 @@ bool Exporter::writeChunk(Chunk& chunk) {
         written = output_->beginChunk(qint64(samples.size())) &&
                   output_->write(samples.data(), qint64(samples.size()));
         buffered_ -= chunk.reservedBytes();
-        chunk.Release();
+        chunk.release();
     }
     if (written)
         written = output_->endChunk(chunk.info.caption, chunk.voicedFrom, chunk.voicedTo);
@@ -478,7 +478,7 @@ void Exporter::onCrashed(int index) {
     // What it said before it died is not kept: a chunk is whole or missing (unless it was so long that
     // it was being written as it came).
     buffered_ -= chunk.reservedBytes();
-    chunk.Release();
+    chunk.release();
     if (!chunk.streaming) {
         chunk.voicedFrom = -1;
         chunk.voicedTo = -1;

@@ -9,26 +9,26 @@
 
 namespace {
 
-AtomicOutputFile& File(void* user) {
+AtomicOutputFile& outputFile(void* user) {
     return *static_cast<AtomicOutputFile*>(user);
 }
 
 SF_VIRTUAL_IO virtualIo() {
     SF_VIRTUAL_IO io{};
     io.get_filelen = [](void* user) -> sf_count_t {
-        return File(user).length();
+        return outputFile(user).length();
     };
     io.seek = [](sf_count_t offset, int whence, void* user) -> sf_count_t {
-        return File(user).seek(offset, whence);
+        return outputFile(user).seek(offset, whence);
     };
     io.read = [](void* data, sf_count_t count, void* user) -> sf_count_t {
-        return File(user).read(static_cast<char*>(data), count);
+        return outputFile(user).read(static_cast<char*>(data), count);
     };
     io.write = [](const void* data, sf_count_t count, void* user) -> sf_count_t {
-        return File(user).write(static_cast<const char*>(data), count);
+        return outputFile(user).write(static_cast<const char*>(data), count);
     };
     io.tell = [](void* user) -> sf_count_t {
-        return File(user).tell();
+        return outputFile(user).tell();
     };
     return io;
 }

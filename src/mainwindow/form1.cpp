@@ -325,8 +325,8 @@ void Form1::connectCommands() {
     connect(Mnuopen, &QAction::triggered, this, [this] { CB1_CLICKED(0); });
     connect(mnuPaste, &QAction::triggered, this, [this] { CB1_CLICKED(1); });
     connect(Mnureviev, &QAction::triggered, this,
-            [this] { runCommand([this] { ShowHelp(*programStarter_, *messageBox_, dataFolder_, this); }); });
-    connect(Mnuabout, &QAction::triggered, this, [this] { runCommand([this] { ShowAbout(*messageBox_); }); });
+            [this] { runCommand([this] { showHelp(*programStarter_, *messageBox_, dataFolder_, this); }); });
+    connect(Mnuabout, &QAction::triggered, this, [this] { runCommand([this] { showAbout(*messageBox_); }); });
     connect(mnuFind, &QAction::triggered, this, [this] { CB1_CLICKED(4); });
     connect(mnuSpeak, &QAction::triggered, this, [this] { CB1_CLICKED(2); });
     connect(mnuStop, &QAction::triggered, this, [this] { CB1_CLICKED(3); });

@@ -11,7 +11,7 @@ QString helpFilePath(const QString& programFolder) {
     return QDir(programFolder).filePath(QStringLiteral("vocalibrum.html"));
 }
 
-void ShowHelp(ProgramStarter& starter, MessageBox& messageBox, const QString& programFolder,
+void showHelp(ProgramStarter& starter, MessageBox& messageBox, const QString& programFolder,
               QObject* window) {
     const QString path = helpFilePath(programFolder);
     try {
@@ -41,6 +41,6 @@ QString aboutTitle() {
     return QStringLiteral("                About Vocalibrum");
 }
 
-void ShowAbout(MessageBox& messageBox) {
+void showAbout(MessageBox& messageBox) {
     messageBox.show(aboutText(), aboutTitle(), MessageBox::Information);
 }
