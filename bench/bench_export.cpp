@@ -25,7 +25,7 @@
 namespace {
 
 // A text of unique sentences (a cache of repeated ones would flatter the export), about size characters.
-QString Book(qint64 size) {
+QString book(qint64 size) {
     static const QStringList who = {"Старый мельник",     "Молодая учительница", "Высокий солдат",
                                     "Рыжий кот",          "Соседский мальчик",   "Усталый путник",
                                     "Деревенский кузнец", "Тихая девочка"};
@@ -85,14 +85,14 @@ double timed(const QString& program, const QStringList& arguments, const QProces
     return wall.nsecsElapsed() / 1e9;
 }
 
-QString Vocalibrum() {
+QString programPath() {
     return QStringLiteral(VOCALIBRUM_PROGRAM_DIR "/vocalibrum");
 }
 
-void Speed() {
+void speed() {
     QTemporaryDir home;
     const QProcessEnvironment env = environment(home);
-    const QString text = write(home.filePath(QStringLiteral("book.txt")), Book(100 * 1000));
+    const QString text = write(home.filePath(QStringLiteral("book.txt")), book(100 * 1000));
     const QString engineFile = home.filePath(QStringLiteral("engine.wav"));
     const QString wav = home.filePath(QStringLiteral("book.wav"));
     // The fastest of a few runs of each, taken in turns: on a shared machine a single run of either
@@ -103,14 +103,14 @@ void Speed() {
     for (int round = 0; round < kRounds; ++round) {
         const double engineRun =
             timed(QStringLiteral("espeak-ng"), {"-v", "ru", "-w", engineFile, "-f", text}, env);
-        const double exportRun = timed(Vocalibrum(), {"--export", text, "-o", wav, "--force"}, env);
+        const double exportRun = timed(programPath(), {"--export", text, "-o", wav, "--force"}, env);
         engineWall = round == 0 ? engineRun : std::min(engineWall, engineRun);
         exportWall = round == 0 ? exportRun : std::min(exportWall, exportRun);
     }
     const double engine = audioSeconds(engineFile) / engineWall;
     const double exported = audioSeconds(wav) / exportWall;
     const QString ogg = home.filePath(QStringLiteral("book.ogg"));
-    const double oggWall = timed(Vocalibrum(), {"--export", text, "-o", ogg}, env);
+    const double oggWall = timed(programPath(), {"--export", text, "-o", ogg}, env);
     const double oggSpeed = audioSeconds(ogg) / oggWall;
 
     std::printf("figure: export-speed-over-engine %.2f ratio\n", exported / engine);
@@ -175,7 +175,7 @@ double peakMb(const QString& book, int stopAfterChunks) {
     QProcess process;
     process.setProcessEnvironment(environment(home));
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start(Vocalibrum(), {"--export", text, "-o", home.filePath(QStringLiteral("book.wav"))});
+    process.start(programPath(), {"--export", text, "-o", home.filePath(QStringLiteral("book.wav"))});
     if (!process.waitForStarted())
         qFatal("the export did not start");
     qint64 peak = 0;
@@ -197,10 +197,10 @@ double peakMb(const QString& book, int stopAfterChunks) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    Speed();
+    speed();
     // About four seconds of speech a sentence: 1800 of them are two hours.
-    std::printf("figure: export-memory %.0f MB\n", peakMb(Book(10 * 1024 * 1024), 1800));
-    std::printf("figure: export-memory-100kb %.0f MB\n", peakMb(Book(100 * 1000), 0));
+    std::printf("figure: export-memory %.0f MB\n", peakMb(book(10 * 1024 * 1024), 1800));
+    std::printf("figure: export-memory-100kb %.0f MB\n", peakMb(book(100 * 1000), 0));
     std::fflush(stdout);
     return 0;
 }

@@ -81,7 +81,7 @@ struct Program {
     bool ended() const { return messages.texts().contains(EndOfText::Message); }
 };
 
-QString Sentences(int count, const QString& separator) {
+QString sentences(int count, const QString& separator) {
     QStringList parts;
     for (int i = 0; i < count; ++i)
         parts << kSentences[i % std::size(kSentences)];
@@ -100,7 +100,7 @@ void addedSilencePerChunk() {
     program.handedSamples = 0;
 
     const int chunks = 20;
-    program.form->RTB1->setText(Sentences(chunks, QStringLiteral(" ")));
+    program.form->RTB1->setText(sentences(chunks, QStringLiteral(" ")));
     program.form->RTB1->setSelStart(0);
     QElapsedTimer wall;
     wall.start();
@@ -139,7 +139,7 @@ double bookmarkStep(Program& program, const QString& text) {
 // A document of so many characters (one byte each on disk in Windows-1251).
 QString document(qint64 characters) {
     QString text;
-    const QString paragraph = Sentences(5, QStringLiteral(" ")) + QStringLiteral("\r\n");
+    const QString paragraph = sentences(5, QStringLiteral(" ")) + QStringLiteral("\r\n");
     while (text.size() < characters)
         text += paragraph;
     return text;

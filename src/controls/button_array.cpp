@@ -7,7 +7,7 @@
 ButtonArray::ButtonArray(QObject* parent)
     : QObject(parent) {}
 
-BriskoCoolButton* ButtonArray::Load(int index, QWidget* parent) {
+BriskoCoolButton* ButtonArray::load(int index, QWidget* parent) {
     if (index < 0)
         return nullptr;
     if (BriskoCoolButton* loaded = at(index))

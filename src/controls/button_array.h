@@ -16,7 +16,7 @@ public:
 
     // Creates element `index` on `parent`, named "<name>(<index>)". An index already loaded gives the
     // element that is there.
-    BriskoCoolButton* Load(int index, QWidget* parent);
+    BriskoCoolButton* load(int index, QWidget* parent);
     // Element `index`, or null when none is loaded there.
     BriskoCoolButton* operator()(int index) const { return at(index); }
     BriskoCoolButton* at(int index) const;

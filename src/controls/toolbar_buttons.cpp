@@ -76,7 +76,7 @@ ButtonArray* create(QWidget* panel, const TwipScale& scale) {
     auto* array = new ButtonArray(panel);
     array->setObjectName(QStringLiteral("CB1"));
     for (int index = 0; index < Count; ++index) {
-        BriskoCoolButton* control = array->Load(index, panel);
+        BriskoCoolButton* control = array->load(index, panel);
         control->setScreenScale(scale);
         control->setGeometry(scale.toPixels(geometryTwips(index)));
         control->readProperties(properties(index));

@@ -349,7 +349,7 @@ thread_local QString lastWriteFailure;
 bool readSettings(QIODevice& device, QSettings::SettingsMap& map) {
     const QByteArray bytes = device.read(PlainIni::MaxFileSize + 1);
     if (bytes.size() <= PlainIni::MaxFileSize)
-        map = PlainIni::Parse(bytes);
+        map = PlainIni::parse(bytes);
     // Always true: Qt would otherwise take nothing from the file and, at the next write, drop it all.
     return true;
 }
@@ -377,7 +377,7 @@ QString takeWriteFailure() {
     return std::exchange(lastWriteFailure, QString());
 }
 
-QSettings::SettingsMap Parse(QByteArrayView bytes) {
+QSettings::SettingsMap parse(QByteArrayView bytes) {
     QSettings::SettingsMap map;
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes = bytes.sliced(3);

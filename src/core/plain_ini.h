@@ -21,7 +21,7 @@ QString takeWriteFailure();
 
 // Every key ("section/key", a key of section [General] without the section) with its string value.
 // Never fails: what cannot be read is left out.
-QSettings::SettingsMap Parse(QByteArrayView bytes);
+QSettings::SettingsMap parse(QByteArrayView bytes);
 // The file for map; values are taken as strings.
 QByteArray serialize(const QSettings::SettingsMap& map);
 

@@ -134,5 +134,5 @@ void BackgroundLoad::run() {
         result_.error = RuntimeError(7, QStringLiteral("Недостаточно памяти для файла %1").arg(path_));
     }
     if (!cancelled_)
-        QMetaObject::invokeMethod(this, &BackgroundLoad::Done, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &BackgroundLoad::finished, Qt::QueuedConnection);
 }

@@ -16,8 +16,8 @@ class QThread;
 class QTextDocument;
 
 // Reads and decodes a file on a thread of its own, so that the window goes on meanwhile however long the
-// file, and builds the view's document of a piece of it: the screen to show first. Done is raised on the
-// owner's thread once the text and its piece (or the failure) are ready; the piece's document then
+// file, and builds the view's document of a piece of it: the screen to show first. finished() is raised on
+// the owner's thread once the text and its piece (or the failure) are ready; the piece's document then
 // belongs to that thread, and the rest of the text goes in around it (see TextArrival). Handing the view
 // a document of the whole text would stall the window: the view lays out every block of a document it
 // is given anew. Destroying the load gives it up and waits for its thread.
@@ -63,11 +63,11 @@ public:
 
     QString path() const { return path_; }
     QTextCharFormat format() const { return format_; }
-    // Once Done has been raised; the result is handed over once.
+    // Once finished() has been raised; the result is handed over once.
     Result takeResult();
 
 signals:
-    void Done();
+    void finished();
 
 private:
     void run();

@@ -90,5 +90,5 @@ void TextArrival::finish() {
     document->setModified(false);
     // The text is in the view now; the copy goes.
     text_ = QString();
-    emit Done();
+    emit finished();
 }

@@ -11,7 +11,7 @@ class TextView;
 // Puts the rest of a text into the view around the piece of it that the view shows, in slices on the
 // window's thread that each take less than a frame, so that the window goes on meanwhile. The view's
 // document is not replaced (taking a document lays out every block of it at once); it grows in place.
-// What the view shows stays on screen while text goes in above it. Done is raised once the whole text
+// What the view shows stays on screen while text goes in above it. finished() is raised once the whole text
 // is in; destroying the arrival earlier leaves the view with what is in so far.
 class TextArrival : public QObject {
     Q_OBJECT
@@ -30,7 +30,7 @@ public:
     static constexpr int SliceMs = 8;
 
 signals:
-    void Done();
+    void finished();
 
 private:
     void slice();

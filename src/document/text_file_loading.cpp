@@ -104,7 +104,7 @@ void TextFileLoading::startLoad(const QString& path, Purpose purpose) {
         return readFileText(file, readBook);
     };
     load_ = std::make_unique<BackgroundLoad>(path, reader, format, RTB1.documentDefaults(), preview);
-    connect(load_.get(), &BackgroundLoad::Done, this, &TextFileLoading::onLoadDone);
+    connect(load_.get(), &BackgroundLoad::finished, this, &TextFileLoading::onLoadDone);
     loadClock_.start();
     progressTimer_.start();
 }
@@ -127,7 +127,7 @@ void TextFileLoading::onLoadDone() {
     arrivingTag_ = result.tag;
     arrival_ = std::make_unique<TextArrival>(RTB1, std::move(result.text), result.preview.from,
                                              result.preview.to, load_->format());
-    connect(arrival_.get(), &TextArrival::Done, this, &TextFileLoading::onArrived);
+    connect(arrival_.get(), &TextArrival::finished, this, &TextFileLoading::onArrived);
 }
 
 bool TextFileLoading::showFirstScreen(BackgroundLoad::Result& result) {
@@ -227,7 +227,7 @@ void TextFileLoading::dropWaiting(int id) {
     std::erase_if(waiting_, [id](const auto& waiting) { return waiting.first == id; });
 }
 
-void TextFileLoading::OpenCommand() {
+void TextFileLoading::openCommand() {
     contained([&] { keyboard_.ActivateKeyboardLayout(KeyboardLayout::Russian, 0); });
     CdlgEx* dialog = nullptr;
     contained([&] { dialog = &wiring_.dialog(); });
@@ -238,7 +238,7 @@ void TextFileLoading::OpenCommand() {
         dialog->ShowOpen();
     } catch (const RuntimeError& error) {
         // Not a cancel (a path the dialog could not hand back): the user is told why nothing opened.
-        messageBox_.Show(QStringLiteral("Не удалось открыть файл\n%1").arg(error.description()),
+        messageBox_.show(QStringLiteral("Не удалось открыть файл\n%1").arg(error.description()),
                          QStringLiteral("Vocalibrum"), MessageBox::Warning);
         return;
     }
@@ -255,7 +255,7 @@ void TextFileLoading::finishOpen(const QString& chosen, bool shown, const QStrin
     if (!shown) {
         // Running on with the old text would name a file that is not shown, and lose a pasted text.
         contained([&] { status_.RefreshStatus(status_.Label1(2)->text(), status_.Label1(3)->text()); });
-        messageBox_.Show(QStringLiteral("Не удалось открыть файл\n%1\n%2").arg(chosen, reason),
+        messageBox_.show(QStringLiteral("Не удалось открыть файл\n%1\n%2").arg(chosen, reason),
                          QStringLiteral("Vocalibrum"), MessageBox::Warning);
         return;
     }

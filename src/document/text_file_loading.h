@@ -67,7 +67,7 @@ public:
     // Every step is contained. A chosen file that cannot be read (missing, not a regular file, unreadable,
     // too large), a book that is refused, or a path the dialog cannot hand back, is reported and changes
     // nothing.
-    void OpenCommand();
+    void openCommand();
     // The open command's steps after the dialog, for a file chosen elsewhere (the command line, a drop,
     // the recent files); the keyboard stays as it is, since nothing is typed.
     void openFile(const QString& path);

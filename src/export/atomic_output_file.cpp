@@ -68,7 +68,7 @@ void AtomicOutputFile::fail(int errorNumber) {
         error_ = errorText(target_, errorNumber);
 }
 
-bool AtomicOutputFile::Open() {
+bool AtomicOutputFile::open() {
     discard();
     error_.clear();
     const QString folder = QFileInfo(target_).absolutePath();

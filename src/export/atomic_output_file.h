@@ -19,7 +19,7 @@ public:
     AtomicOutputFile& operator=(const AtomicOutputFile&) = delete;
 
     // Creates the unnamed file; false with error() when the folder cannot take it.
-    bool Open();
+    bool open();
     QString target() const { return target_; }
 
     // Byte access for the sound file library; a failed write returns fewer bytes and keeps the error.

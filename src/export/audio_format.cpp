@@ -29,7 +29,7 @@ QString extension(AudioFormat format) {
     return nameOf(format);
 }
 
-QString Filter(AudioFormat format) {
+QString filter(AudioFormat format) {
     switch (format) {
     case AudioFormat::Wav:
         return QStringLiteral("WAV (*.wav)");

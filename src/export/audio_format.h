@@ -15,7 +15,7 @@ QString nameOf(AudioFormat format);
 // The file name extension without the dot, the same as the name.
 QString extension(AudioFormat format);
 // "Ogg Vorbis (*.ogg)" and the like, for the save dialog.
-QString Filter(AudioFormat format);
+QString filter(AudioFormat format);
 std::optional<AudioFormat> fromName(const QString& name);
 // By the extension of a file name, in any letter case.
 std::optional<AudioFormat> fromFileName(const QString& fileName);

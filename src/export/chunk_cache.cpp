@@ -43,7 +43,7 @@ ChunkCache::ChunkCache(const QString& root, const QString& target)
 
 ChunkCache::~ChunkCache() = default;
 
-bool ChunkCache::Open() {
+bool ChunkCache::open() {
     if (!QDir().mkpath(folder_)) {
         error_ = QStringLiteral("Не удалось создать папку кэша «%1».").arg(QDir::toNativeSeparators(folder_));
         return false;

@@ -20,9 +20,9 @@ public:
 
     // Creates and locks the folder and clears what an interrupted writer left half done. False with
     // error() when the folder cannot be made or another export to the same target holds it.
-    bool Open();
+    bool open();
     QString error() const { return error_; }
-    // Open failed because another export to the same target holds the folder.
+    // open() failed because another export to the same target holds the folder.
     bool heldElsewhere() const { return heldElsewhere_; }
     QString folder() const { return folder_; }
 

@@ -2,7 +2,7 @@
 
 ChunkCacheWriter::ChunkCacheWriter(int threads) {
     for (int i = 0; i < qMax(1, threads); ++i)
-        threads_.emplace_back([this] { Run(); });
+        threads_.emplace_back([this] { run(); });
 }
 
 ChunkCacheWriter::~ChunkCacheWriter() {
@@ -28,12 +28,12 @@ bool ChunkCacheWriter::take(std::unique_ptr<ChunkCache::Entry>& entry, Samples s
     return true;
 }
 
-void ChunkCacheWriter::Drain() {
+void ChunkCacheWriter::drain() {
     std::unique_lock lock(mutex_);
     idle_.wait(lock, [this] { return jobs_.empty() && busy_ == 0; });
 }
 
-void ChunkCacheWriter::Run() {
+void ChunkCacheWriter::run() {
     std::unique_lock lock(mutex_);
     for (;;) {
         // Stopping still writes what was taken: each is a whole chunk an interrupted export can use.

@@ -25,7 +25,7 @@ public:
     // Takes the entry (and leaves it null) unless the bytes waiting are already many.
     bool take(std::unique_ptr<ChunkCache::Entry>& entry, Samples samples);
     // Returns once every chunk taken is in the cache, or has failed.
-    void Drain();
+    void drain();
     // Some chunk could not be written.
     bool failed() const { return failed_; }
 
@@ -36,7 +36,7 @@ private:
         std::unique_ptr<ChunkCache::Entry> entry;
         Samples samples;
     };
-    void Run();
+    void run();
 
     std::mutex mutex_;
     std::condition_variable wake_;

@@ -6,7 +6,7 @@ namespace ExportCommandLine {
 
 namespace {
 
-std::optional<int> Number(const QString& text, int low, int high) {
+std::optional<int> number(const QString& text, int low, int high) {
     bool ok = false;
     const int value = text.toInt(&ok);
     if (!ok || value < low || value > high)
@@ -26,7 +26,7 @@ bool requested(int argc, char** argv) {
     return false;
 }
 
-CommandLineParse Parse(const QStringList& arguments) {
+CommandLineParse parse(const QStringList& arguments) {
     CommandLine line;
     bool exporting = false;
     bool inInputs = false;
@@ -100,15 +100,15 @@ CommandLineParse Parse(const QStringList& arguments) {
                 return fail(
                     QStringLiteral("Неизвестный формат «%1»: возможны wav, flac, ogg, opus, mp3.").arg(text));
         } else if (option == QStringLiteral("-q") || option == QStringLiteral("--quality")) {
-            line.quality = Number(text, AudioFormats::MinQuality, AudioFormats::MaxQuality);
+            line.quality = number(text, AudioFormats::MinQuality, AudioFormats::MaxQuality);
             if (!line.quality)
                 return fail(QStringLiteral("Качество — число от 1 до 10, а не «%1».").arg(text));
         } else if (option == QStringLiteral("--speed")) {
-            line.speed = Number(text, 70, 190);
+            line.speed = number(text, 70, 190);
             if (!line.speed)
                 return fail(QStringLiteral("Скорость — число от 70 до 190, а не «%1».").arg(text));
         } else if (option == QStringLiteral("--pitch")) {
-            line.pitch = Number(text, 80, 190);
+            line.pitch = number(text, 80, 190);
             if (!line.pitch)
                 return fail(QStringLiteral("Тембр — число от 80 до 190, а не «%1».").arg(text));
         } else if (option == QStringLiteral("--voice")) {
@@ -130,12 +130,12 @@ CommandLineParse Parse(const QStringList& arguments) {
                     line.subtitles << *format;
             }
         } else if (option == QStringLiteral("--split")) {
-            const std::optional<int> minutes = Number(text, 1, 24 * 60);
+            const std::optional<int> minutes = number(text, 1, 24 * 60);
             if (!minutes)
                 return fail(QStringLiteral("Длина части — число минут от 1 до 1440, а не «%1».").arg(text));
             line.splitMinutes = *minutes;
         } else if (option == QStringLiteral("-j") || option == QStringLiteral("--jobs")) {
-            const std::optional<int> jobs = Number(text, 1, 64);
+            const std::optional<int> jobs = number(text, 1, 64);
             if (!jobs)
                 return fail(QStringLiteral("Число процессов — от 1 до 64, а не «%1».").arg(text));
             line.jobs = *jobs;

@@ -44,7 +44,7 @@ constexpr int Interrupted = 130;
 // Whether the arguments ask for an export rather than the window: "--export" before any "--".
 bool requested(int argc, char** argv);
 // arguments[0] is the program. After "--" every argument is a text to export.
-CommandLineParse Parse(const QStringList& arguments);
+CommandLineParse parse(const QStringList& arguments);
 // The synopsis lines, the options and the notes after them (resuming, exit statuses), for the
 // program's usage text.
 QString synopsisText();

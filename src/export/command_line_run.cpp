@@ -75,7 +75,7 @@ Targets resolveTargets(const CommandLine& line, AudioFormat format) {
 // SIGINT, SIGTERM and SIGHUP cancel the export that runs, through the event loop.
 int signalPipe[2] = {-1, -1};
 
-void OnSignal(int) {
+void signalHandler(int) {
     const char byte = 1;
     [[maybe_unused]] const ssize_t ignored = write(signalPipe[1], &byte, 1);
 }
@@ -95,7 +95,7 @@ public:
                 onSignal_();
         });
         struct sigaction action {};
-        action.sa_handler = OnSignal;
+        action.sa_handler = signalHandler;
         sigemptyset(&action.sa_mask);
         for (int number : {SIGINT, SIGTERM, SIGHUP})
             sigaction(number, &action, &previous_[number]);
@@ -119,7 +119,7 @@ private:
 
 int runCommandLine(const QStringList& arguments, const ExportProgramFiles& files,
                    const std::function<QString(const QString& key)>& readOption) {
-    const CommandLineParse parsed = Parse(arguments);
+    const CommandLineParse parsed = parse(arguments);
     if (!parsed.line) {
         complain(parsed.error);
         return BadArguments;
@@ -213,13 +213,13 @@ int runCommandLine(const QStringList& arguments, const ExportProgramFiles& files
         const QString which =
             line.inputs.size() > 1 ? QStringLiteral("%1/%2 ").arg(i + 1).arg(line.inputs.size()) : QString();
         QObject::connect(&session, &ExportSession::progress,
-                         [&bar, which](const ExportProgress& progress) { bar.Show(progress, which); });
+                         [&bar, which](const ExportProgress& progress) { bar.show(progress, which); });
         QObject::connect(&session, &ExportSession::finished, [&](const ExportSummary& result) {
             summary = result;
             loop.quit();
         });
-        termination.onSignal([&session] { session.Cancel(); });
-        session.Start();
+        termination.onSignal([&session] { session.cancel(); });
+        session.start();
         loop.exec();
         termination.onSignal({});
         bar.clear();

@@ -31,7 +31,7 @@ EngineWorker::EngineWorker(const QString& hostPath, int watchdogMs, Events event
 
 EngineWorker::~EngineWorker() = default;
 
-bool EngineWorker::Start() {
+bool EngineWorker::start() {
     ready_ = false;
     if (!process_->start(hostPath_))
         return false;
@@ -39,7 +39,7 @@ bool EngineWorker::Start() {
     return true;
 }
 
-void EngineWorker::Stop() {
+void EngineWorker::stop() {
     // The process itself goes with the worker: this may run inside one of its frame handlers.
     stopped_ = true;
     watchdog_.stop();
@@ -98,7 +98,7 @@ bool EngineWorker::reading() const {
     return process_->reading();
 }
 
-EngineWorker::Request* EngineWorker::Find(uint32_t id) {
+EngineWorker::Request* EngineWorker::find(uint32_t id) {
     for (Request& request : requests_) {
         if (request.id == id)
             return &request;
@@ -106,7 +106,7 @@ EngineWorker::Request* EngineWorker::Find(uint32_t id) {
     return nullptr;
 }
 
-void EngineWorker::Crashed(int chunk) {
+void EngineWorker::crashed(int chunk) {
     if (events_.crashed)
         events_.crashed(chunk);
 }
@@ -145,10 +145,10 @@ void EngineWorker::onFrame(uint32_t type, const char* payload, size_t size) {
         }
         // The host speaks it after the groups queued before it, as the requests are kept.
         sendGroup(rest);
-        Crashed(chunk);
+        crashed(chunk);
         return;
     }
-    Request* request = Find(id);
+    Request* request = find(id);
     if (!request)
         return;
     switch (type) {
@@ -221,5 +221,5 @@ void EngineWorker::restart() {
     }
     sendAgain();
     if (crashedChunk >= 0)
-        Crashed(crashedChunk);
+        crashed(crashedChunk);
 }

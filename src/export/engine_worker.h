@@ -40,7 +40,7 @@ public:
     EngineWorker(const QString& hostPath, int watchdogMs, Events events, QObject* parent = nullptr);
     ~EngineWorker() override;
 
-    bool Start();
+    bool start();
     void send(const QList<Member>& group);
     int groupsInFlight() const { return int(groups_.size()); }
     // Reading can pause: the host then waits on its writes, and memory stays bounded.
@@ -49,7 +49,7 @@ public:
     // Host processes started again after one died or hung.
     int restarts() const { return restarts_; }
     // Sends nothing more and reports nothing more; the process ends with the worker.
-    void Stop();
+    void stop();
 
 private:
     struct Request {
@@ -67,11 +67,11 @@ private:
     void onExited();
     void onWatchdog();
     void restart();
-    void Crashed(int chunk);
+    void crashed(int chunk);
     // Sends the requests not done again, each group's rest as a group of its own.
     void sendAgain();
     void sendGroup(const QList<Member>& members);
-    Request* Find(uint32_t id);
+    Request* find(uint32_t id);
 
     QString hostPath_;
     Events events_;

@@ -47,14 +47,14 @@ bool ExportCommand::running() const {
 void ExportCommand::tell(const QString& notice) {
     if (!window_)
         return;
-    window_->ShowNotice(notice);
+    window_->showNotice(notice);
     window_->show();
     window_->raise();
 }
 
-void ExportCommand::Cancel() {
+void ExportCommand::cancel() {
     if (session_)
-        session_->Cancel();
+        session_->cancel();
 }
 
 ExportChoice ExportCommand::initialChoice() const {
@@ -140,7 +140,7 @@ void ExportCommand::remember(const ExportChoice& choice) {
         contained([&] { wiring_.writeSetting(setting.first, setting.second); });
 }
 
-void ExportCommand::Run() {
+void ExportCommand::run() {
     if (running()) {
         if (window_) {
             window_->show();
@@ -164,12 +164,12 @@ void ExportCommand::Run() {
     window_ = new ExportProgressWindow(job.output.target, wiring_.window);
     window_->setAttribute(Qt::WA_DeleteOnClose);
     session_ = std::make_unique<ExportSession>(std::move(job));
-    connect(window_, &ExportProgressWindow::cancelRequested, session_.get(), &ExportSession::Cancel);
-    connect(session_.get(), &ExportSession::progress, window_, &ExportProgressWindow::Show);
+    connect(window_, &ExportProgressWindow::cancelRequested, session_.get(), &ExportSession::cancel);
+    connect(session_.get(), &ExportSession::progress, window_, &ExportProgressWindow::showProgress);
     connect(session_.get(), &ExportSession::finished, this, &ExportCommand::onFinished);
     window_->show();
     emit starting(*session_);
-    session_->Start();
+    session_->start();
 }
 
 void ExportCommand::onFinished(const ExportSummary& summary) {

@@ -50,9 +50,9 @@ public:
     explicit ExportCommand(ExportCommandWiring wiring, QObject* parent = nullptr);
     ~ExportCommand() override;
 
-    void Run();
+    void run();
     bool running() const;
-    void Cancel();
+    void cancel();
     ExportProgressWindow* progressWindow() const;
     // A notice about the running export, shown in its progress window (brought forward).
     void tell(const QString& notice);

@@ -43,7 +43,7 @@ ExportDialog::ExportDialog(const ExportChoice& initial, QWidget* parent)
     fileRow->addWidget(browseButton);
 
     for (AudioFormat kind : AudioFormats::all())
-        format->addItem(AudioFormats::Filter(kind).section(QStringLiteral(" ("), 0, 0), int(kind));
+        format->addItem(AudioFormats::filter(kind).section(QStringLiteral(" ("), 0, 0), int(kind));
     quality->setRange(AudioFormats::MinQuality, AudioFormats::MaxQuality);
     quality->setSuffix(QStringLiteral(" из 10"));
     quality->setToolTip(QStringLiteral("1 — файл меньше, 10 — звук лучше"));
@@ -128,8 +128,8 @@ void ExportDialog::onFormatChanged() {
 void ExportDialog::browse() {
     QStringList filters;
     for (AudioFormat kind : AudioFormats::all())
-        filters << AudioFormats::Filter(kind);
-    QString selected = AudioFormats::Filter(chosenFormat());
+        filters << AudioFormats::filter(kind);
+    QString selected = AudioFormats::filter(chosenFormat());
     // The replace question comes once, for every file the export writes, when it starts.
     const QString chosen = QFileDialog::getSaveFileName(this, QStringLiteral("Сохранить в аудиофайл"),
                                                         fileName->text(), filters.join(QStringLiteral(";;")),
@@ -137,7 +137,7 @@ void ExportDialog::browse() {
     if (chosen.isEmpty())
         return;
     for (AudioFormat kind : AudioFormats::all()) {
-        if (AudioFormats::Filter(kind) == selected)
+        if (AudioFormats::filter(kind) == selected)
             format->setCurrentIndex(format->findData(int(kind)));
     }
     QString name = chosen;

@@ -100,12 +100,12 @@ bool ExportOutput::startPart() {
     tags.track = limit_ > 0 ? number : 0;
     // The final names are known at the end, when the number of parts is.
     part.sound = makeSoundFile(settings_.target, settings_.format, settings_.quality, engineRate_, tags);
-    if (!part.sound->Open())
+    if (!part.sound->open())
         return fail(part.sound->error());
     for (SubtitleFormat format : settings_.subtitles) {
         auto subtitle = std::make_unique<SubtitleWriter>(subtitleName(settings_.target, format), format,
                                                          engineRate_, tags.title);
-        if (!subtitle->Open())
+        if (!subtitle->open())
             return fail(subtitle->error());
         part.subtitles.push_back(std::move(subtitle));
     }

@@ -22,18 +22,18 @@ QString duration(qint64 milliseconds) {
     return hours > 0 ? QString::number(hours) + u':' + minutesAndSeconds : minutesAndSeconds;
 }
 
-QString Number(qint64 value) {
+QString number(qint64 value) {
     QString digits = QString::number(value);
     for (qsizetype i = digits.size() - 3; i > (value < 0 ? 1 : 0); i -= 3)
         digits.insert(i, QChar(0x00A0));
     return digits;
 }
 
-QString Done(const ExportProgress& progress) {
+QString done(const ExportProgress& progress) {
     const int percent = int(std::floor(progress.fraction() * 100.0));
     return QStringLiteral("Готово %1 % (%2 из %3 знаков)")
         .arg(percent)
-        .arg(Number(progress.charactersDone), Number(progress.charactersTotal));
+        .arg(number(progress.charactersDone), number(progress.charactersTotal));
 }
 
 QString times(const ExportProgress& progress) {
@@ -42,7 +42,7 @@ QString times(const ExportProgress& progress) {
         .arg(duration(progress.elapsedMs), remaining < 0 ? QStringLiteral("—") : duration(remaining));
 }
 
-QString Speed(const ExportProgress& progress) {
+QString speed(const ExportProgress& progress) {
     const double speed = progress.speed();
     const QString value = speed >= 10 ? QString::number(qRound(speed)) : QString::number(speed, 'f', 1);
     return QStringLiteral("Скорость: %1× быстрее реального времени").arg(value);

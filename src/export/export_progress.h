@@ -53,13 +53,13 @@ namespace ExportTexts {
 // "1:02:03" or "2:03".
 QString duration(qint64 milliseconds);
 // "123 456"
-QString Number(qint64 value);
+QString number(qint64 value);
 // "Готово 45 % (12 345 из 27 000 знаков)"
-QString Done(const ExportProgress& progress);
+QString done(const ExportProgress& progress);
 // "Прошло 0:42, осталось 1:10"
 QString times(const ExportProgress& progress);
 // "Скорость: 85× быстрее реального времени"
-QString Speed(const ExportProgress& progress);
+QString speed(const ExportProgress& progress);
 // "Записано 1:02:03 речи"
 QString audio(const ExportProgress& progress);
 // Several lines: what was written, which chunks could not be spoken; or why it stopped.

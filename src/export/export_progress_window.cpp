@@ -62,24 +62,24 @@ ExportProgressWindow::ExportProgressWindow(const QString& target, QWidget* paren
     });
 }
 
-void ExportProgressWindow::Show(const ExportProgress& progress) {
+void ExportProgressWindow::showProgress(const ExportProgress& progress) {
     if (ended_)
         return;
     bar->setValue(int(qBound(0.0, progress.fraction(), 1.0) * 1000.0));
-    done->setText(ExportTexts::Done(progress));
+    done->setText(ExportTexts::done(progress));
     times->setText(ExportTexts::times(progress));
-    speed->setText(ExportTexts::Speed(progress));
+    speed->setText(ExportTexts::speed(progress));
     audio->setText(ExportTexts::audio(progress));
 }
 
-void ExportProgressWindow::ShowNotice(const QString& text) {
+void ExportProgressWindow::showNotice(const QString& text) {
     notice->setText(text);
     notice->setAccessibleName(text);
     notice->show();
 }
 
 void ExportProgressWindow::finished(const ExportSummary& result) {
-    Show(result.progress);
+    showProgress(result.progress);
     ended_ = true;
     if (result.status == ExportSummary::Status::Completed)
         bar->setValue(bar->maximum());

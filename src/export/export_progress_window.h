@@ -16,10 +16,10 @@ class ExportProgressWindow : public QDialog {
 public:
     explicit ExportProgressWindow(const QString& target, QWidget* parent = nullptr);
 
-    void Show(const ExportProgress& progress);
+    void showProgress(const ExportProgress& progress);
     void finished(const ExportSummary& summary);
     // A line about what follows the export (the power-off that waits for it).
-    void ShowNotice(const QString& text);
+    void showNotice(const QString& text);
     bool ended() const { return ended_; }
 
     QProgressBar* bar;

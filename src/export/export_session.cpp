@@ -12,7 +12,7 @@ ExportSession::ExportSession(ExportJob job, QObject* parent)
     qRegisterMetaType<ExportSummary>();
     thread_->setObjectName(QStringLiteral("export"));
     exporter_->moveToThread(thread_);
-    connect(thread_, &QThread::started, exporter_, &Exporter::Start);
+    connect(thread_, &QThread::started, exporter_, &Exporter::start);
     connect(exporter_, &Exporter::progress, this, &ExportSession::progress);
     connect(exporter_, &Exporter::finished, this, [this](const ExportSummary& summary) {
         running_ = false;
@@ -22,7 +22,7 @@ ExportSession::ExportSession(ExportJob job, QObject* parent)
 
 ExportSession::~ExportSession() {
     if (thread_->isRunning()) {
-        exporter_->Cancel();
+        exporter_->cancel();
         thread_->wait();
     }
     // The exporter has let its hosts go on its own thread before that thread ended.
@@ -30,12 +30,12 @@ ExportSession::~ExportSession() {
     delete thread_;
 }
 
-void ExportSession::Start() {
+void ExportSession::start() {
     running_ = true;
     thread_->start();
 }
 
-void ExportSession::Cancel() {
+void ExportSession::cancel() {
     if (thread_->isRunning())
-        exporter_->Cancel();
+        exporter_->cancel();
 }

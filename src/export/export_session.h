@@ -17,10 +17,10 @@ public:
     explicit ExportSession(ExportJob job, QObject* parent = nullptr);
     ~ExportSession() override;
 
-    // The exporter, before Start, for a connection of one's own (it runs on the export's thread).
+    // The exporter, before start(), for a connection of one's own (it runs on the export's thread).
     Exporter& exporter() { return *exporter_; }
-    void Start();
-    void Cancel();
+    void start();
+    void cancel();
     bool running() const { return running_; }
 
 signals:

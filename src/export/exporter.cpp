@@ -56,7 +56,7 @@ struct Exporter::Chunk {
 
     qint64 heldBytes() const { return qint64(samples->size() * sizeof(qint16)); }
     qint64 reservedBytes() const { return qint64(samples->capacity() * sizeof(qint16)); }
-    void Release() { samples = std::make_shared<std::vector<qint16>>(); }
+    void release() { samples = std::make_shared<std::vector<qint16>>(); }
 
     // The voiced stretch runs from the first loud sample to the last: only the ends of each block are
     // looked at once the stretch has begun.
@@ -99,13 +99,13 @@ Exporter::~Exporter() {
     workers_.clear();
 }
 
-void Exporter::Cancel() {
+void Exporter::cancel() {
     cancelled_ = true;
     QMetaObject::invokeMethod(
         this, [this] { pump(); }, Qt::QueuedConnection);
 }
 
-void Exporter::Start() {
+void Exporter::start() {
     elapsed_.start();
     if (job_.lowPriority) {
         // Per thread on Linux, and inherited by the hosts this thread starts.
@@ -134,13 +134,13 @@ bool Exporter::prepare() {
     }
     // A folder that cannot take the file is told at once, not after the first chunks.
     AtomicOutputFile probe(job_.output.target);
-    if (!probe.Open()) {
+    if (!probe.open()) {
         fail(probe.error());
         return false;
     }
     probe.discard();
     cache_ = std::make_unique<ChunkCache>(job_.cacheRoot, job_.output.target);
-    if (!cache_->Open()) {
+    if (!cache_->open()) {
         if (cache_->heldElsewhere()) {
             fail(cache_->error());
             return false;
@@ -175,7 +175,7 @@ EngineWorker* Exporter::startWorker() {
                  .arg(QDir::toNativeSeparators(job_.engineHostPath)));
     };
     auto worker = std::make_unique<EngineWorker>(job_.engineHostPath, job_.watchdogMs, std::move(events));
-    if (!worker->Start()) {
+    if (!worker->start()) {
         fail(QStringLiteral("Не найден речевой движок «%1».")
                  .arg(QDir::toNativeSeparators(job_.engineHostPath)));
         return nullptr;
@@ -245,7 +245,7 @@ void Exporter::pump() {
             return;
         }
         if (cache_) {
-            cacheWriter_->Drain();
+            cacheWriter_->drain();
             cache_->removeAll();
         }
         finish(ExportSummary::Status::Completed);
@@ -314,7 +314,7 @@ void Exporter::beginStreaming(Chunk& chunk) {
         return;
     }
     buffered_ -= chunk.reservedBytes();
-    chunk.Release();
+    chunk.release();
     chunk.streaming = true;
 }
 
@@ -356,7 +356,7 @@ bool Exporter::writeChunk(Chunk& chunk) {
         written = output_->beginChunk(qint64(samples.size())) &&
                   output_->write(samples.data(), qint64(samples.size()));
         buffered_ -= chunk.reservedBytes();
-        chunk.Release();
+        chunk.release();
     }
     if (written)
         written = output_->endChunk(chunk.info.caption, chunk.voicedFrom, chunk.voicedTo);
@@ -478,7 +478,7 @@ void Exporter::onCrashed(int index) {
     // What it said before it died is not kept: a chunk is whole or missing (unless it was so long that
     // it was being written as it came).
     buffered_ -= chunk.reservedBytes();
-    chunk.Release();
+    chunk.release();
     if (!chunk.streaming) {
         chunk.voicedFrom = -1;
         chunk.voicedTo = -1;
@@ -515,7 +515,7 @@ void Exporter::reportProgress(bool force) {
 
 void Exporter::stopWorkers() {
     for (const auto& worker : workers_)
-        worker->Stop();
+        worker->stop();
 }
 
 void Exporter::fail(const QString& error) {
@@ -534,7 +534,7 @@ void Exporter::finish(ExportSummary::Status status) {
         chunk->cacheEntry.reset();
     // The chunks handed to the cache are whole: an export that goes on later uses them.
     if (cacheWriter_)
-        cacheWriter_->Drain();
+        cacheWriter_->drain();
     if (status != ExportSummary::Status::Completed && output_)
         output_->discard();
     ExportSummary summary;

@@ -21,7 +21,7 @@
 // is bounded whatever the book's length: a host whose chunk cannot be written yet is paused once the
 // chunks waiting hold enough samples.
 //
-// Lives on one thread, whose event loop runs the hosts' sockets; Cancel may be called from any thread.
+// Lives on one thread, whose event loop runs the hosts' sockets; cancel() may be called from any thread.
 class Exporter : public QObject {
     Q_OBJECT
 public:
@@ -29,9 +29,9 @@ public:
     ~Exporter() override;
 
     // Begins the work; finished follows, once.
-    void Start();
+    void start();
     // Thread-safe: the export stops, leaving no file (the cache keeps what was spoken).
-    void Cancel();
+    void cancel();
 
     bool cancelRequested() const { return cancelled_; }
     // The number of hosts used at most.

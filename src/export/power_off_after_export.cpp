@@ -7,9 +7,9 @@ PowerOffAfterExport::PowerOffAfterExport(PowerOff& target, std::function<bool()>
     , target_(target)
     , stillWanted_(std::move(stillWanted)) {}
 
-void PowerOffAfterExport::Watch(ExportCommand& exports) {
+void PowerOffAfterExport::watch(ExportCommand& exports) {
     exports_ = &exports;
-    connect(&exports, &ExportCommand::finished, this, &PowerOffAfterExport::OnExportFinished);
+    connect(&exports, &ExportCommand::finished, this, &PowerOffAfterExport::onExportFinished);
 }
 
 void PowerOffAfterExport::switchOff(const QString& systemFolder) {
@@ -22,7 +22,7 @@ void PowerOffAfterExport::switchOff(const QString& systemFolder) {
     exports_->tell(WaitingText);
 }
 
-void PowerOffAfterExport::OnExportFinished() {
+void PowerOffAfterExport::onExportFinished() {
     if (!waiting_)
         return;
     waiting_ = false;

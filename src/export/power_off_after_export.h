@@ -18,7 +18,7 @@ public:
     PowerOffAfterExport(PowerOff& target, std::function<bool()> stillWanted, QObject* parent = nullptr);
 
     // The exports to wait for; until it is given, nothing is waited for.
-    void Watch(ExportCommand& exports);
+    void watch(ExportCommand& exports);
     void switchOff(const QString& systemFolder) override;
     bool waiting() const { return waiting_; }
 
@@ -26,7 +26,7 @@ public:
         "Чтение закончено. Компьютер будет выключен, когда сохранение в аудиофайл завершится.");
 
 private:
-    void OnExportFinished();
+    void onExportFinished();
 
     PowerOff& target_;
     std::function<bool()> stillWanted_;

@@ -9,7 +9,7 @@ public:
     WrittenSoundFile(const QString& target, AudioFormat format, int quality, int engineRate,
                      const SoundTags& tags)
         : writer_(target, format, quality, engineRate, tags) {}
-    bool Open() override { return writer_.Open(); }
+    bool open() override { return writer_.open(); }
     bool write(const qint16* samples, qint64 count) override { return writer_.write(samples, count); }
     bool close() override { return writer_.close(); }
     bool commit(const QString& finalName) override { return writer_.commit(finalName); }

@@ -8,7 +8,7 @@
 class SoundFileSink {
 public:
     virtual ~SoundFileSink() = default;
-    virtual bool Open() = 0;
+    virtual bool open() = 0;
     virtual bool write(const qint16* samples, qint64 count) = 0;
     virtual bool close() = 0;
     virtual bool commit(const QString& finalName) = 0;

@@ -9,26 +9,26 @@
 
 namespace {
 
-AtomicOutputFile& File(void* user) {
+AtomicOutputFile& outputFile(void* user) {
     return *static_cast<AtomicOutputFile*>(user);
 }
 
 SF_VIRTUAL_IO virtualIo() {
     SF_VIRTUAL_IO io{};
     io.get_filelen = [](void* user) -> sf_count_t {
-        return File(user).length();
+        return outputFile(user).length();
     };
     io.seek = [](sf_count_t offset, int whence, void* user) -> sf_count_t {
-        return File(user).seek(offset, whence);
+        return outputFile(user).seek(offset, whence);
     };
     io.read = [](void* data, sf_count_t count, void* user) -> sf_count_t {
-        return File(user).read(static_cast<char*>(data), count);
+        return outputFile(user).read(static_cast<char*>(data), count);
     };
     io.write = [](const void* data, sf_count_t count, void* user) -> sf_count_t {
-        return File(user).write(static_cast<const char*>(data), count);
+        return outputFile(user).write(static_cast<const char*>(data), count);
     };
     io.tell = [](void* user) -> sf_count_t {
-        return File(user).tell();
+        return outputFile(user).tell();
     };
     return io;
 }
@@ -75,8 +75,8 @@ void SoundFileWriter::applyQuality() {
     sf_command(sound_, SFC_SET_VBR_ENCODING_QUALITY, &vbr, sizeof vbr);
 }
 
-bool SoundFileWriter::Open() {
-    if (!file_.Open())
+bool SoundFileWriter::open() {
+    if (!file_.open())
         return fail(QString());
     SF_INFO info{};
     info.samplerate = AudioFormats::fileSampleRate(format_, engineRate_);

@@ -24,7 +24,7 @@ public:
                     const SoundTags& tags);
     ~SoundFileWriter();
 
-    bool Open();
+    bool open();
     bool write(const qint16* samples, qint64 count);
     // Ends the encoding and closes the file, still under its temporary name.
     bool close();

@@ -11,7 +11,7 @@ public:
     UnwritableSoundFile(const QString& target, const QString& error)
         : target_(target)
         , error_(QStringLiteral("Звуковые файлы не записываются: %1").arg(error)) {}
-    bool Open() override { return false; }
+    bool open() override { return false; }
     bool write(const qint16*, qint64) override { return false; }
     bool close() override { return false; }
     bool commit(const QString&) override { return false; }

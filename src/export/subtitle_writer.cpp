@@ -89,8 +89,8 @@ bool SubtitleWriter::put(const QString& text) {
     return file_.write(bytes.constData(), bytes.size()) == bytes.size();
 }
 
-bool SubtitleWriter::Open() {
-    if (!file_.Open())
+bool SubtitleWriter::open() {
+    if (!file_.open())
         return false;
     switch (format_) {
     case SubtitleFormat::Lrc:

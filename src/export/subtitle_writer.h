@@ -21,7 +21,7 @@ class SubtitleWriter {
 public:
     SubtitleWriter(const QString& target, SubtitleFormat format, int sampleRate, const QString& title);
 
-    bool Open();
+    bool open();
     // One cue: the text shown from start to end (samples from the start of the sound file).
     bool add(qint64 start, qint64 end, const QString& text);
     bool close() { return file_.close(); }

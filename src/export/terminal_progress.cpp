@@ -7,7 +7,7 @@ TerminalProgress::TerminalProgress(std::FILE* stream)
     : stream_(stream)
     , terminal_(isatty(fileno(stream)) != 0) {}
 
-QString TerminalProgress::Line(const ExportProgress& progress, const QString& prefix, int barWidth) {
+QString TerminalProgress::line(const ExportProgress& progress, const QString& prefix, int barWidth) {
     const double fraction = qBound(0.0, progress.fraction(), 1.0);
     const int filled = int(std::floor(fraction * barWidth));
     const qint64 remaining = progress.remainingMs();
@@ -22,10 +22,10 @@ QString TerminalProgress::Line(const ExportProgress& progress, const QString& pr
              remaining < 0 ? QStringLiteral("—") : ExportTexts::duration(remaining));
 }
 
-void TerminalProgress::Show(const ExportProgress& progress, const QString& prefix) {
+void TerminalProgress::show(const ExportProgress& progress, const QString& prefix) {
     if (!terminal_)
         return;
-    std::fprintf(stream_, "\r\033[K%s", Line(progress, prefix).toLocal8Bit().constData());
+    std::fprintf(stream_, "\r\033[K%s", line(progress, prefix).toLocal8Bit().constData());
     std::fflush(stream_);
     shown_ = true;
 }

@@ -185,7 +185,7 @@ void Form1::createReading() {
     };
     chain_ = std::make_unique<ReadingChain>(*RTB1, chainWiring);
     connect(chain_.get(), &ReadingChain::pausedChanged, this, [this](bool paused) {
-        if (chain_->Reading())
+        if (chain_->reading())
             MainWindowAccessibility::exposeReadingState(
                 *this, paused ? MainWindowAccessibility::ReadingState::Paused
                               : MainWindowAccessibility::ReadingState::Reading);
@@ -216,7 +216,7 @@ void Form1::createReading() {
         std::make_unique<PowerOffAfterExport>(*endPowerOff, [this] { return mnuEnd->isChecked(); });
     endPowerOff = powerOffAfterExport_.get();
     endOfText_ = std::make_unique<EndOfText>(*RTB1, *messageBox_, *endPowerOff, endWiring);
-    connect(chain_.get(), &ReadingChain::EndOfText, this, [this](bool heard) { endOfText_->Run(heard); });
+    connect(chain_.get(), &ReadingChain::EndOfText, this, [this](bool heard) { endOfText_->run(heard); });
 
     // Pause and skip go with speak and stop; marking the word with the other choices of the reading.
     QMenu& menu = *menuBar()->findChild<QMenu*>(QStringLiteral("mnumoderead"));
@@ -305,8 +305,8 @@ void Form1::createExport() {
     wiring.questions = platform_.exportQuestions;
     wiring.engineHostPath = platform_.agentOptions.engineHostPath;
     export_ = std::make_unique<ExportCommand>(wiring);
-    powerOffAfterExport_->Watch(*export_);
-    connect(mnuExport, &QAction::triggered, this, [this] { runCommand([this] { export_->Run(); }); });
+    powerOffAfterExport_->watch(*export_);
+    connect(mnuExport, &QAction::triggered, this, [this] { runCommand([this] { export_->run(); }); });
 }
 
 BriskoCoolButton* Form1::CB1(int index) const {
@@ -325,8 +325,8 @@ void Form1::connectCommands() {
     connect(Mnuopen, &QAction::triggered, this, [this] { CB1_CLICKED(0); });
     connect(mnuPaste, &QAction::triggered, this, [this] { CB1_CLICKED(1); });
     connect(Mnureviev, &QAction::triggered, this,
-            [this] { runCommand([this] { ShowHelp(*programStarter_, *messageBox_, dataFolder_, this); }); });
-    connect(Mnuabout, &QAction::triggered, this, [this] { runCommand([this] { ShowAbout(*messageBox_); }); });
+            [this] { runCommand([this] { showHelp(*programStarter_, *messageBox_, dataFolder_, this); }); });
+    connect(Mnuabout, &QAction::triggered, this, [this] { runCommand([this] { showAbout(*messageBox_); }); });
     connect(mnuFind, &QAction::triggered, this, [this] { CB1_CLICKED(4); });
     connect(mnuSpeak, &QAction::triggered, this, [this] { CB1_CLICKED(2); });
     connect(mnuStop, &QAction::triggered, this, [this] { CB1_CLICKED(3); });
@@ -472,7 +472,7 @@ void Form1::createToolbar() {
 void Form1::CB1_CLICKED(int index) {
     switch (index) {
     case 0:
-        runCommand([this] { files_->OpenCommand(); });
+        runCommand([this] { files_->openCommand(); });
         break;
     case 1:
         // The pasted text replaces the one still being read in.
@@ -485,7 +485,7 @@ void Form1::CB1_CLICKED(int index) {
         break;
     case 2:
         // Speak, find and font need the whole text: while a file is read in they wait for it.
-        files_->whenLoaded(index, [this] { runCommand([this] { chain_->SpeakCommand(); }); });
+        files_->whenLoaded(index, [this] { runCommand([this] { chain_->speakCommand(); }); });
         break;
     case 3:
         files_->dropWaiting(2);
@@ -531,14 +531,14 @@ void Form1::runCommand(const std::function<void()>& command) {
     try {
         command();
     } catch (const RuntimeError& error) {
-        messageBox_->Show(error.message(), QStringLiteral("Vocalibrum"), MessageBox::Critical);
+        messageBox_->show(error.message(), QStringLiteral("Vocalibrum"), MessageBox::Critical);
     }
 }
 
 void Form1::noticeOnce(const QString& text) {
     // Shown after the agent's own handler has returned, so the box's event loop never runs inside it.
     QTimer::singleShot(0, this, [this, text] {
-        messageBox_->Show(text, QStringLiteral("Vocalibrum"), MessageBox::Information);
+        messageBox_->show(text, QStringLiteral("Vocalibrum"), MessageBox::Information);
     });
 }
 
@@ -644,7 +644,7 @@ void Form1::openHandedFiles(const QStringList& paths) {
     if (paths.isEmpty())
         return;
     // Asked from outside to open a file, the window stops reading the one it has.
-    if (chain_->Reading())
+    if (chain_->reading())
         runCommand([this] { chain_->stopCommand(); });
     openFiles(paths);
 }

@@ -11,7 +11,7 @@ QString helpFilePath(const QString& programFolder) {
     return QDir(programFolder).filePath(QStringLiteral("vocalibrum.html"));
 }
 
-void ShowHelp(ProgramStarter& starter, MessageBox& messageBox, const QString& programFolder,
+void showHelp(ProgramStarter& starter, MessageBox& messageBox, const QString& programFolder,
               QObject* window) {
     const QString path = helpFilePath(programFolder);
     try {
@@ -20,11 +20,11 @@ void ShowHelp(ProgramStarter& starter, MessageBox& messageBox, const QString& pr
             throw RuntimeError(RuntimeError::FileNotFound,
                                QStringLiteral("Файл справки не найден: %1").arg(path));
         starter.openDocument(path, window, [&messageBox](const QString& reason) {
-            messageBox.Show(QStringLiteral("Справку не удалось показать. ") + reason,
+            messageBox.show(QStringLiteral("Справку не удалось показать. ") + reason,
                             QStringLiteral("Vocalibrum"), MessageBox::Warning);
         });
     } catch (const RuntimeError& error) {
-        messageBox.Show(error.message(), QStringLiteral("Vocalibrum"), MessageBox::Critical);
+        messageBox.show(error.message(), QStringLiteral("Vocalibrum"), MessageBox::Critical);
     }
 }
 
@@ -41,6 +41,6 @@ QString aboutTitle() {
     return QStringLiteral("                About Vocalibrum");
 }
 
-void ShowAbout(MessageBox& messageBox) {
-    messageBox.Show(aboutText(), aboutTitle(), MessageBox::Information);
+void showAbout(MessageBox& messageBox) {
+    messageBox.show(aboutText(), aboutTitle(), MessageBox::Information);
 }

@@ -48,7 +48,7 @@ ListeningCommands::ListeningCommands(QMenu& menu, QAction* commandsBefore, QActi
     connect(mnuPause, &QAction::triggered, this, [this, run] {
         run([this] { chain_.pauseCommand(); });
         // The check mark tells whether the reading is paused, whatever the click did.
-        mnuPause->setChecked(chain_.Paused());
+        mnuPause->setChecked(chain_.paused());
     });
     connect(mnuNext, &QAction::triggered, this, [this, run] { run([this] { chain_.nextChunkCommand(); }); });
     connect(mnuPrevious, &QAction::triggered, this,

@@ -14,7 +14,7 @@ const QString App = QStringLiteral("Vocalibrum");
 const QString Section = QStringLiteral("RecentFiles");
 
 // A stored number that is not one reads as nothing.
-std::optional<qint64> Number(const QMap<QString, QString>& values, const QString& key) {
+std::optional<qint64> number(const QMap<QString, QString>& values, const QString& key) {
     bool ok = false;
     const qint64 value = values.value(key).toLongLong(&ok);
     return ok ? std::optional<qint64>(value) : std::nullopt;
@@ -36,12 +36,12 @@ QList<RecentFiles::Entry> RecentFiles::read() {
             continue;
         Entry entry;
         entry.path = path;
-        const auto size = Number(values, keyOf(index, "Size"));
-        const auto modified = Number(values, keyOf(index, "Modified"));
+        const auto size = number(values, keyOf(index, "Size"));
+        const auto modified = number(values, keyOf(index, "Modified"));
         if (size && modified && *size >= 0)
             entry.identity = FileIdentity{*size, *modified, values.value(keyOf(index, "Digest")).toLatin1()};
-        const auto place = Number(values, keyOf(index, "Place"));
-        const auto length = Number(values, keyOf(index, "Length"));
+        const auto place = number(values, keyOf(index, "Place"));
+        const auto length = number(values, keyOf(index, "Length"));
         if (place && *place >= 0 && *place <= INT_MAX)
             entry.place = int(*place);
         if (length && *length >= 0 && *length <= INT_MAX)

@@ -71,7 +71,7 @@ void RecentFilesMenu::refresh() {
 void RecentFilesMenu::choose(const QString& path) {
     // What is there but no file is refused by the opening, which says why.
     if (!QFileInfo::exists(path)) {
-        messageBox_.Show(QStringLiteral("Файл не найден:\n%1\n\nОн остаётся в списке недавних файлов, и "
+        messageBox_.show(QStringLiteral("Файл не найден:\n%1\n\nОн остаётся в списке недавних файлов, и "
                                         "место чтения в нём вернётся, когда файл снова будет на месте.")
                              .arg(QDir::toNativeSeparators(path)),
                          QStringLiteral("Vocalibrum"), MessageBox::Warning);

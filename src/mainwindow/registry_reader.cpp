@@ -56,7 +56,7 @@ QVariant QueryRegistryValue(RegistryBackend& backend, RegistryBackend::Handle ro
     QVariant result = defaultValue;
 
     RegistryBackend::Handle key = 0;
-    if (backend.OpenKey(root, keyPath, RegistryBackend::KEY_READ, &key) != RegistryBackend::ERROR_SUCCESS)
+    if (backend.openKey(root, keyPath, RegistryBackend::KEY_READ, &key) != RegistryBackend::ERROR_SUCCESS)
         return result;
     const OpenKey closer(backend, key);
 

@@ -35,7 +35,7 @@ public:
     }
     void report(MessageBox& box) const {
         if (!messages_.isEmpty())
-            box.Show(messages_.join(QStringLiteral("\n\n")), QStringLiteral("Vocalibrum"),
+            box.show(messages_.join(QStringLiteral("\n\n")), QStringLiteral("Vocalibrum"),
                      MessageBox::Critical);
     }
 

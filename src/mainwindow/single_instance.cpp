@@ -29,7 +29,7 @@ constexpr char Answer = 'K';
 // A request names a few paths; anything longer is not one of ours.
 constexpr quint32 MaxPayloadBytes = 1024 * 1024;
 
-QByteArray Request(const QStringList& files) {
+QByteArray request(const QStringList& files) {
     QByteArray payload;
     for (const QString& file : files)
         payload += file.toUtf8() + '\0';
@@ -160,7 +160,7 @@ bool SingleInstance::handOver(const QStringList& files, int answerTimeoutMs) {
     if (socket >= 0) {
         lock.unlock();
         // The window answers from its event loop: at once, or once its startup has run.
-        const bool taken = UnixSocket::writeAll(socket, Request(files), answerTimeoutMs) &&
+        const bool taken = UnixSocket::writeAll(socket, request(files), answerTimeoutMs) &&
                            UnixSocket::readSome(socket, answerTimeoutMs).startsWith(Answer);
         UnixSocket::close(socket);
         if (taken)

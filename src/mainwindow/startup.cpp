@@ -48,7 +48,7 @@ bool runStartup(const StartupParts& form) {
     try {
         runUncontainedStart(form);
     } catch (const RuntimeError& error) {
-        form.messageBox.Show(error.message(), QStringLiteral("Vocalibrum"), MessageBox::Critical);
+        form.messageBox.show(error.message(), QStringLiteral("Vocalibrum"), MessageBox::Critical);
         return false;
     }
     const auto speak = [&](const QString& text) {
@@ -71,7 +71,7 @@ bool runStartup(const StartupParts& form) {
     try {
         form.files.detectAndConvert(); // 18
     } catch (const RuntimeError& error) {
-        form.messageBox.Show(error.message(), QStringLiteral("Vocalibrum"), MessageBox::Critical);
+        form.messageBox.show(error.message(), QStringLiteral("Vocalibrum"), MessageBox::Critical);
         return false;
     }
     // 19: contained again, to the end.

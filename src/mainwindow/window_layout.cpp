@@ -19,7 +19,7 @@ WindowLayout::WindowLayout(Controls controls, TwipScale scale)
     : c_(controls)
     , scale_(scale) {}
 
-void WindowLayout::Move(QWidget* control, double left, double top, double width, double height) {
+void WindowLayout::move(QWidget* control, double left, double top, double width, double height) {
     if (width < 0 || height < 0)
         throw RuntimeError(RuntimeError::InvalidPropertyValue,
                            QStringLiteral("Недопустимое значение свойства"));
@@ -30,14 +30,14 @@ void WindowLayout::Move(QWidget* control, double left, double top, double width,
 
 void WindowLayout::setLeft(QWidget* control, double left) {
     const QRectF place = twips(control);
-    Move(control, left, place.y(), place.width(), place.height());
+    move(control, left, place.y(), place.width(), place.height());
 }
 
 void WindowLayout::placeDesignControls() {
-    Move(c_.Text3, 4320, 100, 975, 195);
-    Move(c_.HScroll2, 5400, 120, 1095, 165);
-    Move(c_.Text2, 6840, 100, 1215, 285);
-    Move(c_.HScroll1, 8160, 120, 1095, 165);
+    move(c_.Text3, 4320, 100, 975, 195);
+    move(c_.HScroll2, 5400, 120, 1095, 165);
+    move(c_.Text2, 6840, 100, 1215, 285);
+    move(c_.HScroll1, 8160, 120, 1095, 165);
     for (const LinePair& pair : kLinePairs) {
         for (double x : {pair.grey, pair.light}) {
             auto* line = new QWidget(c_.Picture1);
@@ -59,16 +59,16 @@ void WindowLayout::placeDesignControls() {
 void WindowLayout::Resize() {
     const double W = scale_.toTwipsX(c_.client->width());
     const double H = scale_.toTwipsY(c_.client->height());
-    contained([&] { Move(c_.Picture1, 0, 0, W, ToolbarHeight); });
-    contained([&] { Move(c_.Picture2, 0, H - StatusBarHeight, W, StatusBarHeight); });
+    contained([&] { move(c_.Picture1, 0, 0, W, ToolbarHeight); });
+    contained([&] { move(c_.Picture2, 0, H - StatusBarHeight, W, StatusBarHeight); });
 
     // Single precision: the window places come out of float arithmetic.
     const float w = float(W), h = float(H);
-    contained([&] { Move(c_.RTB1, 0, 420, w, h - 840.0f); });
-    contained([&] { setLeft(c_.HScroll1, w - float(Width(c_.HScroll1)) - 50.0f); });
-    contained([&] { setLeft(c_.Text2, float(Left(c_.HScroll1)) - float(Width(c_.Text2))); });
-    contained([&] { setLeft(c_.HScroll2, float(Left(c_.Text2)) - float(Width(c_.HScroll2)) - 200.0f); });
-    contained([&] { setLeft(c_.Text3, float(Left(c_.HScroll2)) - float(Width(c_.Text3))); });
+    contained([&] { move(c_.RTB1, 0, 420, w, h - 840.0f); });
+    contained([&] { setLeft(c_.HScroll1, w - float(width(c_.HScroll1)) - 50.0f); });
+    contained([&] { setLeft(c_.Text2, float(left(c_.HScroll1)) - float(width(c_.Text2))); });
+    contained([&] { setLeft(c_.HScroll2, float(left(c_.Text2)) - float(width(c_.HScroll2)) - 200.0f); });
+    contained([&] { setLeft(c_.Text3, float(left(c_.HScroll2)) - float(width(c_.Text3))); });
     contained([&] {
         const float width = w - float(StatusBar::FileLabelLeft) - 20.0f;
         if (width < 0)

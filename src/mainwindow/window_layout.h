@@ -37,14 +37,14 @@ public:
 
     // Where a control stands, in twips, as the layout last placed it.
     QRectF twips(const QWidget* control) const { return places_.value(control); }
-    double Left(const QWidget* control) const { return twips(control).x(); }
-    double Width(const QWidget* control) const { return twips(control).width(); }
+    double left(const QWidget* control) const { return twips(control).x(); }
+    double width(const QWidget* control) const { return twips(control).width(); }
     const std::vector<QWidget*>& Line1() const { return lines_; }
     const TwipScale& scale() const { return scale_; }
 
 private:
     // Refuses (throws RuntimeError 380) a negative width or height, leaving the control as it was.
-    void Move(QWidget* control, double left, double top, double width, double height);
+    void move(QWidget* control, double left, double top, double width, double height);
     void setLeft(QWidget* control, double left);
 
     Controls c_;

@@ -2,7 +2,7 @@
 
 #include <QMessageBox>
 
-void QtMessageBox::Show(const QString& text, const QString& title, Icon icon) {
+void QtMessageBox::show(const QString& text, const QString& title, Icon icon) {
     QMessageBox box(parent_);
     box.setWindowTitle(title);
     box.setText(text);

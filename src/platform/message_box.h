@@ -11,7 +11,7 @@ public:
     enum Icon { NoIcon, Information, Warning, Critical };
     virtual ~MessageBox() = default;
     // Shows text with an OK button and waits until the user closes it.
-    virtual void Show(const QString& text, const QString& title, Icon icon) = 0;
+    virtual void show(const QString& text, const QString& title, Icon icon) = 0;
 };
 
 class QtMessageBox : public MessageBox {
@@ -19,7 +19,7 @@ public:
     explicit QtMessageBox(QWidget* parent = nullptr)
         : parent_(parent) {}
     void setParent(QWidget* parent) { parent_ = parent; }
-    void Show(const QString& text, const QString& title, Icon icon) override;
+    void show(const QString& text, const QString& title, Icon icon) override;
 
 private:
     QWidget* parent_;
@@ -33,7 +33,7 @@ public:
         QString title;
         Icon icon;
     };
-    void Show(const QString& text, const QString& title, Icon icon) override {
+    void show(const QString& text, const QString& title, Icon icon) override {
         shown.push_back({text, title, icon});
     }
     QStringList texts() const;

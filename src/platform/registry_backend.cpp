@@ -89,7 +89,7 @@ QByteArray LinuxRegistryBackend::toAnsi(const QString& text) {
     return result;
 }
 
-long LinuxRegistryBackend::OpenKey(Handle root, const QString& subKey, quint32 access, Handle* result) {
+long LinuxRegistryBackend::openKey(Handle root, const QString& subKey, quint32 access, Handle* result) {
     if (!result)
         return ERROR_INVALID_PARAMETER;
     if (root != HKEY_LOCAL_MACHINE || subKey.compare(currentVersionKey, Qt::CaseInsensitive) != 0)
@@ -136,7 +136,7 @@ void MemoryRegistryBackend::setString(Handle root, const QString& subKey, const 
     setValue(root, subKey, valueName, REG_SZ, terminated(LinuxRegistryBackend::toAnsi(text)));
 }
 
-long MemoryRegistryBackend::OpenKey(Handle root, const QString& subKey, quint32 access, Handle* result) {
+long MemoryRegistryBackend::openKey(Handle root, const QString& subKey, quint32 access, Handle* result) {
     lastAccess = access;
     if (!result)
         return ERROR_INVALID_PARAMETER;

@@ -40,7 +40,7 @@ public:
     virtual ~RegistryBackend() = default;
 
     // Opens subKey under root; ERROR_SUCCESS and *result set, or an error code and *result untouched.
-    virtual long OpenKey(Handle root, const QString& subKey, quint32 access, Handle* result) = 0;
+    virtual long openKey(Handle root, const QString& subKey, quint32 access, Handle* result) = 0;
     // Reads a value. On entry *size is the size of data (data may be null to ask for the size only).
     // On success *type and *size hold the value's type and size in bytes. When the buffer is too small
     // the answer is ERROR_MORE_DATA with *type and *size (the size needed) set; the buffer's contents are
@@ -58,7 +58,7 @@ public:
 class LinuxRegistryBackend : public RegistryBackend {
 public:
     LinuxRegistryBackend();
-    long OpenKey(Handle root, const QString& subKey, quint32 access, Handle* result) override;
+    long openKey(Handle root, const QString& subKey, quint32 access, Handle* result) override;
     long queryValue(Handle key, const QString& valueName, quint32* type, char* data, quint32* size) override;
     long closeKey(Handle key) override;
 
@@ -89,7 +89,7 @@ public:
     // REG_SZ in Windows-1251 with its terminating zero.
     void setString(Handle root, const QString& subKey, const QString& valueName, const QString& text);
 
-    long OpenKey(Handle root, const QString& subKey, quint32 access, Handle* result) override;
+    long openKey(Handle root, const QString& subKey, quint32 access, Handle* result) override;
     long queryValue(Handle key, const QString& valueName, quint32* type, char* data, quint32* size) override;
     long closeKey(Handle key) override;
 

@@ -16,7 +16,7 @@
 
 namespace {
 
-bool Address(const QString& path, sockaddr_un& address) {
+bool fillAddress(const QString& path, sockaddr_un& address) {
     address = {};
     address.sun_family = AF_UNIX;
     const QByteArray name = QFile::encodeName(path);
@@ -26,7 +26,7 @@ bool Address(const QString& path, sockaddr_un& address) {
     return true;
 }
 
-int NewSocket() {
+int newSocket() {
     return ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
 }
 
@@ -46,9 +46,9 @@ bool wait(int socket, short events, const QDeadlineTimer& deadline) {
 
 int UnixSocket::connectTo(const QString& path, int timeoutMs) {
     sockaddr_un address;
-    if (!Address(path, address))
+    if (!fillAddress(path, address))
         return -1;
-    const int socket = NewSocket();
+    const int socket = newSocket();
     if (socket < 0)
         return -1;
     if (::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0)
@@ -68,11 +68,11 @@ int UnixSocket::connectTo(const QString& path, int timeoutMs) {
 
 int UnixSocket::listenAt(const QString& path, QString* error) {
     sockaddr_un address;
-    if (!Address(path, address)) {
+    if (!fillAddress(path, address)) {
         *error = QStringLiteral("слишком длинный путь");
         return -1;
     }
-    const int socket = NewSocket();
+    const int socket = newSocket();
     if (socket < 0) {
         *error = systemErrorText(errno);
         return -1;

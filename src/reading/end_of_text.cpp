@@ -11,16 +11,16 @@ EndOfText::EndOfText(TextView& view, MessageBox& messageBox, PowerOff& powerOff,
     , powerOff_(powerOff)
     , wiring_(std::move(wiring)) {}
 
-void EndOfText::Run(bool heard) {
+void EndOfText::run(bool heard) {
     contained([&] { RTB1.setSelStart(RTB1.textLength()); });
     contained([&] { wiring_.setCommandsEnabled(true); });
     contained([&] { RTB1.SetFocus(); });
     if (!wiring_.powerOffRequested()) {
-        contained([&] { messageBox_.Show(Message, Title, MessageBox::NoIcon); });
+        contained([&] { messageBox_.show(Message, Title, MessageBox::NoIcon); });
         return;
     }
     if (!heard) {
-        contained([&] { messageBox_.Show(NotSwitchedOffMessage, Title, MessageBox::Warning); });
+        contained([&] { messageBox_.show(NotSwitchedOffMessage, Title, MessageBox::Warning); });
         return;
     }
     // The system's power-off program; its result is not examined.

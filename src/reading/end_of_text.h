@@ -27,7 +27,7 @@ public:
 
     // Every step that fails is passed over; nothing is reported. A reading whose end was not heard never
     // switches the computer off: the user, who asked for it, is told why instead.
-    void Run(bool heard = true);
+    void run(bool heard = true);
 
 private:
     TextView& RTB1;

@@ -22,7 +22,7 @@ QMessageBox* CountdownPowerOff::countdown() const {
     return box_;
 }
 
-QString CountdownPowerOff::Text(int secondsLeft) {
+QString CountdownPowerOff::text(int secondsLeft) {
     return QStringLiteral("Чтение закончено. Компьютер будет выключен через %1 с.").arg(secondsLeft);
 }
 
@@ -41,7 +41,7 @@ void CountdownPowerOff::switchOff(const QString& systemFolder) {
     box->setObjectName(QStringLiteral("PowerOffCountdown"));
     box->setWindowTitle(QStringLiteral("Vocalibrum"));
     box->setIcon(QMessageBox::Warning);
-    box->setText(Text(secondsLeft_));
+    box->setText(text(secondsLeft_));
     QPushButton* now = box->addButton(switchOffNowCaption(), QMessageBox::AcceptRole);
     QPushButton* cancel = box->addButton(QMessageBox::Cancel);
     // Enter pressed by chance must not switch the computer off.
@@ -74,7 +74,7 @@ void CountdownPowerOff::tick() {
     }
     --secondsLeft_;
     if (secondsLeft_ > 0) {
-        box_->setText(Text(secondsLeft_));
+        box_->setText(text(secondsLeft_));
         return;
     }
     finish(true);

@@ -27,7 +27,7 @@ public:
     QMessageBox* countdown() const;
     int secondsLeft() const { return secondsLeft_; }
     // "Компьютер будет выключен через N с", as the box says it.
-    static QString Text(int secondsLeft);
+    static QString text(int secondsLeft);
     static QString switchOffNowCaption();
 
     // One counted second; the timer calls it every tick while the countdown runs.

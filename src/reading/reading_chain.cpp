@@ -228,7 +228,7 @@ void ReadingChain::setPaused(bool paused) {
     emit pausedChanged(paused_);
 }
 
-void ReadingChain::SpeakCommand() {
+void ReadingChain::speakCommand() {
     wiring_.setCommandsEnabled(false);
     reading_ = true;
     toldDictionaryCut_ = false;

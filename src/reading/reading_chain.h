@@ -64,19 +64,19 @@ public:
 
     // The speak and stop commands let failures through: the caller's guard reports them. A failed speak
     // command leaves the window idle.
-    void SpeakCommand();
+    void speakCommand();
     void stopCommand();
     // Every failing step is passed over, but for the request: when it fails, the window returns to idle
     // and the user is told. A number other than 1 ends the reading.
     void onBookmark(int number);
     // The agent dropped requests unspoken: a reading under way ends, and the user is told why.
     void onSpeechFailed(const QString& reason);
-    bool Reading() const { return reading_; }
+    bool reading() const { return reading_; }
 
     // Halts the reading at once, mid-word, or goes on with a halted one from the very sample. The
     // selection stays on the chunk, so its start is the reading position meanwhile. Nothing while idle.
     void pauseCommand();
-    bool Paused() const { return paused_; }
+    bool paused() const { return paused_; }
     // The chunk being spoken stops at once, and reading goes on from the start of the next chunk, or of
     // the previous one, by the current mode's delimiter. "Previous" at the text's first chunk reads it
     // again; "next" at the last ends the text as its bookmark would. Nothing while idle; failures as in
@@ -87,7 +87,7 @@ public:
     // words there that the spoken word at start came from.
     void onWord(int request, int start, int length);
     // The agent's number of the last request the chain made.
-    int Request() const { return request_; }
+    int request() const { return request_; }
 
     // 1-based position of the delimiter ending the current chunk; 0 when it runs to the end.
     int n = 0;

@@ -179,8 +179,8 @@ void TestToolbarButtons::deletedButtonLeavesItsSlotEmpty() {
     QCOMPARE(CB1->count(), ToolbarButtons::Count - 1);
     QCOMPARE(CB1->UBound(), 6);
     // Loading the index again gives a new element under the same name.
-    QCOMPARE(CB1->Load(1, &Picture1)->objectName(), QStringLiteral("CB1(1)"));
-    QCOMPARE(CB1->Load(2, &Picture1), CB1->at(2));
+    QCOMPARE(CB1->load(1, &Picture1)->objectName(), QStringLiteral("CB1(1)"));
+    QCOMPARE(CB1->load(2, &Picture1), CB1->at(2));
 }
 
 QTEST_MAIN(TestToolbarButtons)

@@ -75,7 +75,7 @@ void TestPlainIni::sameFileAsQt() {
     const QByteArray qt = writtenByQt(key, value);
 
     // What Qt wrote reads back as it was: files of earlier versions keep their values.
-    QCOMPARE(PlainIni::Parse(qt).value(key), QVariant(value));
+    QCOMPARE(PlainIni::parse(qt).value(key), QVariant(value));
     // Written byte for byte as Qt writes it, so an earlier version reads this file the same.
     const QByteArray ours = PlainIni::serialize({{key, value}});
     QCOMPARE(ours, qt);
@@ -128,7 +128,7 @@ void TestPlainIni::damagedAndHostileLines_data() {
 void TestPlainIni::damagedAndHostileLines() {
     QFETCH(QByteArray, line);
     QFETCH(QVariant, value);
-    const QSettings::SettingsMap map = PlainIni::Parse("[Options]\nBefore=1\n" + line + "\n");
+    const QSettings::SettingsMap map = PlainIni::parse("[Options]\nBefore=1\n" + line + "\n");
     QCOMPARE(map.value(QStringLiteral("Options/Key")), value);
     // The lines before are still read.
     QCOMPARE(map.value(QStringLiteral("Options/Before")), QVariant("1"));
@@ -144,11 +144,11 @@ void TestPlainIni::sectionsRoundTrip() {
         {QStringLiteral("Книга/место"), QStringLiteral("значение")}, // names beyond ASCII
     };
     const QByteArray bytes = PlainIni::serialize(map);
-    QCOMPARE(PlainIni::Parse(bytes), map);
+    QCOMPARE(PlainIni::parse(bytes), map);
     for (auto entry = map.cbegin(); entry != map.cend(); ++entry)
         QCOMPARE(readByQt(bytes, entry.key()).toString(), entry.value().toString());
     // A file that begins with a byte order mark reads the same.
-    QCOMPARE(PlainIni::Parse("\xEF\xBB\xBF" + bytes), map);
+    QCOMPARE(PlainIni::parse("\xEF\xBB\xBF" + bytes), map);
 }
 
 void TestPlainIni::oversizedFileReadsEmpty() {

@@ -137,7 +137,7 @@ void TestBackgroundLoad::firstScreenShowsTheCaretsPlace() {
         caret.isValid() ? BackgroundLoad::CaretPlace(caret.toInt()) : BackgroundLoad::CaretPlace();
     TextView view;
     BackgroundLoad load(QStringLiteral("книга"), reader, QTextCharFormat(), view.documentDefaults(), place);
-    QSignalSpy done(&load, &BackgroundLoad::Done);
+    QSignalSpy done(&load, &BackgroundLoad::finished);
     QVERIFY(done.wait(60000));
     BackgroundLoad::Result result = load.takeResult();
     BackgroundLoad::Preview& preview = result.preview;
@@ -162,7 +162,7 @@ void TestBackgroundLoad::firstScreenShowsTheCaretsPlace() {
     // The rest goes in around the piece; the caret moves with the piece's text.
     view.setSelStart(preview.selStart);
     TextArrival arrival(view, std::move(result.text), preview.from, preview.to, QTextCharFormat());
-    QSignalSpy arrived(&arrival, &TextArrival::Done);
+    QSignalSpy arrived(&arrival, &TextArrival::finished);
     QVERIFY(arrived.wait(60000));
     QCOMPARE(view.document()->blockCount(), lines + 1);
     QVERIFY(view.Text() == text);
@@ -217,7 +217,7 @@ void TestBackgroundLoad::arrivingTextEqualsTheFile() {
     };
     BackgroundLoad load(QStringLiteral("книга"), reader, look, view.documentDefaults(),
                         BackgroundLoad::CaretPlace(caret));
-    QSignalSpy done(&load, &BackgroundLoad::Done);
+    QSignalSpy done(&load, &BackgroundLoad::finished);
     QVERIFY(done.wait(60000));
     BackgroundLoad::Result result = load.takeResult();
     view.adoptDocument(std::move(result.preview.document), false, look);
@@ -225,7 +225,7 @@ void TestBackgroundLoad::arrivingTextEqualsTheFile() {
     view.ensureCursorVisible();
     const QString onScreen = view.cursorForPosition(QPoint(8, 8)).block().text();
     TextArrival arrival(view, std::move(result.text), result.preview.from, result.preview.to, look);
-    QSignalSpy arrived(&arrival, &TextArrival::Done);
+    QSignalSpy arrived(&arrival, &TextArrival::finished);
     QVERIFY(arrived.wait(60000));
     QCOMPARE(arrival.permille(), 1000);
     QCOMPARE(view.document()->blockCount(), given.document()->blockCount());
@@ -313,7 +313,7 @@ void TestBackgroundLoad::speakWaitsForTheWholeText() {
     QVERIFY(waitForText(form));
     if (stopped) {
         QVERIFY(requests.isEmpty());
-        QVERIFY(!form.chain().Reading());
+        QVERIFY(!form.chain().reading());
         return;
     }
     // From the stored place in the whole text.
@@ -321,7 +321,7 @@ void TestBackgroundLoad::speakWaitsForTheWholeText() {
     QVERIFY2(requests.at(0).contains(QStringLiteral("строка номер 001500 из книги.")),
              qPrintable(requests.at(0)));
     QCOMPARE(lengthAtRequest, int(text.size()));
-    QVERIFY(form.chain().Reading());
+    QVERIFY(form.chain().reading());
     form.CB1_CLICKED(3);
 }
 

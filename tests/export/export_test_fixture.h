@@ -67,13 +67,13 @@ struct ExportFixture {
     }
 
     // Runs the export to its end.
-    static ExportSummary Run(ExportJob job) {
+    static ExportSummary run(ExportJob job) {
         ExportSession session(std::move(job));
-        return Run(session);
+        return run(session);
     }
-    static ExportSummary Run(ExportSession& session) {
+    static ExportSummary run(ExportSession& session) {
         QSignalSpy finished(&session, &ExportSession::finished);
-        session.Start();
+        session.start();
         if (!finished.wait(120000))
             return {};
         return finished.takeFirst().at(0).value<ExportSummary>();

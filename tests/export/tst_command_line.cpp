@@ -115,7 +115,7 @@ void TestCommandLine::parses() {
     QFETCH(int, jobs);
     QFETCH(int, split);
     QFETCH(bool, force);
-    const CommandLineParse parsed = ExportCommandLine::Parse(QStringList{"vocalibrum"} + arguments);
+    const CommandLineParse parsed = ExportCommandLine::parse(QStringList{"vocalibrum"} + arguments);
     QVERIFY2(parsed.line, qPrintable(parsed.error));
     QCOMPARE(parsed.line->inputs, inputs);
     QCOMPARE(parsed.line->output, output);
@@ -123,7 +123,7 @@ void TestCommandLine::parses() {
     QCOMPARE(parsed.line->splitMinutes, split);
     QCOMPARE(parsed.line->force, force);
 
-    const CommandLineParse full = ExportCommandLine::Parse(
+    const CommandLineParse full = ExportCommandLine::parse(
         {"vocalibrum", "--export", "b.txt", "-f", "opus", "-q", "7", "--speed", "120", "--pitch", "150",
          "--voice", "zle/ru", "--mode", "lines", "--subtitles", "srt,lrc,srt,vtt"});
     QVERIFY(full.line);
@@ -162,7 +162,7 @@ void TestCommandLine::refusesWhatDoesNotFit_data() {
 void TestCommandLine::refusesWhatDoesNotFit() {
     QFETCH(QStringList, arguments);
     QFETCH(QString, error);
-    const CommandLineParse parsed = ExportCommandLine::Parse(QStringList{"vocalibrum"} + arguments);
+    const CommandLineParse parsed = ExportCommandLine::parse(QStringList{"vocalibrum"} + arguments);
     QVERIFY(!parsed.line);
     QVERIFY2(parsed.error.contains(error), qPrintable(parsed.error));
 }

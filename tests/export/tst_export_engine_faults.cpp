@@ -51,7 +51,7 @@ void TestExportEngineFaults::chunkTheEngineDiesOnIsMissingAndNamed() {
     ExportJob job = f.job(text, f.path(QStringLiteral("book.wav")));
     job.mode = ReadingMode::Lines;
     job.output.subtitles = {SubtitleFormat::Srt};
-    const ExportSummary summary = ExportFixture::Run(job);
+    const ExportSummary summary = ExportFixture::run(job);
     QCOMPARE(summary.status, ExportSummary::Status::Completed);
     QCOMPARE(summary.unspoken.size(), 1);
     QCOMPARE(summary.unspoken[0].index, 1);
@@ -93,7 +93,7 @@ void TestExportEngineFaults::hungHostIsRestarted() {
                 kill(pid, SIGSTOP);
         },
         Qt::DirectConnection);
-    const ExportSummary summary = ExportFixture::Run(session);
+    const ExportSummary summary = ExportFixture::run(session);
     QCOMPARE(stopped.size(), 1);
     QCOMPARE(summary.status, ExportSummary::Status::Completed);
     QVERIFY(summary.engineRestarts >= 1);
@@ -124,7 +124,7 @@ void TestExportEngineFaults::engineThatCannotSpeakStopsTheExport() {
     job.engineHostPath = host;
     if (!voice.isEmpty())
         job.voice.voice = voice;
-    const ExportSummary summary = ExportFixture::Run(job);
+    const ExportSummary summary = ExportFixture::run(job);
     QCOMPARE(summary.status, ExportSummary::Status::Failed);
     QCOMPARE(summary.error, message);
     QCOMPARE(f.entries(), QStringList{});

@@ -28,7 +28,7 @@ void TestExportFormats::eachFormatReadsBackAsLongAsTheSpeech() {
     QFETCH(bool, keepsSoftware);
     ExportFixture f;
     const QString target = f.path(QStringLiteral("Книга.") + AudioFormats::extension(format));
-    const ExportSummary summary = ExportFixture::Run(f.job(fixtureBook(), target, format));
+    const ExportSummary summary = ExportFixture::run(f.job(fixtureBook(), target, format));
     QCOMPARE(summary.status, ExportSummary::Status::Completed);
     QCOMPARE(summary.files, QStringList{target});
     QCOMPARE(f.entries(), QStringList{QFileInfo(target).fileName()});
@@ -56,7 +56,7 @@ void TestExportFormats::qualityChangesTheSizeOfLossyFiles() {
                 f.job(fixtureBook(3), f.path(QStringLiteral("q%1.").arg(i) + AudioFormats::extension(format)),
                       format);
             job.output.quality = i == 0 ? AudioFormats::MinQuality : AudioFormats::MaxQuality;
-            QCOMPARE(ExportFixture::Run(job).status, ExportSummary::Status::Completed);
+            QCOMPARE(ExportFixture::run(job).status, ExportSummary::Status::Completed);
             sizes[i] = QFileInfo(job.output.target).size();
         }
         QVERIFY2(sizes[1] > 2 * sizes[0], qPrintable(QStringLiteral("%1: %2 and %3 bytes")

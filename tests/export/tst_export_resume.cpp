@@ -33,7 +33,7 @@ void TestExportResume::resumedExportEqualsUninterrupted() {
     ExportJob wholeJob = whole.job(text, whole.path(name), format);
     wholeJob.output.splitMinutes = split;
     wholeJob.speedTag = speedOnResume;
-    const ExportSummary ran = ExportFixture::Run(wholeJob);
+    const ExportSummary ran = ExportFixture::run(wholeJob);
     QCOMPARE(ran.status, ExportSummary::Status::Completed);
 
     ExportFixture resumed;
@@ -46,15 +46,15 @@ void TestExportResume::resumedExportEqualsUninterrupted() {
             exporter, &Exporter::chunkWritten, exporter,
             [exporter](int index) {
                 if (index == 6)
-                    exporter->Cancel();
+                    exporter->cancel();
             },
             Qt::DirectConnection);
-        QCOMPARE(ExportFixture::Run(session).status, ExportSummary::Status::Cancelled);
+        QCOMPARE(ExportFixture::run(session).status, ExportSummary::Status::Cancelled);
     }
     QCOMPARE(resumed.entries(), QStringList{});
     ExportJob second = first;
     second.speedTag = speedOnResume;
-    const ExportSummary done = ExportFixture::Run(second);
+    const ExportSummary done = ExportFixture::run(second);
     QCOMPARE(done.status, ExportSummary::Status::Completed);
     if (reused)
         QVERIFY2(done.progress.chunksFromCache >= 7,

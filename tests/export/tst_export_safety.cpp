@@ -85,10 +85,10 @@ void TestExportSafety::cancelLeavesNoFile() {
         exporter, &Exporter::chunkWritten, exporter,
         [exporter](int index) {
             if (index == 4)
-                exporter->Cancel();
+                exporter->cancel();
         },
         Qt::DirectConnection);
-    const ExportSummary summary = ExportFixture::Run(session);
+    const ExportSummary summary = ExportFixture::run(session);
     QCOMPARE(summary.status, ExportSummary::Status::Cancelled);
     QCOMPARE(summary.progress.chunksWritten, 5);
     QVERIFY(summary.files.isEmpty());
@@ -104,7 +104,7 @@ void TestExportSafety::existingFileIsKeptWithoutLeave() {
     QVERIFY(writeFile(subtitles, "old cues"));
     ExportJob job = f.job(fixtureBook(2), target, AudioFormat::Mp3);
     job.output.subtitles = {SubtitleFormat::Lrc};
-    const ExportSummary summary = ExportFixture::Run(job);
+    const ExportSummary summary = ExportFixture::run(job);
     QCOMPARE(summary.status, ExportSummary::Status::Failed);
     QVERIFY(summary.targetExists);
     QVERIFY2(summary.error.contains(QStringLiteral("уже существует")) && summary.error.contains(subtitles),
@@ -128,7 +128,7 @@ void TestExportSafety::folderThatTakesNoFilesIsTold() {
     }
     ExportFixture f;
     const ExportSummary summary =
-        ExportFixture::Run(f.job(fixtureBook(2), folder + QStringLiteral("/book.ogg"), AudioFormat::Vorbis));
+        ExportFixture::run(f.job(fixtureBook(2), folder + QStringLiteral("/book.ogg"), AudioFormat::Vorbis));
     QFile::setPermissions(plain.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QCOMPARE(summary.status, ExportSummary::Status::Failed);
     const QString expected = readOnly.mounted()
@@ -147,7 +147,7 @@ void TestExportSafety::fullDiskIsToldAndLeavesNothing() {
     ExportFixture f;
     ExportJob job = f.job(fixtureBook(12), kept);
     job.replaceExisting = true;
-    const ExportSummary summary = ExportFixture::Run(job);
+    const ExportSummary summary = ExportFixture::run(job);
     QCOMPARE(summary.status, ExportSummary::Status::Failed);
     QCOMPARE(summary.error, QStringLiteral("Недостаточно места на диске для файла «%1».").arg(kept));
     QCOMPARE(entries(small.path()), QStringList{QStringLiteral("book.wav")});
@@ -161,7 +161,7 @@ void TestExportSafety::crashBeforeCommitLeavesNothing() {
     if (child == 0) {
         // Dies with the file written but not committed, as a crash would: no destructor runs.
         auto* file = new AtomicOutputFile(folder.filePath(QStringLiteral("book.wav")));
-        if (!file->Open())
+        if (!file->open())
             _exit(2);
         const QByteArray data(3 << 20, 'x');
         _exit(file->write(data.constData(), data.size()) == data.size() ? 0 : 3);
@@ -177,7 +177,7 @@ void TestExportSafety::crashBeforeCommitLeavesNothing() {
              qPrintable(left.join(u' ')));
     ExportFixture f;
     ExportJob job = f.job(fixtureBook(1), folder.filePath(QStringLiteral("book.wav")));
-    QCOMPARE(ExportFixture::Run(job).status, ExportSummary::Status::Completed);
+    QCOMPARE(ExportFixture::run(job).status, ExportSummary::Status::Completed);
     QCOMPARE(entries(folder.path()), QStringList{QStringLiteral("book.wav")});
 }
 

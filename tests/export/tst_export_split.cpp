@@ -38,7 +38,7 @@ void TestExportSplit::partsHoldTheWholeSpeechCutBetweenChunks() {
     const QString text = fixtureBook(45);
     ExportJob whole = f.job(text, f.path(QStringLiteral("whole.wav")));
     whole.output.subtitles = {SubtitleFormat::Srt};
-    const ExportSummary one = ExportFixture::Run(whole);
+    const ExportSummary one = ExportFixture::run(whole);
     QCOMPARE(one.status, ExportSummary::Status::Completed);
     const SoundFile all(f.path(QStringLiteral("whole.wav")));
     QVERIFY2(all.seconds() > 130.0, qPrintable(QString::number(all.seconds())));
@@ -46,7 +46,7 @@ void TestExportSplit::partsHoldTheWholeSpeechCutBetweenChunks() {
     ExportJob parts = f.job(text, f.path(QStringLiteral("book.wav")));
     parts.output.subtitles = {SubtitleFormat::Srt};
     parts.output.splitMinutes = 1;
-    const ExportSummary split = ExportFixture::Run(parts);
+    const ExportSummary split = ExportFixture::run(parts);
     QCOMPARE(split.status, ExportSummary::Status::Completed);
     // At least as many parts as whole minutes, numbered from 01, each sound with its subtitles.
     const qsizetype count = split.files.size() / 2;

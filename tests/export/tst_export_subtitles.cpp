@@ -80,7 +80,7 @@ void TestExportSubtitles::cuesFollowTheVoicedStretches() {
     ExportJob job =
         f.job(QStringLiteral("Первая фраза.   \r\nВторая пере-\r\nнесённая фраза.") + fixtureBook(4), target);
     job.output.subtitles = {format};
-    const ExportSummary summary = ExportFixture::Run(job);
+    const ExportSummary summary = ExportFixture::run(job);
     QCOMPARE(summary.status, ExportSummary::Status::Completed);
     const QString subtitles = ExportOutput::subtitleName(target, format);
     QVERIFY(summary.files.contains(subtitles));
@@ -159,7 +159,7 @@ void TestExportSubtitles::cueTextsAreSafeInEachFormat() {
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("a.vtt"));
     SubtitleWriter vtt(path, SubtitleFormat::WebVtt, 1000, QStringLiteral("t"));
-    QVERIFY(vtt.Open());
+    QVERIFY(vtt.open());
     QVERIFY(vtt.add(0, 10, QStringLiteral("a <b> & c --> d")));
     QVERIFY(vtt.commit());
     QCOMPARE(readWholeFile(path),

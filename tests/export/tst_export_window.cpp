@@ -297,7 +297,7 @@ void TestExportWindow::asksBeforeReplacing() {
     choice.format = AudioFormat::Wav;
     questions.answer = choice;
     questions.replace = false;
-    command.Run();
+    command.run();
     QCOMPARE(questions.confirmations, QList<QStringList>{QStringList{QFileInfo(target).absoluteFilePath()}});
     QVERIFY(!command.running());
     QVERIFY(!command.progressWindow());
@@ -305,7 +305,7 @@ void TestExportWindow::asksBeforeReplacing() {
 
     questions.replace = true;
     QSignalSpy finished(&command, &ExportCommand::finished);
-    command.Run();
+    command.run();
     QVERIFY(finished.wait(120000));
     QCOMPARE(finished.first().at(0).value<ExportSummary>().status, ExportSummary::Status::Completed);
     QVERIFY(SoundFile(target).seconds() > 2.0);
@@ -326,7 +326,7 @@ void TestExportWindow::readingWorksWhileSaving() {
     choice.fromCaret = false;
     questions.answer = choice;
     QSignalSpy finished(&command, &ExportCommand::finished);
-    command.Run();
+    command.run();
     QTRY_VERIFY_WITH_TIMEOUT(gate.reached, 60000);
 
     // The export is held in the middle; the window reads aloud meanwhile.
@@ -359,7 +359,7 @@ void TestExportWindow::cancelInTheProgressWindowLeavesNoFile() {
     choice.subtitles = {SubtitleFormat::Lrc};
     questions.answer = choice;
     QSignalSpy finished(&command, &ExportCommand::finished);
-    command.Run();
+    command.run();
     QTRY_VERIFY_WITH_TIMEOUT(gate.reached, 60000);
     ExportProgressWindow* window = command.progressWindow();
     QVERIFY(window);
@@ -389,7 +389,7 @@ void TestExportWindow::closingTheWindowCancelsTheExport() {
     choice.target = folder.filePath(QStringLiteral("book.flac"));
     choice.format = AudioFormat::Flac;
     questions.answer = choice;
-    command->Run();
+    command->run();
     QTRY_VERIFY_WITH_TIMEOUT(gate.reached, 60000);
     // The command goes with its window: the export is cancelled and waited for.
     command.reset();

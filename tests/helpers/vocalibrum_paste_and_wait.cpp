@@ -21,7 +21,7 @@ namespace {
 
 class StderrMessageBox : public MessageBox {
 public:
-    void Show(const QString& text, const QString&, Icon) override {
+    void show(const QString& text, const QString&, Icon) override {
         std::fprintf(stderr, "message: %s\n", text.toUtf8().constData());
         std::fflush(stderr);
     }

@@ -42,7 +42,7 @@ struct Seen {
 };
 QList<Seen>* g_seen = nullptr;
 
-void Record(QAccessibleEvent* event) {
+void record(QAccessibleEvent* event) {
     if (!g_seen)
         return;
     QAccessible::State changed;
@@ -139,7 +139,7 @@ void TestAccessibilityOnBus::eventsOfAReading() {
     QVERIFY(form.loaded && form.active);
     QList<Seen> seen;
     g_seen = &seen;
-    QAccessible::installUpdateHandler(Record);
+    QAccessible::installUpdateHandler(record);
     const auto done = qScopeGuard([] {
         QAccessible::installUpdateHandler(nullptr);
         g_seen = nullptr;
@@ -204,7 +204,7 @@ void TestAccessibilityOnBus::fileComingInIsNotToldPieceByPiece() {
     file.close();
     QList<Seen> seen;
     g_seen = &seen;
-    QAccessible::installUpdateHandler(Record);
+    QAccessible::installUpdateHandler(record);
     const auto done = qScopeGuard([] {
         QAccessible::installUpdateHandler(nullptr);
         g_seen = nullptr;
@@ -225,7 +225,7 @@ void TestAccessibilityOnBus::eventsOfTheControls() {
     QVERIFY(form.loaded && form.active);
     QList<Seen> seen;
     g_seen = &seen;
-    QAccessible::installUpdateHandler(Record);
+    QAccessible::installUpdateHandler(record);
     const auto done = qScopeGuard([] {
         QAccessible::installUpdateHandler(nullptr);
         g_seen = nullptr;

@@ -60,8 +60,8 @@ void TestEditingWhileReading::keysWhileReading() {
     QTest::keyClick(&view, Qt::Key(key), modifiers);
     QCOMPARE(view.Text(), Text);
     QCOMPARE(form->CB1(2)->isEnabled(), stops);
-    QCOMPARE(form->chain().Reading(), !stops);
-    QCOMPARE(form->chain().Paused(), key == Qt::Key_Space);
+    QCOMPARE(form->chain().reading(), !stops);
+    QCOMPARE(form->chain().paused(), key == Qt::Key_Space);
     if (stops) {
         // Stopped by a key: the caret at the chunk's start, nothing selected, so a space typed then is
         // put there instead of replacing the sentence.

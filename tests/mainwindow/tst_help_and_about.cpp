@@ -43,7 +43,7 @@ void TestHelpAndAbout::helpOpensTheDocument() {
 
     RecordingProgramStarter starter;
     RecordingMessageBox messages;
-    ShowHelp(starter, messages, programFolder);
+    showHelp(starter, messages, programFolder);
 
     QCOMPARE(starter.opened, QStringList{programFolder + QStringLiteral("/vocalibrum.html")});
     QVERIFY(messages.shown.empty());
@@ -76,7 +76,7 @@ void TestHelpAndAbout::helpFailures() {
     starter.failDescription = QStringLiteral("Не удалось запустить xdg-open");
     RecordingMessageBox messages;
 
-    ShowHelp(starter, messages, programFolder.path()); // must not throw: the program goes on
+    showHelp(starter, messages, programFolder.path()); // must not throw: the program goes on
 
     QCOMPARE(starter.opened.size(), startsTried);
     QCOMPARE(messages.shown.size(), size_t(1));
@@ -92,7 +92,7 @@ void TestHelpAndAbout::noProgramCanShowTheHelp() {
     RecordingMessageBox messages;
     {
         QObject window;
-        ShowHelp(starter, messages, programFolder.path(), &window);
+        showHelp(starter, messages, programFolder.path(), &window);
         QVERIFY(messages.shown.empty());
 
         // The desktop's opener answers later that it found nothing to show the document with.
@@ -152,7 +152,7 @@ void TestHelpAndAbout::tableOfContentsListsEverySection() {
 
 void TestHelpAndAbout::about() {
     RecordingMessageBox messages;
-    ShowAbout(messages);
+    showAbout(messages);
 
     QCOMPARE(messages.shown.size(), size_t(1));
     QCOMPARE(messages.shown[0].text, QStringLiteral("Vocalibrum v2.0\r\n2025-2026\r\nКоманда Vocalibrum\r\n"

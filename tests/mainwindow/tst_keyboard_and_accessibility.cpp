@@ -152,11 +152,11 @@ void TestKeyboardAndAccessibility::commandKeys() {
         QVERIFY(form->findDialogs().dialog());
         QVERIFY(form->findDialogs().dialog()->isVisible());
     } else if (effect == "reading") {
-        QVERIFY(form->chain().Reading());
+        QVERIFY(form->chain().reading());
         QVERIFY(!form->mnuSpeak->isEnabled());
         QVERIFY(form->mnuStop->isEnabled());
         form.press(Qt::Key_F6);
-        QVERIFY(!form->chain().Reading());
+        QVERIFY(!form->chain().reading());
         QVERIFY(form->mnuSpeak->isEnabled());
     } else if (effect == "by lines") {
         QVERIFY(form->mnuline->isChecked() && !form->mnusen->isChecked());
@@ -193,10 +193,10 @@ void TestKeyboardAndAccessibility::speakFromTheFindDialog() {
     QCOMPARE(form->RTB1->SelText(), QStringLiteral("Второе"));
     QVERIFY(find->isActiveWindow());
     form.press(Qt::Key_F5);
-    QVERIFY(form->chain().Reading());
+    QVERIFY(form->chain().reading());
     QCOMPARE(form->RTB1->SelText(), QStringLiteral("Второе."));
     form.press(Qt::Key_F6);
-    QVERIFY(!form->chain().Reading());
+    QVERIFY(!form->chain().reading());
     form.press(Qt::Key_Escape);
     QVERIFY(!form->findDialogs().dialog());
 }
@@ -229,11 +229,11 @@ void TestKeyboardAndAccessibility::tabThroughTheToolbar() {
     form->RTB1->setFocus();
     form->RTB1->setSelStart(0);
     form.press(Qt::Key_F5);
-    QVERIFY(form->chain().Reading());
+    QVERIFY(form->chain().reading());
     form.press(Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), form->CB1(3));
     form.press(Qt::Key_Space);
-    QVERIFY(!form->chain().Reading());
+    QVERIFY(!form->chain().reading());
 }
 
 void TestKeyboardAndAccessibility::tabCharacterWithCtrlTab() {

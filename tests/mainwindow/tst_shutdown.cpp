@@ -54,10 +54,10 @@ void verifyGeometryStored(const QRect& frame) {
 class WatchingMessageBox : public RecordingMessageBox {
 public:
     std::function<void()> watch;
-    void Show(const QString& text, const QString& title, Icon icon) override {
+    void show(const QString& text, const QString& title, Icon icon) override {
         if (watch)
             watch();
-        RecordingMessageBox::Show(text, title, icon);
+        RecordingMessageBox::show(text, title, icon);
     }
 };
 

@@ -316,9 +316,9 @@ void TestSingleInstance::handedFileStopsAReading() {
 
     window->show();
     window->CB1_CLICKED(2);
-    QVERIFY(window->chain().Reading());
+    QVERIFY(window->chain().reading());
     QTRY_COMPARE_WITH_TIMEOUT(window->files().CurrentFile, book, 30000);
-    QVERIFY(!window->chain().Reading());
+    QVERIFY(!window->chain().reading());
     QCOMPARE(window->RTB1->Text(), QStringLiteral("Новая книга."));
     QVERIFY(window->Mnuopen->isEnabled());
 }

@@ -62,12 +62,12 @@ void TestWindowLayout::resizeSteps() {
     resizeClient(*form, W, 6000);
     WindowLayout& layout = form->layout();
     VoiceControls& voice = form->voice();
-    QCOMPARE(layout.Left(voice.HScroll1), hscroll1);
-    QCOMPARE(layout.Left(voice.Text2), text2);
-    QCOMPARE(layout.Left(voice.HScroll2), hscroll2);
-    QCOMPARE(layout.Left(voice.Text3), text3);
+    QCOMPARE(layout.left(voice.HScroll1), hscroll1);
+    QCOMPARE(layout.left(voice.Text2), text2);
+    QCOMPARE(layout.left(voice.HScroll2), hscroll2);
+    QCOMPARE(layout.left(voice.Text3), text3);
     // Only left edges move.
-    QCOMPARE(layout.Width(voice.HScroll1), 1095.0);
+    QCOMPARE(layout.width(voice.HScroll1), 1095.0);
     QCOMPARE(layout.twips(voice.Text2).y(), 100.0);
     QCOMPARE(layout.twips(form->RTB1), QRectF(0, 420, W, 6000 - 840));
     QCOMPARE(voice.HScroll1->x(), int(hscroll1 / 15 + 0.5));
@@ -86,7 +86,7 @@ void TestWindowLayout::tooSmallKeepsLastSizes() {
     QCOMPARE(form->RTB1->geometry(), view);
     QCOMPARE(form->Picture2->fileLabelWidth(), fileLabel);
     // The following steps still ran.
-    QCOMPARE(form->layout().Left(form->voice().HScroll1), 3000.0 - 1095 - 50);
+    QCOMPARE(form->layout().left(form->voice().HScroll1), 3000.0 - 1095 - 50);
 }
 
 void TestWindowLayout::designPlaces() {
@@ -99,7 +99,7 @@ void TestWindowLayout::designPlaces() {
     const double xs[] = {65, 80, 870, 890, 1680, 1695, 2140, 2160, 2950, 2970};
     for (int i = 0; i < 10; ++i) {
         QCOMPARE(layout.Line1()[i]->objectName(), QStringLiteral("Line1(%1)").arg(i));
-        QCOMPARE(layout.Left(layout.Line1()[i]), xs[i]);
+        QCOMPARE(layout.left(layout.Line1()[i]), xs[i]);
         QCOMPARE(layout.Line1()[i]->y(), 2);
         QCOMPARE(layout.Line1()[i]->height(), 20);
     }

@@ -51,7 +51,7 @@ void TestMessageBox::shownAsAnAlert() {
         QTest::keyClick(box, Qt::Key_Return);
     });
     look.start();
-    boxes.Show(EndOfText::Message, EndOfText::Title, MessageBox::Icon(icon));
+    boxes.show(EndOfText::Message, EndOfText::Title, MessageBox::Icon(icon));
 
     QCOMPARE(role, QAccessible::AlertMessage);
     // Named by its title; what it says is its value.

@@ -85,7 +85,7 @@ void TestRegistryBackend::linuxKeys() {
 
     LinuxRegistryBackend registry;
     R::Handle key = 0;
-    QCOMPARE(registry.OpenKey(R::Handle(root), subKey, access, &key), answer);
+    QCOMPARE(registry.openKey(R::Handle(root), subKey, access, &key), answer);
     QCOMPARE(key != 0, answer == R::ERROR_SUCCESS);
     if (key != 0) {
         QCOMPARE(registry.closeKey(key), R::ERROR_SUCCESS);
@@ -96,7 +96,7 @@ void TestRegistryBackend::linuxKeys() {
 void TestRegistryBackend::linuxQueries() {
     LinuxRegistryBackend registry;
     R::Handle key = 0;
-    QCOMPARE(registry.OpenKey(R::HKEY_LOCAL_MACHINE, currentVersion, R::KEY_READ, &key), R::ERROR_SUCCESS);
+    QCOMPARE(registry.openKey(R::HKEY_LOCAL_MACHINE, currentVersion, R::KEY_READ, &key), R::ERROR_SUCCESS);
 
     // The organization: an empty string, its terminator alone.
     char buffer[16] = {'x', 'x'};

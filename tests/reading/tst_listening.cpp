@@ -139,12 +139,12 @@ void TestListening::skipLandsOnTheRightChunk() {
     if (start < 0) {
         QCOMPARE(form.messages.texts(), QStringList{EndOfText::Message});
         QCOMPARE(form->RTB1->SelStart(), form->RTB1->textLength());
-        QVERIFY(!form->chain().Reading());
+        QVERIFY(!form->chain().reading());
         QVERIFY(!form->listening().mnuNext->isEnabled());
         QCOMPARE(form.requests.size(), 1);
         return;
     }
-    QVERIFY(form->chain().Reading());
+    QVERIFY(form->chain().reading());
     QCOMPARE(form->RTB1->SelStart(), start);
     QCOMPARE(lastSpoken(form), spoken);
     QCOMPARE(form.requests.size(), 1 + commands.count(u'n') + commands.count(u'p'));
@@ -179,22 +179,22 @@ void TestListening::keysWhileReading() {
     QVERIFY(listening.mnuPause->isEnabled());
 
     QTest::keyClick(form->RTB1, Qt::Key_Space);
-    QVERIFY(form->chain().Paused());
-    QVERIFY(form->AgentChar->Paused());
+    QVERIFY(form->chain().paused());
+    QVERIFY(form->AgentChar->paused());
     QVERIFY(listening.mnuPause->isChecked());
     QCOMPARE(form->RTB1->Text(), Text);
     QTest::keyClick(form->RTB1, Qt::Key_F7);
-    QVERIFY(!form->chain().Paused());
-    QVERIFY(!form->AgentChar->Paused());
+    QVERIFY(!form->chain().paused());
+    QVERIFY(!form->AgentChar->paused());
     QVERIFY(!listening.mnuPause->isChecked());
 
     QTest::keyClick(form->RTB1, Qt::Key_Pause);
-    QVERIFY(form->chain().Paused());
+    QVERIFY(form->chain().paused());
     // Skipping ends the pause: reading goes on from the new chunk.
     QTest::keyClick(form->RTB1, Qt::Key_Right, Qt::AltModifier);
     QCOMPARE(form->RTB1->SelStart(), 5);
-    QVERIFY(!form->chain().Paused());
-    QVERIFY(!form->AgentChar->Paused());
+    QVERIFY(!form->chain().paused());
+    QVERIFY(!form->AgentChar->paused());
     QTest::keyClick(form->RTB1, Qt::Key_Left, Qt::AltModifier);
     QCOMPARE(form->RTB1->SelStart(), 0);
 
@@ -215,7 +215,7 @@ void TestListening::placeStoredWhilePausedIsTheChunkStart() {
     form->RTB1->setSelStart(5);
     form->CB1_CLICKED(2);
     form->listening().mnuPause->trigger();
-    QVERIFY(form->chain().Paused());
+    QVERIFY(form->chain().paused());
     // Held for a while: the reading stays on its chunk.
     QTest::qWait(300);
     QCOMPARE(form->RTB1->SelStart(), 5);
@@ -289,16 +289,16 @@ void TestListening::spokenWordsAreWordsOfTheView() {
     QVERIFY2(start >= 0, qPrintable(request));
 
     QSignalSpy spoken(&form->chain(), &ReadingChain::wordSpoken);
-    form->chain().onWord(form->chain().Request(), int(start), length);
+    form->chain().onWord(form->chain().request(), int(start), length);
     QCOMPARE(spoken.size(), 1);
     const int from = spoken.first().at(0).toInt(), to = spoken.first().at(1).toInt();
     QCOMPARE(form->RTB1->textBetween(from, to), marked);
     QCOMPARE(from, at);
     QCOMPARE(form->RTB1->wordMark(), std::make_pair(from, to));
     // Another request's word, or a word after the end of the reading, marks nothing.
-    form->chain().onWord(form->chain().Request() - 1, int(start), length);
+    form->chain().onWord(form->chain().request() - 1, int(start), length);
     form.click(3);
-    form->chain().onWord(form->chain().Request(), int(start), length);
+    form->chain().onWord(form->chain().request(), int(start), length);
     QCOMPARE(spoken.size(), 2);
     QCOMPARE(spoken.last().at(0).toInt(), -1);
     QCOMPARE(form->RTB1->wordMark(), std::make_pair(-1, -1));

@@ -66,7 +66,7 @@ public:
                 return false;
         }
         return form->Mnuopen->isEnabled() && form->mnuPaste->isEnabled() && form->mnuFind->isEnabled() &&
-               !form->chain().Reading();
+               !form->chain().reading();
     }
 
     TemporaryConfig config;

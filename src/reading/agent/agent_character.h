@@ -20,7 +20,7 @@ public:
     // long the pause. No bookmark or word is raised meanwhile. All speech of the agent pauses together.
     virtual void pause() = 0;
     virtual void resume() = 0;
-    virtual bool Paused() const = 0;
+    virtual bool paused() const = 0;
     // An unknown mode id raises a RuntimeError.
     virtual void setTTSModeID(const QString& modeId) = 0;
     virtual QString TTSModeID() const = 0;

@@ -12,7 +12,7 @@ namespace {
 const QString kVoiceKey = QStringLiteral("voice");
 const QString kVolumeKey = QStringLiteral("volume");
 
-std::unique_ptr<QSettings> Open(const QString& file) {
+std::unique_ptr<QSettings> openSettings(const QString& file) {
     if (!file.isEmpty())
         return std::make_unique<QSettings>(file, PlainIni::format());
     return std::make_unique<QSettings>(PlainIni::format(), QSettings::UserScope, QStringLiteral("Vocalibrum"),
@@ -23,7 +23,7 @@ std::unique_ptr<QSettings> Open(const QString& file) {
 
 AgentSettings::AgentSettings(const QString& file)
     : file_(file) {
-    const auto settings = Open(file_);
+    const auto settings = openSettings(file_);
     voice_ = settings->value(kVoiceKey).toString();
     bool ok = false;
     const int volume = settings->value(kVolumeKey).toString().toInt(&ok);
@@ -41,7 +41,7 @@ void AgentSettings::setVolume(int volume) {
 }
 
 void AgentSettings::save() {
-    const auto settings = Open(file_);
+    const auto settings = openSettings(file_);
     PlainIni::takeWriteFailure();
     settings->setValue(kVoiceKey, voice_);
     settings->setValue(kVolumeKey, QString::number(volume_));

@@ -17,7 +17,7 @@ const QString kFormatLine = QStringLiteral("format=vocalibrum-character 1");
                        QStringLiteral("Ошибка доступа к пути/файлу: %1 (%2)").arg(path, why));
 }
 
-int Number(const QString& path, const QString& value, int low, int high) {
+int number(const QString& path, const QString& value, int low, int high) {
     bool ok = false;
     const int number = value.toInt(&ok);
     if (!ok || number < low || number > high)
@@ -64,11 +64,11 @@ CharacterProfile loadCharacterFile(const QString& path) {
         if (key == u"voice" && !value.isEmpty())
             profile.voice = value;
         else if (key == u"speed")
-            profile.speed = Number(path, value, 0, 1000);
+            profile.speed = number(path, value, 0, 1000);
         else if (key == u"pitch")
-            profile.pitch = Number(path, value, 0, 1000);
+            profile.pitch = number(path, value, 0, 1000);
         else if (key == u"volume")
-            profile.volume = Number(path, value, 0, 200);
+            profile.volume = number(path, value, 0, 200);
         else
             malformed(path, QStringLiteral("неизвестная строка: %1").arg(line));
     }

@@ -46,7 +46,7 @@ void SpeechCharacter::resume() {
     engine_.resume();
 }
 
-bool SpeechCharacter::Paused() const {
+bool SpeechCharacter::paused() const {
     return engine_.paused();
 }
 

@@ -19,7 +19,7 @@ public:
     void Stop() override;
     void pause() override;
     void resume() override;
-    bool Paused() const override;
+    bool paused() const override;
     void setTTSModeID(const QString& modeId) override;
     QString TTSModeID() const override { return modeId_; }
     SpeakingVoice currentVoice() override;

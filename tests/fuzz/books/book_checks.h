@@ -14,7 +14,7 @@
 #include <optional>
 
 [[noreturn]] inline void bookCheckFailed(const char* what, const QString& text) {
-    fuzzFail(__FILE__, __LINE__, what, Visible(text));
+    fuzzFail(__FILE__, __LINE__, what, visible(text));
 }
 
 inline void checkBookText(const QString& text) {

@@ -80,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     w.dialogs.calls.clear();
     w.messages.shown.clear();
 
-    w.files->OpenCommand();
+    w.files->openCommand();
     waitUntilLoaded(*w.files);
     FUZZ_CHECK(w.messages.shown.empty(), w.messages.texts().join(u'\n'));
     FUZZ_CHECK(w.files->CurrentFile == path && w.settings.value(QStringLiteral("Full")) == path,
@@ -92,8 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString opened = w.view.Text();
     // The view turns every kind of line break into its own; the same text put in plainly reads the same.
     w.reference.setText(decodedAs(tag, bytes));
-    FUZZ_CHECK(opened == w.reference.Text(), tag + QStringLiteral("\n") + Visible(opened) +
-                                                 QStringLiteral("\n") + Visible(w.reference.Text()));
+    FUZZ_CHECK(opened == w.reference.Text(), tag + QStringLiteral("\n") + visible(opened) +
+                                                 QStringLiteral("\n") + visible(w.reference.Text()));
 
     w.view.setText(QStringLiteral("прежний текст"));
     w.files->CodePageTag.clear();
@@ -101,6 +101,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     w.files->detectAndConvert();
     waitUntilLoaded(*w.files);
     FUZZ_CHECK(w.files->CodePageTag == tag, w.files->CodePageTag + QStringLiteral(" / ") + tag);
-    FUZZ_CHECK(w.view.Text() == opened, Visible(w.view.Text()) + QStringLiteral("\n") + Visible(opened));
+    FUZZ_CHECK(w.view.Text() == opened, visible(w.view.Text()) + QStringLiteral("\n") + visible(opened));
     return 0;
 }

@@ -52,7 +52,7 @@ void readEveryKey() {
             converted = CLng(text);
         } catch (const RuntimeError&) {
         }
-        FUZZ_CHECK(number == (converted == 0 ? 7 : converted), key + QStringLiteral(" = ") + Visible(text));
+        FUZZ_CHECK(number == (converted == 0 ? 7 : converted), key + QStringLiteral(" = ") + visible(text));
     }
 }
 
@@ -65,8 +65,8 @@ bool storedAndRead(const QString& key, const QString& value) {
         return false;
     }
     const QString back = GetSetting(App, Section, key);
-    FUZZ_CHECK(back == value, key + QStringLiteral(": ") + Visible(value) + QStringLiteral(" read back as ") +
-                                  Visible(back));
+    FUZZ_CHECK(back == value, key + QStringLiteral(": ") + visible(value) + QStringLiteral(" read back as ") +
+                                  visible(back));
     return true;
 }
 
@@ -105,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     {
         AgentSettings agent(agentFile);
         agent.setVoice(value);
-        FUZZ_CHECK(AgentSettings(agentFile).voice() == value, Visible(value));
+        FUZZ_CHECK(AgentSettings(agentFile).voice() == value, visible(value));
     }
 
     QFile::remove(settingsFile());

@@ -58,8 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (qsizetype i = 0; i < dictionary.DictWords.size(); ++i) {
         const QString& word = dictionary.DictWords.at(i);
         const QString& replacement = dictionary.DictReplacements.at(i);
-        FUZZ_CHECK(!word.contains(u'=') && !word.contains(u'\r') && !word.contains(u'\n'), Visible(word));
-        FUZZ_CHECK(!replacement.contains(u'\r') && !replacement.contains(u'\n'), Visible(replacement));
+        FUZZ_CHECK(!word.contains(u'=') && !word.contains(u'\r') && !word.contains(u'\n'), visible(word));
+        FUZZ_CHECK(!replacement.contains(u'\r') && !replacement.contains(u'\n'), visible(replacement));
     }
 
     const QString chunk = zero >= 0 ? QString::fromUtf8(input.first(zero))
@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Where the plain replacements stay within twice the chunk, no bound of the program's comes into
     // play: both must agree.
     if (const std::optional<QString> expected = replacedInOrder(chunk, dictionary, 2 * chunk.size()))
-        FUZZ_CHECK(applied == *expected, Visible(chunk) + QStringLiteral("\n") + Visible(applied) +
-                                             QStringLiteral("\n") + Visible(*expected));
+        FUZZ_CHECK(applied == *expected, visible(chunk) + QStringLiteral("\n") + visible(applied) +
+                                             QStringLiteral("\n") + visible(*expected));
     return 0;
 }

@@ -17,7 +17,7 @@ void fuzzFail(const char* file, int line, const char* condition, const QString& 
     std::abort();
 }
 
-QString Visible(const QString& text) {
+QString visible(const QString& text) {
     QString shown;
     for (const QChar c : text.left(400)) {
         if (c.unicode() >= 0x20 && c.unicode() < 0x7F && c != u'\\')

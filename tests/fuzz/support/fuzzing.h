@@ -18,7 +18,7 @@
     } while (false)
 
 // Text with every character outside printable ASCII as \uXXXX, short enough for a report.
-QString Visible(const QString& text);
+QString visible(const QString& text);
 
 // A folder of this process that lives until it ends (on /dev/shm when there is one: targets write a
 // file per input).

@@ -45,7 +45,7 @@ struct RecordingAgent {
             // The whole of what is left would have played many times over meanwhile.
             QTest::qWait(holdMs);
             if (handed.size() != handedAtPause || played.size() != playedAtPause ||
-                f.bookmarks.size() != bookmarksAtPause || !f.character->Paused()) {
+                f.bookmarks.size() != bookmarksAtPause || !f.character->paused()) {
                 qWarning("sound went on during the pause: %zu handed, %zu played", handed.size(),
                          played.size());
                 return false;
@@ -141,7 +141,7 @@ void TestAgentPause::pausesKeepEverySample() {
     QCOMPARE(paused.handed.size(), reference.handed.size());
     QVERIFY(paused.handed == reference.handed);
     QCOMPARE(paused.f.bookmarks, (QList<int>{1, 2}));
-    QVERIFY(!paused.f.character->Paused());
+    QVERIFY(!paused.f.character->paused());
 }
 
 void TestAgentPause::stopWhilePausedDropsWhatWasHeld() {
@@ -152,7 +152,7 @@ void TestAgentPause::stopWhilePausedDropsWhatWasHeld() {
     const size_t playedAtPause = agent.played.size();
     const size_t handedAtPause = agent.handed.size();
     agent.f.character->Stop();
-    QVERIFY(!agent.f.character->Paused());
+    QVERIFY(!agent.f.character->paused());
 
     // Speech goes on at once with the next request; the stopped one's held samples never sound.
     agent.f.character->Speak(RecordingAgent::Second);

@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
     std::thread reader([&queue] { readRequests(STDIN_FILENO, queue); });
     reader.detach();
     while (auto request = queue.pop()) {
-        if (!(request->isolated ? synthesizer.runIsolated(*request) : synthesizer.Run(*request)))
+        if (!(request->isolated ? synthesizer.runIsolated(*request) : synthesizer.run(*request)))
             break;
     }
     // The detached reader may still block in read() on the queue: returning would destroy the queue

@@ -26,7 +26,7 @@ void RequestQueue::close() {
 std::optional<HostRequest> RequestQueue::pop() {
     std::unique_lock lock(mutex_);
     for (;;) {
-        while (!requests_.empty() && Cancelled(requests_.front().id))
+        while (!requests_.empty() && cancelled(requests_.front().id))
             requests_.pop_front();
         if (!requests_.empty()) {
             HostRequest request = std::move(requests_.front());

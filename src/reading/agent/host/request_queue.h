@@ -38,7 +38,7 @@ public:
     void close();
     // Blocks until a live request is queued; nothing once the input has closed.
     std::optional<HostRequest> pop();
-    bool Cancelled(uint32_t id) const { return id <= cancelledUpTo_.load(std::memory_order_relaxed); }
+    bool cancelled(uint32_t id) const { return id <= cancelledUpTo_.load(std::memory_order_relaxed); }
 
 private:
     std::mutex mutex_;

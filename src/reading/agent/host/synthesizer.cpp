@@ -104,7 +104,7 @@ int Synthesizer::initialize() {
 }
 
 bool Synthesizer::onSamples(const short* samples, int count, const void* events) {
-    if (outputLost_ || queue_.Cancelled(requestId_))
+    if (outputLost_ || queue_.cancelled(requestId_))
         return false;
     // An isolated copy's speech goes to a file: nobody follows its words.
     if (events && !batching_ && !writeWords(events)) {
@@ -185,7 +185,7 @@ bool Synthesizer::flush() {
     return written;
 }
 
-bool Synthesizer::Run(const HostRequest& request) {
+bool Synthesizer::run(const HostRequest& request) {
     requestId_ = request.id;
     sampleCount_ = 0;
     lastVoiced_ = 0;
@@ -197,7 +197,7 @@ bool Synthesizer::Run(const HostRequest& request) {
     }
     for (size_t index = 0; index < request.segments.size(); ++index) {
         const HostSegment& segment = request.segments[index];
-        if (queue_.Cancelled(requestId_))
+        if (queue_.cancelled(requestId_))
             return true;
         if (segment.kind == TextRun) {
             if (!segment.voice.empty() && segment.voice != voice_ &&
@@ -223,7 +223,7 @@ bool Synthesizer::Run(const HostRequest& request) {
                 return false;
         }
     }
-    if (queue_.Cancelled(requestId_))
+    if (queue_.cancelled(requestId_))
         return true;
     std::string payload;
     put(payload, requestId_);
@@ -234,7 +234,7 @@ bool Synthesizer::Run(const HostRequest& request) {
 bool Synthesizer::runGroup(const HostRequest& request) {
     for (const HostRequest& member : request.group) {
         silent_ = member.silent;
-        const bool spoken = Run(member);
+        const bool spoken = run(member);
         silent_ = false;
         // Each request's end goes out with it: should the copy die on the next one, this one counts.
         if (!spoken || (batching_ && !flush()))

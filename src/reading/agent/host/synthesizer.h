@@ -39,7 +39,7 @@ public:
     // The engine's sample rate, or 0 when it could not start.
     int initialize();
     // Speaks one request, writing its samples, marks and end record; false when the output is gone.
-    bool Run(const HostRequest& request);
+    bool run(const HostRequest& request);
     // Speaks an isolated group in a child process that starts from the engine's state as it was before
     // anything was spoken, and writes Failed when the child dies.
     bool runIsolated(const HostRequest& request);

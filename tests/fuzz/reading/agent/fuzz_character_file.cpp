@@ -12,7 +12,7 @@
 
 namespace {
 
-std::optional<CharacterProfile> Load(const QByteArray& bytes, const QString& name, int* error = nullptr) {
+std::optional<CharacterProfile> load(const QByteArray& bytes, const QString& name, int* error = nullptr) {
     const QString path = writeFuzzFile(name, bytes);
     try {
         return loadCharacterFile(path);
@@ -29,9 +29,9 @@ bool same(const CharacterProfile& a, const CharacterProfile& b) {
     return a.voice == b.voice && a.speed == b.speed && a.pitch == b.pitch && a.volume == b.volume;
 }
 
-QString Shown(const CharacterProfile& profile) {
+QString describe(const CharacterProfile& profile) {
     return QStringLiteral("voice %1 speed %2 pitch %3 volume %4")
-        .arg(Visible(profile.voice), QString::number(profile.speed), QString::number(profile.pitch),
+        .arg(visible(profile.voice), QString::number(profile.speed), QString::number(profile.pitch),
              QString::number(profile.volume));
 }
 
@@ -43,29 +43,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int commentLength = (data[0] | data[1] << 8) * 2;
     const QByteArray file = bytesOf(data + 2, size - 2);
 
-    const std::optional<CharacterProfile> profile = Load(file, QStringLiteral("character.acs"));
+    const std::optional<CharacterProfile> profile = load(file, QStringLiteral("character.acs"));
     if (profile) {
-        FUZZ_CHECK(!profile->voice.isEmpty() && profile->voice == profile->voice.trimmed(), Shown(*profile));
-        FUZZ_CHECK(!profile->voice.contains(u'\n'), Shown(*profile));
-        FUZZ_CHECK(profile->speed >= 0 && profile->speed <= 1000, Shown(*profile));
-        FUZZ_CHECK(profile->pitch >= 0 && profile->pitch <= 1000, Shown(*profile));
-        FUZZ_CHECK(profile->volume >= 0 && profile->volume <= 200, Shown(*profile));
+        FUZZ_CHECK(!profile->voice.isEmpty() && profile->voice == profile->voice.trimmed(),
+                   describe(*profile));
+        FUZZ_CHECK(!profile->voice.contains(u'\n'), describe(*profile));
+        FUZZ_CHECK(profile->speed >= 0 && profile->speed <= 1000, describe(*profile));
+        FUZZ_CHECK(profile->pitch >= 0 && profile->pitch <= 1000, describe(*profile));
+        FUZZ_CHECK(profile->volume >= 0 && profile->volume <= 200, describe(*profile));
 
         const QByteArray written = QStringLiteral("format=vocalibrum-character 1\nvoice=%1\nspeed=%2\n"
                                                   "pitch=%3\nvolume=%4\n")
                                        .arg(profile->voice, QString::number(profile->speed),
                                             QString::number(profile->pitch), QString::number(profile->volume))
                                        .toUtf8();
-        const std::optional<CharacterProfile> again = Load(written, QStringLiteral("written.acs"));
-        FUZZ_CHECK(again && same(*again, *profile), Shown(*profile));
+        const std::optional<CharacterProfile> again = load(written, QStringLiteral("written.acs"));
+        FUZZ_CHECK(again && same(*again, *profile), describe(*profile));
     }
 
     const QByteArray commented = "#" + QByteArray(commentLength, 'x') + "\n" + file;
-    const std::optional<CharacterProfile> after = Load(commented, QStringLiteral("commented.acs"));
+    const std::optional<CharacterProfile> after = load(commented, QStringLiteral("commented.acs"));
     // A longer file may be refused as too large; read, it means what the shorter one means.
     if (after)
         FUZZ_CHECK(profile && same(*after, *profile),
-                   Shown(*after) +
-                       (profile ? QStringLiteral(" / ") + Shown(*profile) : QStringLiteral(" / none")));
+                   describe(*after) +
+                       (profile ? QStringLiteral(" / ") + describe(*profile) : QStringLiteral(" / none")));
     return 0;
 }

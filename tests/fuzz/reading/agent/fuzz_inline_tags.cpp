@@ -28,11 +28,11 @@ QString writtenOut(const QList<SpeechSegment>& segments) {
     return request;
 }
 
-QString Shown(const QList<SpeechSegment>& segments) {
+QString describe(const QList<SpeechSegment>& segments) {
     QString shown;
     for (const SpeechSegment& segment : segments) {
         if (segment.kind == SpeechSegment::Kind::Text)
-            shown += QStringLiteral("[%1]").arg(Visible(segment.text));
+            shown += QStringLiteral("[%1]").arg(visible(segment.text));
         else
             shown += QStringLiteral("<%1:%2>").arg(int(segment.kind)).arg(segment.value);
     }
@@ -49,21 +49,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (qsizetype i = 0; i < segments.size(); ++i) {
         const SpeechSegment& segment = segments.at(i);
         if (segment.kind != SpeechSegment::Kind::Text) {
-            FUZZ_CHECK(segment.text.isEmpty(), Shown(segments));
+            FUZZ_CHECK(segment.text.isEmpty(), describe(segments));
             continue;
         }
-        FUZZ_CHECK(!segment.text.isEmpty(), Shown(segments));
-        FUZZ_CHECK(i == 0 || segments.at(i - 1).kind != SpeechSegment::Kind::Text, Shown(segments));
+        FUZZ_CHECK(!segment.text.isEmpty(), describe(segments));
+        FUZZ_CHECK(i == 0 || segments.at(i - 1).kind != SpeechSegment::Kind::Text, describe(segments));
         textLength += segment.text.size();
     }
-    FUZZ_CHECK(textLength <= request.size(), Shown(segments));
+    FUZZ_CHECK(textLength <= request.size(), describe(segments));
     // A request without a backslash holds no tag.
     if (!request.contains(u'\\'))
-        FUZZ_CHECK(request.isEmpty() ? segments.isEmpty() : segments.size() == 1, Shown(segments));
+        FUZZ_CHECK(request.isEmpty() ? segments.isEmpty() : segments.size() == 1, describe(segments));
 
     const QString written = writtenOut(segments);
     const QList<SpeechSegment> again = parseInlineTags(written);
-    FUZZ_CHECK(again == segments, Visible(request) + QStringLiteral("\n") + Shown(segments) +
-                                      QStringLiteral("\n") + Shown(again));
+    FUZZ_CHECK(again == segments, visible(request) + QStringLiteral("\n") + describe(segments) +
+                                      QStringLiteral("\n") + describe(again));
     return 0;
 }
