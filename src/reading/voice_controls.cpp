@@ -111,6 +111,10 @@ bool VoiceControls::eventFilter(QObject* watched, QEvent* event) {
 
 void VoiceControls::fitCaptions() {
     const QFont start = Text2->parentWidget() ? Text2->parentWidget()->font() : Text2->font();
+    const FitBasis basis{start, Text2->contentsRect().size(), Text3->contentsRect().size()};
+    if (fittedFor_ == basis)
+        return;
+    fittedFor_ = basis;
     // The widest glyphs overhang their advance by the font's bearings.
     const QFontMetrics metrics(start);
     const int overhang = qMax(0, -metrics.minLeftBearing()) + qMax(0, -metrics.minRightBearing());

@@ -2,10 +2,13 @@
 
 #include "reading/voice_slider.h"
 
+#include <QFont>
 #include <QLineEdit>
 #include <QObject>
+#include <QSize>
 #include <QString>
 #include <functional>
+#include <optional>
 
 // The speed and pitch sliders on the toolbar, their captions and the two speech tags built from them.
 // Settings and focus are reached through the functions given to the constructor, so that the reading
@@ -67,4 +70,12 @@ private:
     WriteSetting write_;
     std::function<void()> focusTextView_;
     bool captionsFitPending_ = true;
+    // What the font was last fitted to: both boxes get their pending resize at the window's show, and
+    // the second would only repeat the dear fitting.
+    struct FitBasis {
+        QFont font;
+        QSize speedRoom, pitchRoom;
+        bool operator==(const FitBasis&) const = default;
+    };
+    std::optional<FitBasis> fittedFor_;
 };
