@@ -26,7 +26,10 @@
 
 namespace {
 
-constexpr int Rounds = 9;
+// Starts are a few tens of milliseconds, and a shared machine shifts single ones by as much: the window
+// figures take the median of more rounds than the greeting's, which are each a sound heard.
+constexpr int WindowRounds = 25;
+constexpr int SoundRounds = 9;
 
 int runBare(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -110,7 +113,7 @@ int main(int argc, char** argv) {
     }
 
     std::map<QString, std::vector<double>> window;
-    for (int round = 0; round < Rounds; ++round) {
+    for (int round = 0; round < WindowRounds; ++round) {
         for (const auto& [name, start] : starts) {
             const double ms = timeToWindow(watch, start);
             if (ms < 0) {
@@ -126,7 +129,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::map<QString, std::vector<double>> sound;
-    for (int round = 0; round < Rounds; ++round) {
+    for (int round = 0; round < SoundRounds; ++round) {
         for (const QString& name : {QStringLiteral("empty"), QStringLiteral("100mb")}) {
             const double ms = timeToSound(monitor, starts[name]);
             if (ms < 0) {
