@@ -39,7 +39,6 @@ ZipContainer::ZipContainer(const QByteArray& bytes, const BookLimits& limits)
     for (bool more = zip_->goToFirstFile(); more; more = zip_->goToNextFile()) {
         const QString name = zip_->getCurrentFileName();
         names_.append(name);
-        namesByLowerCase_.insert(name.toLower(), name);
     }
     if (zip_->getZipError() != UNZ_OK)
         throw damaged();
@@ -47,26 +46,10 @@ ZipContainer::ZipContainer(const QByteArray& bytes, const BookLimits& limits)
 
 ZipContainer::~ZipContainer() = default;
 
-std::optional<QString> ZipContainer::find(const QString& name) const {
-    if (names_.contains(name))
-        return name;
-    const auto found = namesByLowerCase_.constFind(name.toLower());
-    if (found == namesByLowerCase_.constEnd())
+std::optional<QByteArray> ZipContainer::readIfPresent(const QString& storedName) {
+    if (!names_.contains(storedName))
         return std::nullopt;
-    return *found;
-}
-
-QByteArray ZipContainer::read(const QString& name) {
-    if (auto bytes = readIfPresent(name))
-        return *std::move(bytes);
-    throw bookRefusal(QStringLiteral("В архиве нет нужной части книги: %1.").arg(name));
-}
-
-std::optional<QByteArray> ZipContainer::readIfPresent(const QString& name) {
-    const auto stored = find(name);
-    if (!stored)
-        return std::nullopt;
-    if (!zip_->setCurrentFile(*stored, QuaZip::csSensitive))
+    if (!zip_->setCurrentFile(storedName, QuaZip::csSensitive))
         throw damaged();
     QuaZipFileInfo64 info;
     if (!zip_->getCurrentFileInfo(&info))

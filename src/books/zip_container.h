@@ -4,7 +4,6 @@
 
 #include <QBuffer>
 #include <QByteArray>
-#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -14,7 +13,8 @@
 class QuaZip;
 
 // ZipArchive's work through QuaZip, in the zip module (QuaZip is loaded when the first zip is opened):
-// the same limits and refusals, each a bookRefusal.
+// the limits and refusals, each a bookRefusal. Names are matched exactly here; ZipArchive finds the
+// stored name of an entry asked for in another letter case.
 class ZipContainer {
 public:
     ZipContainer(const QByteArray& bytes, const BookLimits& limits);
@@ -24,11 +24,8 @@ public:
 
     // Entry names as stored, in the archive's order.
     const QStringList& names() const { return names_; }
-    // The stored name of an entry, matched exactly or else in any letter case.
-    std::optional<QString> find(const QString& name) const;
-    // An entry's unpacked bytes; a missing entry is refused (read) or gives nothing (readIfPresent).
-    QByteArray read(const QString& name);
-    std::optional<QByteArray> readIfPresent(const QString& name);
+    // An entry's unpacked bytes, nothing for a name the archive does not store.
+    std::optional<QByteArray> readIfPresent(const QString& storedName);
 
 private:
     QByteArray bytes_;
@@ -36,6 +33,5 @@ private:
     std::unique_ptr<QuaZip> zip_;
     BookLimits limits_;
     QStringList names_;
-    QHash<QString, QString> namesByLowerCase_;
     qint64 unpacked_ = 0;
 };
