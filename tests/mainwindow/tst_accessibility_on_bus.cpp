@@ -51,6 +51,21 @@ void record(QAccessibleEvent* event) {
     g_seen->append({event->type(), event->object(), changed});
 }
 
+// The accessibility events of the program while it lives, in g_seen.
+struct Recording {
+    QList<Seen> seen;
+    Recording() {
+        g_seen = &seen;
+        QAccessible::installUpdateHandler(record);
+    }
+    ~Recording() {
+        QAccessible::installUpdateHandler(nullptr);
+        g_seen = nullptr;
+    }
+    Recording(const Recording&) = delete;
+    Recording& operator=(const Recording&) = delete;
+};
+
 // The real message box (its alert is what is under test), doubles for the rest; no greeting.
 struct BusForm {
     BusForm() {
@@ -137,13 +152,8 @@ void TestAccessibilityOnBus::initTestCase() {
 void TestAccessibilityOnBus::eventsOfAReading() {
     BusForm form;
     QVERIFY(form.loaded && form.active);
-    QList<Seen> seen;
-    g_seen = &seen;
-    QAccessible::installUpdateHandler(record);
-    const auto done = qScopeGuard([] {
-        QAccessible::installUpdateHandler(nullptr);
-        g_seen = nullptr;
-    });
+    Recording recording;
+    QList<Seen>& seen = recording.seen;
     QWidget* window = form.form.get();
     const auto busy = [](const QAccessible::State& s) -> bool {
         return s.busy;
@@ -202,13 +212,8 @@ void TestAccessibilityOnBus::fileComingInIsNotToldPieceByPiece() {
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(cp1251Encode(text));
     file.close();
-    QList<Seen> seen;
-    g_seen = &seen;
-    QAccessible::installUpdateHandler(record);
-    const auto done = qScopeGuard([] {
-        QAccessible::installUpdateHandler(nullptr);
-        g_seen = nullptr;
-    });
+    Recording recording;
+    QList<Seen>& seen = recording.seen;
     form->openFiles({path});
     QVERIFY(waitForText(*form.form));
     QCOMPARE(form->RTB1->textLength(), int(text.size()));
@@ -223,13 +228,8 @@ void TestAccessibilityOnBus::fileComingInIsNotToldPieceByPiece() {
 void TestAccessibilityOnBus::eventsOfTheControls() {
     BusForm form;
     QVERIFY(form.loaded && form.active);
-    QList<Seen> seen;
-    g_seen = &seen;
-    QAccessible::installUpdateHandler(record);
-    const auto done = qScopeGuard([] {
-        QAccessible::installUpdateHandler(nullptr);
-        g_seen = nullptr;
-    });
+    Recording recording;
+    QList<Seen>& seen = recording.seen;
 
     // A toolbar button pressed with Space, and let go.
     BriskoCoolButton* find = form->CB1(4);
