@@ -1,6 +1,7 @@
 #include "controls/toolbar_pictures.h"
 
 #include <QFile>
+#include <QImageReader>
 #include <QString>
 
 #include <iterator>
@@ -47,7 +48,11 @@ QByteArray data(int index) {
 QImage image(int index) {
     if (!exists(index))
         return {};
-    return QImage(resourcePath(index)).convertToFormat(QImage::Format_ARGB32);
+    // Qt's own PNG reader, named: a reader left to guess the format loads every image plugin to ask it
+    // first (about a millisecond at the start).
+    QImageReader reader(resourcePath(index), "png");
+    reader.setAutoDetectImageFormat(false);
+    return reader.read().convertToFormat(QImage::Format_ARGB32);
 }
 
 QPixmap load(int index) {
