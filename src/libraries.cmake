@@ -50,10 +50,12 @@ vocalibrum_library(vocalibrum_controls controls
         brisko_cool_button.cpp brisko_cool_button.h
         brisko_cool_button_accessible.cpp brisko_cool_button_accessible.h
         button_array.cpp button_array.h
+        deferred_icon_style.cpp deferred_icon_style.h
         property_bag.cpp property_bag.h
         toolbar_buttons.cpp toolbar_buttons.h
         toolbar_pictures.cpp toolbar_pictures.h
-    LINKS vocalibrum_core Qt6::Widgets)
+    # Qt6::GuiPrivate: the deferred icons answer with the engine of the style's own icon.
+    LINKS vocalibrum_core Qt6::Widgets Qt6::GuiPrivate)
 # The toolbar's pictures, as Qt resources.
 target_sources(vocalibrum_controls PRIVATE ${CMAKE_SOURCE_DIR}/resources/icons/toolbar_pictures.qrc)
 set_target_properties(vocalibrum_controls PROPERTIES AUTORCC ON)
