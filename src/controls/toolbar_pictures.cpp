@@ -1,7 +1,8 @@
 #include "controls/toolbar_pictures.h"
 
+#include "controls/toolbar_picture_pixels.h"
+
 #include <QFile>
-#include <QImageReader>
 #include <QString>
 
 #include <iterator>
@@ -48,11 +49,10 @@ QByteArray data(int index) {
 QImage image(int index) {
     if (!exists(index))
         return {};
-    // Qt's own PNG reader, named: a reader left to guess the format loads every image plugin to ask it
-    // first (about a millisecond at the start).
-    QImageReader reader(resourcePath(index), "png");
-    reader.setAutoDetectImageFormat(false);
-    return reader.read().convertToFormat(QImage::Format_ARGB32);
+    // The pixels decoded at build time (a decoder here read plugin folders and inflated the files).
+    const ToolbarPicturePixels& picture = toolbarPicturePixels[index];
+    return QImage(reinterpret_cast<const uchar*>(picture.argb), picture.width, picture.height,
+                  picture.width * int(sizeof(quint32)), QImage::Format_ARGB32);
 }
 
 QPixmap load(int index) {
