@@ -50,13 +50,28 @@ vocalibrum_library(vocalibrum_controls controls
         brisko_cool_button.cpp brisko_cool_button.h
         brisko_cool_button_accessible.cpp brisko_cool_button_accessible.h
         button_array.cpp button_array.h
+        deferred_icon_style.cpp deferred_icon_style.h
         property_bag.cpp property_bag.h
         toolbar_buttons.cpp toolbar_buttons.h
+        toolbar_picture_pixels.h
         toolbar_pictures.cpp toolbar_pictures.h
-    LINKS vocalibrum_core Qt6::Widgets)
-# The toolbar's pictures, as Qt resources.
+    # Qt6::GuiPrivate: the deferred icons answer with the engine of the style's own icon.
+    LINKS vocalibrum_core Qt6::Widgets Qt6::GuiPrivate)
+# The toolbar's pictures, as Qt resources, and decoded at build time (in ToolbarPictures' order) so that
+# the start reads no image.
 target_sources(vocalibrum_controls PRIVATE ${CMAKE_SOURCE_DIR}/resources/icons/toolbar_pictures.qrc)
 set_target_properties(vocalibrum_controls PROPERTIES AUTORCC ON)
+add_executable(vocalibrum_picture_pixels ${CMAKE_SOURCE_DIR}/resources/icons/picture_pixels.cpp)
+target_link_libraries(vocalibrum_picture_pixels PRIVATE Qt6::Gui)
+set(toolbar_picture_files open paste speak stop find back_color font vocalibrum)
+list(TRANSFORM toolbar_picture_files PREPEND ${CMAKE_SOURCE_DIR}/resources/icons/)
+list(TRANSFORM toolbar_picture_files APPEND .png)
+add_custom_command(OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/toolbar_picture_pixels.cpp
+    COMMAND vocalibrum_picture_pixels ${CMAKE_CURRENT_BINARY_DIR}/toolbar_picture_pixels.cpp
+        ${toolbar_picture_files}
+    DEPENDS vocalibrum_picture_pixels ${toolbar_picture_files}
+    VERBATIM)
+target_sources(vocalibrum_controls PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/toolbar_picture_pixels.cpp)
 
 vocalibrum_library(vocalibrum_document document
     SOURCES

@@ -1,3 +1,4 @@
+#include "controls/deferred_icon_style.h"
 #include "export/command_line.h"
 #include "mainwindow/command_line_usage.h"
 #include "mainwindow/export_program.h"
@@ -17,5 +18,6 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     QtTranslations::install(app);
+    DeferredIconStyle::install();
     return runWindowProgram(app);
 }

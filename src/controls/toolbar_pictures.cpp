@@ -1,5 +1,7 @@
 #include "controls/toolbar_pictures.h"
 
+#include "controls/toolbar_picture_pixels.h"
+
 #include <QFile>
 #include <QString>
 
@@ -47,7 +49,10 @@ QByteArray data(int index) {
 QImage image(int index) {
     if (!exists(index))
         return {};
-    return QImage(resourcePath(index)).convertToFormat(QImage::Format_ARGB32);
+    // The pixels decoded at build time (a decoder here read plugin folders and inflated the files).
+    const ToolbarPicturePixels& picture = toolbarPicturePixels[index];
+    return QImage(reinterpret_cast<const uchar*>(picture.argb), picture.width, picture.height,
+                  picture.width * int(sizeof(quint32)), QImage::Format_ARGB32);
 }
 
 QPixmap load(int index) {

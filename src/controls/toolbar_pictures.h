@@ -4,7 +4,7 @@
 #include <QPixmap>
 
 // The pictures drawn for the program (resources/icons/, with the script that draws them), built into it
-// as Qt resources (resources/icons/toolbar_pictures.qrc) and decoded when loaded.
+// as Qt resources (resources/icons/toolbar_pictures.qrc) and as their pixels, decoded at build time.
 namespace ToolbarPictures {
 // 0 to 6 are the toolbar's buttons in order; then the window's icon.
 constexpr int WindowIcon = 7;

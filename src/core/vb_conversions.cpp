@@ -2,7 +2,7 @@
 
 #include "core/runtime_error.h"
 
-#include <QRegularExpression>
+#include <QStringView>
 #include <cfloat>
 #include <cmath>
 #include <limits>
@@ -26,17 +26,51 @@ template <class Int> Int toInteger(double value) {
     return Int(rounded);
 }
 
+// The number in a text: ASCII digits only, spaces (not other white space) around it, and one line feed
+// at the very end passed over. Empty when the text is not one.
+QStringView numberIn(const QString& text) {
+    QStringView rest(text);
+    if (rest.endsWith(u'\n'))
+        rest.chop(1);
+    while (rest.startsWith(u' '))
+        rest = rest.sliced(1);
+    while (rest.endsWith(u' '))
+        rest.chop(1);
+    qsizetype i = 0;
+    const auto digits = [&] {
+        const qsizetype from = i;
+        while (i < rest.size() && rest[i] >= u'0' && rest[i] <= u'9')
+            ++i;
+        return i - from;
+    };
+    if (i < rest.size() && (rest[i] == u'+' || rest[i] == u'-'))
+        ++i;
+    qsizetype mantissa = digits();
+    if (i < rest.size() && rest[i] == u'.') {
+        ++i;
+        mantissa += digits();
+    }
+    if (mantissa == 0)
+        return {};
+    if (i < rest.size() && (rest[i] == u'e' || rest[i] == u'E')) {
+        ++i;
+        if (i < rest.size() && (rest[i] == u'+' || rest[i] == u'-'))
+            ++i;
+        if (digits() == 0)
+            return {};
+    }
+    return i == rest.size() ? rest : QStringView();
+}
+
 } // namespace
 
 double CDbl(const QString& text) {
-    // ASCII digits only; spaces (not other white space) around the number.
-    static const QRegularExpression number(
-        QStringLiteral("^ *([+-]?(?:[0-9]+\\.?[0-9]*|\\.[0-9]+)(?:[eE][+-]?[0-9]+)?) *$"));
-    const QRegularExpressionMatch match = number.match(text);
-    if (!match.hasMatch())
+    // Read by hand: compiling a regular expression for it took a good part of a millisecond of the start.
+    const QStringView number = numberIn(text);
+    if (number.isEmpty())
         typeMismatch();
     bool ok = false;
-    const double value = match.captured(1).toDouble(&ok);
+    const double value = number.toDouble(&ok);
     if (!std::isfinite(value))
         overflow();
     if (!ok) {

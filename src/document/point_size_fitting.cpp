@@ -1,6 +1,7 @@
 #include "document/point_size_fitting.h"
 
 #include <QFontMetrics>
+#include <QHash>
 
 #include <algorithm>
 #include <cmath>
@@ -18,59 +19,71 @@ QFont fitPointSize(const QFont& start, const QList<CaptionRoom>& captions, doubl
     const auto sizeAt = [&](int steps) {
         return startPoints - steps * kStep;
     };
-    // How far over its room the tightest caption runs at a size: 1 or less fits. Measuring a caption is
-    // dear: where only fitting or not matters, the first caption over its room settles it, and the
-    // captions are tried tightest first (as at the start size).
-    std::vector<std::pair<double, qsizetype>> order;
-    const auto overrunAt = [&](int steps, bool anyOver) {
-        QFont candidate = start;
-        candidate.setPointSizeF(sizeAt(steps));
-        const QFontMetrics metrics(candidate);
-        double worst = 0;
-        for (qsizetype i = 0; i < captions.size(); ++i) {
-            const CaptionRoom& caption = captions[anyOver ? order[i].second : i];
-            const int width = metrics.horizontalAdvance(caption.text);
-            double overrun = 0;
-            if (caption.room > 0)
-                overrun = double(width) / caption.room;
-            else if (width > caption.room)
-                overrun = HUGE_VAL;
-            if (caption.heightRoom > 0)
-                overrun = qMax(overrun, double(metrics.height()) / caption.heightRoom);
-            worst = qMax(worst, overrun);
-            if (!anyOver)
-                order.emplace_back(-overrun, i);
-            else if (worst > 1)
-                break;
-        }
-        return worst;
-    };
-    const auto fitsAt = [&](int steps) {
-        return overrunAt(steps, true) <= 1;
-    };
     int lastStep = 0;
     while (sizeAt(lastStep + 1) >= smallestPoints)
         ++lastStep;
 
-    // Each size measured is a font lookup, the dear part. Text width grows with the point size, so the
-    // overrun at the start tells about where the fitting size lies; the neighbouring steps settle it
-    // against hinting and rounding.
-    int steps = 0;
-    const double startOverrun = overrunAt(0, false);
-    std::stable_sort(order.begin(), order.end());
-    if (startOverrun > 1 && lastStep > 0) {
-        const double guess =
-            std::isinf(startOverrun) ? lastStep : (startPoints - startPoints / startOverrun) / kStep;
-        steps = qBound(1, int(std::ceil(guess)), lastStep);
-        if (fitsAt(steps)) {
-            while (steps > 1 && fitsAt(steps - 1))
-                --steps;
-        } else {
-            while (steps < lastStep && !fitsAt(steps + 1))
-                ++steps;
-            if (steps < lastStep)
-                ++steps;
+    // How far over its room a caption of this width runs at a size: 1 or less fits.
+    const auto overrun = [](const CaptionRoom& caption, double width, int lineHeight) {
+        double over = 0;
+        if (caption.room > 0)
+            over = width / caption.room;
+        else if (width > caption.room)
+            over = HUGE_VAL;
+        if (caption.heightRoom > 0)
+            over = qMax(over, double(lineHeight) / caption.heightRoom);
+        return over;
+    };
+    // Measuring a caption (shaping it) is dear, and every size measured is a font lookup. So the
+    // captions are first estimated from their letters' advances, which the font keeps: the estimate
+    // orders them tightest first, so that a size where one is over is told by the first one or two
+    // measured, and it tells about where the fitting size lies. Every answer is measured.
+    const QFontMetrics startMetrics(start);
+    QHash<QChar, int> advances;
+    std::vector<std::pair<double, qsizetype>> order;
+    double estimatedOverrun = 0;
+    for (qsizetype i = 0; i < captions.size(); ++i) {
+        int width = 0;
+        for (const QChar letter : captions[i].text) {
+            auto advance = advances.find(letter);
+            if (advance == advances.end())
+                advance = advances.insert(letter, startMetrics.horizontalAdvance(letter));
+            width += *advance;
         }
+        const double over = overrun(captions[i], width, startMetrics.height());
+        estimatedOverrun = qMax(estimatedOverrun, over);
+        order.emplace_back(-over, i);
+    }
+    std::stable_sort(order.begin(), order.end());
+    // At the smallest size the answer is that size, whether the captions fit there or not.
+    const auto fits = [&](int steps) {
+        if (steps >= lastStep)
+            return true;
+        QFont candidate = start;
+        candidate.setPointSizeF(sizeAt(steps));
+        const QFontMetrics metrics(candidate);
+        for (const auto& [estimate, i] : order) {
+            if (overrun(captions[i], metrics.horizontalAdvance(captions[i].text), metrics.height()) > 1)
+                return false;
+        }
+        return true;
+    };
+
+    // Text width grows with the point size: from the estimated fitting size, the neighbouring steps
+    // settle it against kerning, hinting and rounding.
+    int steps = 0;
+    if (estimatedOverrun > 1 && lastStep > 0) {
+        const double guess =
+            std::isinf(estimatedOverrun) ? lastStep : (startPoints - startPoints / estimatedOverrun) / kStep;
+        steps = qBound(1, int(std::ceil(guess)), lastStep);
+    }
+    if (fits(steps)) {
+        while (steps > 0 && fits(steps - 1))
+            --steps;
+    } else {
+        do
+            ++steps;
+        while (!fits(steps));
     }
     QFont fitted = start;
     fitted.setPointSizeF(sizeAt(steps));

@@ -2,10 +2,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QRegularExpression>
 #include <QTranslator>
+
+#include <algorithm>
 
 namespace QtTranslations {
 
@@ -19,9 +21,20 @@ bool isEnglishOrC(const QString& language) {
            lower.startsWith(QLatin1String("en"));
 }
 
+// How the catalogues name a language: "de", "fil", "pt_BR".
+bool isCatalogueName(const QString& language) {
+    const auto letters = [](QStringView part, char16_t first, char16_t last) {
+        return std::all_of(part.begin(), part.end(), [&](QChar c) { return c >= first && c <= last; });
+    };
+    const QStringList parts = language.split(u'_');
+    return parts.size() <= 2 && (parts[0].size() == 2 || parts[0].size() == 3) &&
+           letters(parts[0], u'a', u'z') &&
+           (parts.size() == 1 || (parts[1].size() == 2 && letters(parts[1], u'A', u'Z')));
+}
+
 } // namespace
 
-QString languageFor(const QStringList& uiLanguages, const QStringList& available) {
+QString languageFor(const QStringList& uiLanguages, const std::function<bool(const QString&)>& available) {
     for (QString language : uiLanguages) {
         language.replace(QLatin1Char('-'), QLatin1Char('_'));
         if (language.isEmpty() || isEnglishOrC(language))
@@ -34,22 +47,21 @@ QString languageFor(const QStringList& uiLanguages, const QStringList& available
         if (parts.size() > 1)
             candidates << parts[0];
         for (const QString& candidate : candidates) {
-            if (available.contains(candidate))
+            if (available(candidate))
                 return candidate;
         }
     }
     return kRussian;
 }
 
-QStringList available(const QString& folder) {
-    static const QRegularExpression name(QStringLiteral("^qt(?:base)?_([a-z]{2,3}(?:_[A-Z]{2})?)\\.qm$"));
-    QStringList languages;
-    for (const QString& file : QDir(folder).entryList({QStringLiteral("qt*.qm")}, QDir::Files)) {
-        const QRegularExpressionMatch match = name.match(file);
-        if (match.hasMatch() && !languages.contains(match.captured(1)))
-            languages << match.captured(1);
-    }
-    return languages;
+bool hasTranslation(const QString& folder, const QString& language) {
+    if (!isCatalogueName(language))
+        return false;
+    // Asked of the two files alone: Qt's folder holds hundreds, and listing it took about a millisecond
+    // of every start.
+    const QDir dir(folder);
+    return QFileInfo(dir.filePath(QStringLiteral("qt_") + language + QStringLiteral(".qm"))).isFile() ||
+           QFileInfo(dir.filePath(QStringLiteral("qtbase_") + language + QStringLiteral(".qm"))).isFile();
 }
 
 QString install(QCoreApplication& app) {
@@ -57,7 +69,8 @@ QString install(QCoreApplication& app) {
 }
 
 QString install(QCoreApplication& app, const QStringList& uiLanguages, const QString& folder) {
-    const QString language = languageFor(uiLanguages, available(folder));
+    const QString language =
+        languageFor(uiLanguages, [&](const QString& candidate) { return hasTranslation(folder, candidate); });
     // "qt_" is the catalogue that pulls in qtbase and the other modules' translations.
     auto* translator = new QTranslator(&app);
     if (!translator->load(QStringLiteral("qt_") + language, folder) &&

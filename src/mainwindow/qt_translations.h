@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QCoreApplication;
 
 // Qt's own texts (the buttons of message boxes, the open, colour and font dialogs) in the user's language
@@ -10,13 +12,14 @@ class QCoreApplication;
 namespace QtTranslations {
 
 // The language for Qt's own texts: the first of the system's languages (in the order QLocale's
-// uiLanguages gives, such as "de-DE" or "pt-BR") with a translation among `available` (file name parts
-// such as "de", "pt_BR"). English and the C locale are passed over: the interface is Russian, and so is
-// the answer when nothing else is found.
-QString languageFor(const QStringList& uiLanguages, const QStringList& available);
+// uiLanguages gives, such as "de-DE" or "pt-BR") for which `available` holds (file name parts such as
+// "de", "pt_BR"). English and the C locale are passed over: the interface is Russian, and so is the
+// answer when nothing else is found.
+QString languageFor(const QStringList& uiLanguages, const std::function<bool(const QString&)>& available);
 
-// The languages with a translation in `folder` (the parts of its "qtbase_*.qm" and "qt_*.qm" files).
-QStringList available(const QString& folder);
+// Whether `folder` has a translation for `language` (a "qtbase_<language>.qm" or "qt_<language>.qm"
+// file, the language named as "de" or "pt_BR").
+bool hasTranslation(const QString& folder, const QString& language);
 
 // Loads Qt's translation for the language chosen from the system's languages into the application and
 // returns that language; an empty result when there was none to load (the texts stay English). When the

@@ -77,6 +77,16 @@ void TestVbConversions::integers_data() {
     QTest::newRow("nan word") << "nan" << 13 << 0 << 13 << qint64(0);
     QTest::newRow("hex") << "0x10" << 13 << 0 << 13 << qint64(0);
     QTest::newRow("tab around") << "\t5" << 13 << 0 << 13 << qint64(0);
+    // As a line read with its line feed: one at the very end is passed over, nothing more.
+    QTest::newRow("line feed at the end") << "12 \n" << 0 << 12 << 0 << qint64(12);
+    QTest::newRow("two line feeds") << "12\n\n" << 13 << 0 << 13 << qint64(0);
+    QTest::newRow("carriage return") << "12\r\n" << 13 << 0 << 13 << qint64(0);
+    QTest::newRow("space after the line feed") << "12\n " << 13 << 0 << 13 << qint64(0);
+    QTest::newRow("line feed only") << "\n" << 13 << 0 << 13 << qint64(0);
+    QTest::newRow("signed point only") << "+." << 13 << 0 << 13 << qint64(0);
+    QTest::newRow("exponent sign only") << "1e+" << 13 << 0 << 13 << qint64(0);
+    QTest::newRow("two signs") << "+-1" << 13 << 0 << 13 << qint64(0);
+    QTest::newRow("signed fraction, spaces") << " -.5e1 " << 0 << -5 << 0 << qint64(-5);
     QTest::newRow("arabic-indic digit") << QString(QChar(0x0665)) << 13 << 0 << 13 << qint64(0);
 }
 

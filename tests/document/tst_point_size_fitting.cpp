@@ -9,6 +9,8 @@ class TestPointSizeFitting : public QObject {
 private slots:
     void largestHalfPointStepThatFits_data();
     void largestHalfPointStepThatFits();
+    void manyCaptions_data();
+    void manyCaptions();
     void pixelSizedFontIsLeftAlone();
 };
 
@@ -76,6 +78,59 @@ void TestPointSizeFitting::largestHalfPointStepThatFits() {
     const QFont fitted = fitPointSize(sized(startPoints), captions);
     QCOMPARE(fitted.pointSizeF(), expected);
     QCOMPARE(fitted.family(), sized(startPoints).family());
+}
+
+void TestPointSizeFitting::manyCaptions_data() {
+    QTest::addColumn<double>("startPoints");
+    // Each list's room: its widest caption's width at some size, plus a few pixels.
+    QTest::addColumn<double>("roomAtPoints");
+    QTest::addColumn<int>("slack");
+    QTest::addColumn<double>("heightAtPoints");
+
+    QTest::newRow("fits at the start") << 9.0 << 9.0 << 0 << 0.0;
+    QTest::newRow("a step down") << 9.0 << 8.5 << 0 << 0.0;
+    QTest::newRow("just short of a size") << 10.0 << 7.5 << -1 << 0.0;
+    QTest::newRow("far down") << 20.0 << 7.0 << 1 << 0.0;
+    QTest::newRow("never fits: the least") << 9.0 << 3.0 << 0 << 0.0;
+    QTest::newRow("height binds") << 12.0 << 12.0 << 0 << 9.0;
+}
+
+// The voice captions: a word and every value of its slider, the widest not known before measuring.
+void TestPointSizeFitting::manyCaptions() {
+    QFETCH(double, startPoints);
+    QFETCH(double, roomAtPoints);
+    QFETCH(int, slack);
+    QFETCH(double, heightAtPoints);
+
+    QList<QStringList> lists(2);
+    for (int value = 70; value <= 190; ++value)
+        lists[0] << QStringLiteral("Скорость ") + QString::number(value);
+    for (int value = 80; value <= 190; ++value)
+        lists[1] << QStringLiteral("Тембр ") + QString::number(value);
+    const auto widest = [](const QStringList& list, double points) {
+        int width = 0;
+        for (const QString& caption : list)
+            width = qMax(width, widthAt(caption, points));
+        return width;
+    };
+    const int heightRoom = heightAtPoints > 0 ? QFontMetrics(sized(heightAtPoints)).height() : 0;
+    QList<CaptionRoom> captions;
+    QList<int> rooms;
+    for (const QStringList& list : lists) {
+        rooms << widest(list, roomAtPoints) + slack;
+        for (const QString& caption : list)
+            captions.append({caption, rooms.last(), heightRoom});
+    }
+
+    const auto fits = [&](double points) {
+        return widest(lists[0], points) <= rooms[0] && widest(lists[1], points) <= rooms[1] &&
+               (heightRoom == 0 || QFontMetrics(sized(points)).height() <= heightRoom);
+    };
+    double expected = startPoints;
+    while (!fits(expected) && expected - 0.5 >= 6.0)
+        expected -= 0.5;
+
+    QCOMPARE(fitPointSize(sized(startPoints), captions).pointSizeF(), expected);
 }
 
 void TestPointSizeFitting::pixelSizedFontIsLeftAlone() {

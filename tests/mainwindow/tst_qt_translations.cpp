@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -16,7 +17,8 @@ class TestQtTranslations : public QObject {
 private slots:
     void language_data();
     void language();
-    void availableFromTheFolder();
+    void availableInTheFolder_data();
+    void availableInTheFolder();
     void russianDialogTexts();
     void nothingToLoad();
 };
@@ -42,19 +44,38 @@ void TestQtTranslations::language() {
     QFETCH(QStringList, uiLanguages);
     QFETCH(QString, language);
     const QStringList available{"de", "en", "pt_BR", "ru", "uk", "zh_CN", "zh_TW"};
-    QCOMPARE(QtTranslations::languageFor(uiLanguages, available), language);
+    QCOMPARE(QtTranslations::languageFor(
+                 uiLanguages, [&](const QString& candidate) { return available.contains(candidate); }),
+             language);
 }
 
-void TestQtTranslations::availableFromTheFolder() {
+void TestQtTranslations::availableInTheFolder_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<bool>("available");
+
+    QTest::newRow("qtbase and qt catalogue") << "ru" << true;
+    QTest::newRow("qt catalogue with a region") << "pt_BR" << true;
+    QTest::newRow("qtbase catalogue only") << "de" << true;
+    QTest::newRow("another module's catalogue only") << "fr" << false;
+    QTest::newRow("not a language: qt_help_de.qm") << "help_de" << false;
+    QTest::newRow("a folder by the name") << "es" << false;
+    QTest::newRow("letter case of the file name") << "it" << false;
+    QTest::newRow("region in small letters") << "pt_br" << false;
+    QTest::newRow("no file") << "uk" << false;
+    QTest::newRow("empty") << "" << false;
+}
+
+void TestQtTranslations::availableInTheFolder() {
+    QFETCH(QString, language);
+    QFETCH(bool, available);
     QTemporaryDir folder;
     for (const char* name : {"qtbase_ru.qm", "qt_ru.qm", "qt_pt_BR.qm", "qt_help_de.qm", "qtbase_de.qm",
-                             "qtmultimedia_fr.qm", "notes.txt"}) {
+                             "qtmultimedia_fr.qm", "QT_IT.QM", "notes.txt"}) {
         QFile file(folder.filePath(QString::fromLatin1(name)));
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
-    QStringList available = QtTranslations::available(folder.path());
-    available.sort();
-    QCOMPARE(available, (QStringList{"de", "pt_BR", "ru"}));
+    QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("qt_es.qm")));
+    QCOMPARE(QtTranslations::hasTranslation(folder.path(), language), available);
 }
 
 void TestQtTranslations::russianDialogTexts() {
