@@ -16,8 +16,8 @@ namespace {
 constexpr qsizetype kBufferSize = 1 << 20;
 // Writes this large go to the file as they are, not through the buffer.
 constexpr qint64 kDirectWrite = 64 << 10;
-// Written data is handed to the disk in stretches of this size as it comes, so that the wait for all of
-// it to be durable before the rename is short rather than the disk's time for the whole file.
+// Written data is made durable in stretches of this size as it comes, so that the wait for all of it
+// before the rename is short rather than the disk's time for the whole file.
 constexpr qint64 kWritebackBytes = 8 << 20;
 
 QByteArray encoded(const QString& path) {
@@ -125,8 +125,10 @@ void AtomicOutputFile::startWriteback(qint64 end) {
         return;
     if (end - writebackFrom_ < kWritebackBytes)
         return;
-    // Starting the writing may itself wait while the disk is busy: on a thread of its own, one at a
-    // time (a stretch not started now goes with the next). It never fails the file: Close's fsync tells.
+    // On a thread of its own, one at a time (a stretch not begun now goes with the next). Only starting
+    // the writing is not enough: the disk's own cache would still hold the whole file for the last fsync
+    // to flush (0.25-0.3 s for 300 MB here), so everything written so far is made durable. It never fails
+    // the file: Close's fsync tells.
     if (writeback_.joinable()) {
         if (!writebackDone_)
             return;
@@ -138,6 +140,7 @@ void AtomicOutputFile::startWriteback(qint64 end) {
     writebackDone_ = false;
     writeback_ = std::thread([this, fd, from = writebackFrom_, end] {
         ::sync_file_range(fd, off_t(from), off_t(end - from), SYNC_FILE_RANGE_WRITE);
+        ::fdatasync(fd);
         ::close(fd);
         writebackDone_ = true;
     });

@@ -46,7 +46,7 @@ public:
 
 private:
     bool flush();
-    // Starts the disk writing the data from writebackFrom_ up to end, once there is enough of it.
+    // Starts making the data up to end durable, once enough has come since the last time.
     void startWriteback(qint64 end);
     void waitForWriteback();
     void fail(int errorNumber);
