@@ -24,6 +24,10 @@ constexpr qint64 kStreamBytes = 16LL << 20;
 constexpr int kMaxDefaultJobs = 16;
 // Groups queued to each host, so it never waits for the next one.
 constexpr int kGroupsPerHost = 2;
+// A host gets its next group only once its current one has this few chunks left to speak: soon enough
+// that it never waits, late enough that at the book's end no host still holds two groups (about 0.1 s of
+// speaking at 15 jobs) while the others have nothing left.
+constexpr int kChunksLeftForNextGroup = 4;
 // After this many chunks in a row that the engine died on, it is the voice, not the text.
 constexpr int kMaxCrashesInARow = 5;
 // Samples quieter than this are the pause around speech, not speech (as the engine host counts them).
@@ -187,7 +191,8 @@ EngineWorker* Exporter::startWorker() {
 EngineWorker* Exporter::freeWorker() {
     EngineWorker* best = nullptr;
     for (const auto& worker : workers_) {
-        if (worker->groupsInFlight() >= kGroupsPerHost)
+        const int groups = worker->groupsInFlight();
+        if (groups >= kGroupsPerHost || (groups > 0 && worker->chunksLeft() > kChunksLeftForNextGroup))
             continue;
         if (!best || worker->groupsInFlight() < best->groupsInFlight() ||
             (!best->reading() && worker->reading()))
@@ -240,6 +245,8 @@ void Exporter::pump() {
         return;
     if (feed_.atEnd() && pendingGroup_.isEmpty() && chunks_.empty()) {
         reportProgress(true);
+        // Every chunk is in: the hosts end meanwhile, rather than one by one once the files are in place.
+        stopWorkers();
         if (!output_->finish()) {
             fail(output_->error());
             return;
