@@ -101,7 +101,7 @@ bool AtomicOutputFile::open() {
     return true;
 }
 
-bool AtomicOutputFile::flush() {
+bool AtomicOutputFile::flush(bool writeback) {
     qsizetype done = 0;
     while (done < buffer_.size()) {
         const ssize_t written = ::pwrite(fd_, buffer_.constData() + done, size_t(buffer_.size() - done),
@@ -114,7 +114,8 @@ bool AtomicOutputFile::flush() {
         }
         done += written;
     }
-    startWriteback(bufferStart_ + buffer_.size());
+    if (writeback)
+        startWriteback(bufferStart_ + buffer_.size());
     bufferStart_ += buffer_.size();
     buffer_.clear();
     return true;
@@ -286,7 +287,24 @@ void AtomicOutputFile::closeDescriptor() {
     buffer_ = QByteArray();
 }
 
+bool AtomicOutputFile::keepAs(const QString& path) {
+    if (fd_ < 0)
+        return false;
+    const QByteArray name = encoded(path);
+    const bool linked =
+        temporaryName_.isEmpty()
+            ? ::linkat(AT_FDCWD, QStringLiteral("/proc/self/fd/%1").arg(fd_).toLatin1().constData(), AT_FDCWD,
+                       name.constData(), AT_SYMLINK_FOLLOW) == 0
+            : ::link(encoded(temporaryName_).constData(), name.constData()) == 0;
+    kept_ = kept_ || linked;
+    return linked;
+}
+
 void AtomicOutputFile::discard() {
+    // A kept file gets what is still in the buffer; nothing of it needs to be durable.
+    if (kept_ && fd_ >= 0 && !failed())
+        flush(false);
+    kept_ = false;
     closeDescriptor();
     if (!temporaryName_.isEmpty())
         ::unlink(encoded(temporaryName_).constData());
