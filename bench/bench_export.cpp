@@ -160,11 +160,19 @@ qint64 treePssKb(qint64 root) {
     return total;
 }
 
+// Chunks in files of their own, and those listed as in a kept output (a line each).
 int cachedChunks(const QString& cache) {
     int count = 0;
-    for (QDirIterator files(cache, {QStringLiteral("*.pcm")}, QDir::Files, QDirIterator::Subdirectories);
-         files.hasNext(); files.next())
-        ++count;
+    QDirIterator files(cache, {QStringLiteral("*.pcm"), QStringLiteral("*.chunks")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString path = files.next();
+        QFile list(path);
+        if (!path.endsWith(QStringLiteral(".chunks")))
+            ++count;
+        else if (list.open(QIODevice::ReadOnly))
+            count += int(list.readAll().count('\n'));
+    }
     return count;
 }
 

@@ -16,8 +16,8 @@ namespace {
 constexpr qsizetype kBufferSize = 1 << 20;
 // Writes this large go to the file as they are, not through the buffer.
 constexpr qint64 kDirectWrite = 64 << 10;
-// Written data is handed to the disk in stretches of this size as it comes, so that the wait for all of
-// it to be durable before the rename is short rather than the disk's time for the whole file.
+// Written data is made durable in stretches of this size as it comes, so that the wait for all of it
+// before the rename is short rather than the disk's time for the whole file.
 constexpr qint64 kWritebackBytes = 8 << 20;
 
 QByteArray encoded(const QString& path) {
@@ -101,7 +101,7 @@ bool AtomicOutputFile::open() {
     return true;
 }
 
-bool AtomicOutputFile::flush() {
+bool AtomicOutputFile::flush(bool writeback) {
     qsizetype done = 0;
     while (done < buffer_.size()) {
         const ssize_t written = ::pwrite(fd_, buffer_.constData() + done, size_t(buffer_.size() - done),
@@ -114,7 +114,8 @@ bool AtomicOutputFile::flush() {
         }
         done += written;
     }
-    startWriteback(bufferStart_ + buffer_.size());
+    if (writeback)
+        startWriteback(bufferStart_ + buffer_.size());
     bufferStart_ += buffer_.size();
     buffer_.clear();
     return true;
@@ -125,8 +126,10 @@ void AtomicOutputFile::startWriteback(qint64 end) {
         return;
     if (end - writebackFrom_ < kWritebackBytes)
         return;
-    // Starting the writing may itself wait while the disk is busy: on a thread of its own, one at a
-    // time (a stretch not started now goes with the next). It never fails the file: Close's fsync tells.
+    // On a thread of its own, one at a time (a stretch not begun now goes with the next). Only starting
+    // the writing is not enough: the disk's own cache would still hold the whole file for the last fsync
+    // to flush (0.25-0.3 s for 300 MB here), so everything written so far is made durable. It never fails
+    // the file: Close's fsync tells.
     if (writeback_.joinable()) {
         if (!writebackDone_)
             return;
@@ -138,6 +141,7 @@ void AtomicOutputFile::startWriteback(qint64 end) {
     writebackDone_ = false;
     writeback_ = std::thread([this, fd, from = writebackFrom_, end] {
         ::sync_file_range(fd, off_t(from), off_t(end - from), SYNC_FILE_RANGE_WRITE);
+        ::fdatasync(fd);
         ::close(fd);
         writebackDone_ = true;
     });
@@ -283,7 +287,24 @@ void AtomicOutputFile::closeDescriptor() {
     buffer_ = QByteArray();
 }
 
+bool AtomicOutputFile::keepAs(const QString& path) {
+    if (fd_ < 0)
+        return false;
+    const QByteArray name = encoded(path);
+    const bool linked =
+        temporaryName_.isEmpty()
+            ? ::linkat(AT_FDCWD, QStringLiteral("/proc/self/fd/%1").arg(fd_).toLatin1().constData(), AT_FDCWD,
+                       name.constData(), AT_SYMLINK_FOLLOW) == 0
+            : ::link(encoded(temporaryName_).constData(), name.constData()) == 0;
+    kept_ = kept_ || linked;
+    return linked;
+}
+
 void AtomicOutputFile::discard() {
+    // A kept file gets what is still in the buffer; nothing of it needs to be durable.
+    if (kept_ && fd_ >= 0 && !failed())
+        flush(false);
+    kept_ = false;
     closeDescriptor();
     if (!temporaryName_.isEmpty())
         ::unlink(encoded(temporaryName_).constData());

@@ -37,6 +37,9 @@ public:
     bool commit(const QString& finalName = QString());
     // Throws the file away; the target is untouched.
     void discard();
+    // Gives the unfinished file a second name, path, in the same file system, that outlives it: what was
+    // written before it was discarded, or before a crash, stays there. False when it cannot.
+    bool keepAs(const QString& path);
 
     bool failed() const { return !error_.isEmpty(); }
     QString error() const { return error_; }
@@ -45,8 +48,9 @@ public:
     static QString errorText(const QString& path, int errorNumber);
 
 private:
-    bool flush();
-    // Starts the disk writing the data from writebackFrom_ up to end, once there is enough of it.
+    // writeback false: the data only goes to the file, nothing is made durable.
+    bool flush(bool writeback = true);
+    // Starts making the data up to end durable, once enough has come since the last time.
     void startWriteback(qint64 end);
     void waitForWriteback();
     void fail(int errorNumber);
@@ -62,4 +66,5 @@ private:
     std::atomic<bool> writebackDone_{true};
     QByteArray buffer_;
     QString error_;
+    bool kept_ = false;
 };

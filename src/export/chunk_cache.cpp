@@ -7,6 +7,7 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QRandomGenerator>
 #include <QStandardPaths>
 
 #include <cerrno>
@@ -23,6 +24,10 @@ constexpr qsizetype kBlock = 1 << 20;
 // A whole chunk, or a large piece of one, is written as it is rather than copied into the block first.
 constexpr qint64 kDirect = 64 << 10;
 const QString kPartSuffix = QStringLiteral(".part");
+// Beside a kept output "output-1a2b3c4d.wav": "output-1a2b3c4d.wav.chunks", a line "key offset size" for
+// each chunk in it.
+const QString kKeptListSuffix = QStringLiteral(".chunks");
+constexpr qsizetype kKeyLength = 40;
 // Threads at most that remove a completed export's files, and the files that make one worth it.
 constexpr qsizetype kRemovers = 8;
 constexpr qsizetype kFilesPerRemover = 32;
@@ -41,7 +46,9 @@ ChunkCache::ChunkCache(const QString& root, const QString& target)
               QString::fromLatin1(QCryptographicHash::hash(identity, QCryptographicHash::Sha1).toHex());
 }
 
-ChunkCache::~ChunkCache() = default;
+ChunkCache::~ChunkCache() {
+    closeKeptList();
+}
 
 bool ChunkCache::open() {
     if (!QDir().mkpath(folder_)) {
@@ -63,12 +70,65 @@ bool ChunkCache::open() {
     QDir folder(folder_);
     for (const QString& name : folder.entryList({QStringLiteral("*") + kPartSuffix}, QDir::Files))
         folder.remove(name);
+    readKeptOutputs();
     // Touched, so that pruning by age spares a folder in use.
     QFile marker(folder_ + QStringLiteral("/used"));
     if (marker.open(QIODevice::WriteOnly | QIODevice::Truncate))
         marker.write(QDateTime::currentDateTimeUtc().toString(Qt::ISODate).toUtf8());
     pruneUnused();
     return true;
+}
+
+void ChunkCache::readKeptOutputs() {
+    QDir folder(folder_);
+    for (const QString& name : folder.entryList({QStringLiteral("*.wav") + kKeptListSuffix}, QDir::Files)) {
+        const QString output = folder.filePath(name.chopped(kKeptListSuffix.size()));
+        const qint64 length = QFileInfo(output).size();
+        QFile list(folder.filePath(name));
+        if (!list.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray& line : list.readAll().split('\n')) {
+            const QList<QByteArray> fields = line.split(' ');
+            if (fields.size() != 3 || fields[0].size() != kKeyLength)
+                continue;
+            bool offsetRead = false;
+            bool sizeRead = false;
+            const qint64 offset = fields[1].toLongLong(&offsetRead);
+            const qint64 size = fields[2].toLongLong(&sizeRead);
+            // Only what the file holds: an export that was killed may not have written its last chunks.
+            if (offsetRead && sizeRead && offset >= 0 && size >= 0 && offset <= length - size)
+                kept_.insert(fields[0], {output, offset, size});
+        }
+    }
+}
+
+QString ChunkCache::keptOutputName() const {
+    return folder_ + QStringLiteral("/output-%1.wav")
+                         .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+}
+
+bool ChunkCache::beginKeptOutput(const QString& name) {
+    closeKeptList();
+    if (!lock_)
+        return false;
+    keptList_ = ::open(QFile::encodeName(name + kKeptListSuffix).constData(),
+                       O_CREAT | O_TRUNC | O_WRONLY | O_APPEND | O_CLOEXEC, 0600);
+    return keptList_ >= 0;
+}
+
+void ChunkCache::noteKept(const QByteArray& key, qint64 offset, qint64 size) {
+    if (keptList_ < 0)
+        return;
+    const QByteArray line = key + ' ' + QByteArray::number(offset) + ' ' + QByteArray::number(size) + '\n';
+    // One write a line: a line is whole or missing.
+    if (::write(keptList_, line.constData(), size_t(line.size())) != line.size())
+        closeKeptList();
+}
+
+void ChunkCache::closeKeptList() {
+    if (keptList_ >= 0)
+        ::close(keptList_);
+    keptList_ = -1;
 }
 
 void ChunkCache::pruneUnused() const {
@@ -94,12 +154,19 @@ QString ChunkCache::pathFor(const QByteArray& key) const {
 }
 
 bool ChunkCache::contains(const QByteArray& key) const {
-    return lock_ && QFileInfo::exists(pathFor(key));
+    return lock_ && (kept_.contains(key) || QFileInfo::exists(pathFor(key)));
 }
 
 bool ChunkCache::fromEarlierExport(const QByteArray& key) const {
+    if (lock_ && kept_.contains(key))
+        return true;
     const QFileInfo file(pathFor(key));
     return lock_ && file.exists() && file.lastModified().toUTC() < opened_;
+}
+
+ChunkCache::Location ChunkCache::locate(const QByteArray& key) const {
+    const auto found = kept_.constFind(key);
+    return found != kept_.cend() ? *found : Location{pathFor(key), 0, -1};
 }
 
 std::unique_ptr<ChunkCache::Entry> ChunkCache::begin(const QByteArray& key) {
@@ -112,6 +179,8 @@ std::unique_ptr<ChunkCache::Entry> ChunkCache::begin(const QByteArray& key) {
 }
 
 void ChunkCache::removeAll() {
+    closeKeptList();
+    kept_.clear();
     if (lock_)
         lock_->unlock();
     lock_.reset();

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 #include <memory>
 
@@ -10,7 +11,9 @@ class QLockFile;
 // The chunks of one export that have been spoken, kept in the user's cache folder so that an export
 // that was cancelled or interrupted goes on without speaking them again. One folder per target file;
 // each chunk is a file of raw 16-bit samples named by its key (its text and voice settings), written
-// under a temporary name and renamed when complete. The folder is locked while an export uses it and
+// under a temporary name and renamed when complete. A WAV export's own unfinished file, which holds its
+// chunks' samples as they came, is kept in the folder instead under a second name, with a list of the
+// chunks in it: its chunks are not written twice. The folder is locked while an export uses it and
 // removed when the export completes; folders left unused for a month are removed by the next export.
 class ChunkCache {
 public:
@@ -31,6 +34,20 @@ public:
     // not a chunk this one has spoken already).
     bool fromEarlierExport(const QByteArray& key) const;
     QString pathFor(const QByteArray& key) const;
+    // Where a chunk's samples are: a file of its own (size -1: all of it) or a stretch of a kept output.
+    struct Location {
+        QString path;
+        qint64 offset = 0;
+        qint64 size = -1;
+    };
+    Location locate(const QByteArray& key) const;
+
+    // A fresh name in the folder for an export's kept output.
+    QString keptOutputName() const;
+    // Starts the list of the chunks in the kept output of that name; false when it cannot be made.
+    bool beginKeptOutput(const QString& name);
+    // A chunk whose samples are now in the kept output, size bytes from offset.
+    void noteKept(const QByteArray& key, qint64 offset, qint64 size);
 
     // One chunk being written, in large blocks; Finish makes it visible to Contains.
     class Entry {
@@ -62,6 +79,8 @@ public:
 
 private:
     void pruneUnused() const;
+    void readKeptOutputs();
+    void closeKeptList();
 
     QString root_;
     QString folder_;
@@ -70,4 +89,7 @@ private:
     bool heldElsewhere_ = false;
     QDateTime opened_;
     quint64 writers_ = 0;
+    // The chunks in the kept outputs of earlier exports.
+    QHash<QByteArray, Location> kept_;
+    int keptList_ = -1;
 };

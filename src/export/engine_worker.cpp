@@ -45,7 +45,7 @@ void EngineWorker::stop() {
     watchdog_.stop();
     requests_.clear();
     groups_.clear();
-    process_->setReading(false);
+    process_->beginEnd();
 }
 
 void EngineWorker::send(const QList<Member>& group) {

@@ -43,12 +43,15 @@ public:
     bool start();
     void send(const QList<Member>& group);
     int groupsInFlight() const { return int(groups_.size()); }
+    // Chunks sent and not yet done, silent ones not counted.
+    int chunksLeft() const { return int(requests_.size()); }
     // Reading can pause: the host then waits on its writes, and memory stays bounded.
     void setReading(bool reading);
     bool reading() const;
     // Host processes started again after one died or hung.
     int restarts() const { return restarts_; }
-    // Sends nothing more and reports nothing more; the process ends with the worker.
+    // Sends nothing more and reports nothing more; the process is ended at once and reaped with the
+    // worker.
     void stop();
 
 private:

@@ -189,6 +189,19 @@ bool ExportOutput::finish() {
     return true;
 }
 
+bool ExportOutput::keepAs(const QString& path) {
+    if (limit_ > 0 || settings_.format != AudioFormat::Wav || parts_.size() != 1)
+        return false;
+    return parts_.back().sound->keepAs(path);
+}
+
+qint64 ExportOutput::chunkOffset() const {
+    if (limit_ > 0 || parts_.size() != 1)
+        return -1;
+    const qint64 data = parts_.back().sound->rawSamplesOffset();
+    return data < 0 ? -1 : data + chunkStart_ * qint64(sizeof(qint16));
+}
+
 void ExportOutput::discard() {
     parts_.clear();
 }

@@ -41,6 +41,13 @@ public:
     bool finish();
     void discard();
 
+    // Gives the sound file a second name that outlives it (see AtomicOutputFile::keepAs), when it is
+    // one file, not parts, and its format keeps the samples as they came (WAV). After a beginChunk.
+    bool keepAs(const QString& path);
+    // For such a file: the byte offset in it of the current chunk's first sample, once some sample of
+    // the file was written; -1 otherwise.
+    qint64 chunkOffset() const;
+
     QString error() const { return error_; }
     // The files put in place by Finish, sounds and subtitles, in order.
     QStringList files() const { return files_; }

@@ -24,6 +24,10 @@ constexpr qint64 kStreamBytes = 16LL << 20;
 constexpr int kMaxDefaultJobs = 16;
 // Groups queued to each host, so it never waits for the next one.
 constexpr int kGroupsPerHost = 2;
+// A host gets its next group only once its current one has this few chunks left to speak: soon enough
+// that it never waits, late enough that at the book's end no host still holds two groups (about 0.1 s of
+// speaking at 15 jobs) while the others have nothing left.
+constexpr int kChunksLeftForNextGroup = 4;
 // After this many chunks in a row that the engine died on, it is the voice, not the text.
 constexpr int kMaxCrashesInARow = 5;
 // Samples quieter than this are the pause around speech, not speech (as the engine host counts them).
@@ -187,7 +191,8 @@ EngineWorker* Exporter::startWorker() {
 EngineWorker* Exporter::freeWorker() {
     EngineWorker* best = nullptr;
     for (const auto& worker : workers_) {
-        if (worker->groupsInFlight() >= kGroupsPerHost)
+        const int groups = worker->groupsInFlight();
+        if (groups >= kGroupsPerHost || (groups > 0 && worker->chunksLeft() > kChunksLeftForNextGroup))
             continue;
         if (!best || worker->groupsInFlight() < best->groupsInFlight() ||
             (!best->reading() && worker->reading()))
@@ -207,6 +212,7 @@ void Exporter::onReady(int sampleRate) {
     if (sampleRate_ == 0) {
         sampleRate_ = sampleRate;
         output_ = std::make_unique<ExportOutput>(job_.output, sampleRate_);
+        keeping_ = cache_ && job_.output.format == AudioFormat::Wav && job_.output.splitMinutes <= 0;
     } else if (sampleRate != sampleRate_) {
         fail(QStringLiteral("Речевой движок сменил частоту звука."));
         return;
@@ -240,6 +246,8 @@ void Exporter::pump() {
         return;
     if (feed_.atEnd() && pendingGroup_.isEmpty() && chunks_.empty()) {
         reportProgress(true);
+        // Every chunk is in: the hosts end meanwhile, rather than one by one once the files are in place.
+        stopWorkers();
         if (!output_->finish()) {
             fail(output_->error());
             return;
@@ -301,15 +309,50 @@ void Exporter::dispatch() {
     }
 }
 
+void Exporter::keepOutput() {
+    if (!keeping_ || keptOutput_)
+        return;
+    const QString name = cache_->keptOutputName();
+    keptOutput_ = output_->keepAs(name) && cache_->beginKeptOutput(name);
+    if (keptOutput_)
+        return;
+    // The cache is on another file system, say: every chunk gets a cache file after all.
+    keeping_ = false;
+    for (auto& [index, chunk] : chunks_) {
+        if (chunk->state == Chunk::State::Done)
+            cacheSpoken(*chunk);
+    }
+}
+
+void Exporter::cacheSpoken(Chunk& chunk) {
+    // The chunk's samples, held until it is written, go into the cache in one piece, on the cache's
+    // own threads unless they are behind.
+    if (cache_ &&
+        !(chunk.cacheEntry && !chunk.streaming && cacheWriter_->take(chunk.cacheEntry, chunk.samples))) {
+        const bool cached =
+            chunk.cacheEntry &&
+            (chunk.streaming || chunk.cacheEntry->append(reinterpret_cast<const char*>(chunk.samples->data()),
+                                                         chunk.heldBytes())) &&
+            chunk.cacheEntry->finish();
+        if (!cached)
+            cacheFailed_ = true;
+    }
+    chunk.cacheEntry.reset();
+}
+
 void Exporter::beginStreaming(Chunk& chunk) {
     const std::vector<qint16>& samples = *chunk.samples;
-    if (chunk.cacheEntry &&
+    if (!output_->beginChunk(qint64(samples.size()))) {
+        fail(output_->error());
+        return;
+    }
+    keepOutput();
+    if (!keeping_ && chunk.cacheEntry &&
         !chunk.cacheEntry->append(reinterpret_cast<const char*>(samples.data()), chunk.heldBytes())) {
         chunk.cacheEntry.reset();
         cacheFailed_ = true;
     }
-    if (!output_->beginChunk(qint64(samples.size())) ||
-        !output_->write(samples.data(), qint64(samples.size()))) {
+    if (!output_->write(samples.data(), qint64(samples.size()))) {
         fail(output_->error());
         return;
     }
@@ -319,17 +362,20 @@ void Exporter::beginStreaming(Chunk& chunk) {
 }
 
 bool Exporter::writeCached(Chunk& chunk) {
-    QFile file(cache_->pathFor(chunk.info.key));
-    if (!file.open(QIODevice::ReadOnly)) {
+    const ChunkCache::Location where = cache_->locate(chunk.info.key);
+    QFile file(where.path);
+    if (!file.open(QIODevice::ReadOnly) || !file.seek(where.offset)) {
         fail(QStringLiteral("Не удалось прочитать кэш «%1».").arg(QDir::toNativeSeparators(file.fileName())));
         return false;
     }
-    if (!output_->beginChunk(file.size() / qint64(sizeof(qint16))))
+    qint64 left = where.size >= 0 ? where.size : file.size();
+    if (!output_->beginChunk(left / qint64(sizeof(qint16))))
         return false;
+    keepOutput();
     std::vector<qint16> block(static_cast<size_t>(kCacheReadBlock));
-    while (!cancelled_) {
-        const qint64 got =
-            file.read(reinterpret_cast<char*>(block.data()), kCacheReadBlock * qint64(sizeof(qint16)));
+    while (!cancelled_ && left > 0) {
+        const qint64 got = file.read(reinterpret_cast<char*>(block.data()),
+                                     qMin(left, kCacheReadBlock * qint64(sizeof(qint16))));
         if (got < 0) {
             fail(QStringLiteral("Не удалось прочитать кэш «%1».")
                      .arg(QDir::toNativeSeparators(file.fileName())));
@@ -338,6 +384,7 @@ bool Exporter::writeCached(Chunk& chunk) {
         const qint64 count = got / qint64(sizeof(qint16));
         if (count == 0)
             break;
+        left -= got;
         chunk.noteVoiced(block.data(), count);
         if (!output_->write(block.data(), count))
             return false;
@@ -353,8 +400,10 @@ bool Exporter::writeChunk(Chunk& chunk) {
         written = writeCached(chunk);
     } else if (!chunk.streaming) {
         const std::vector<qint16>& samples = *chunk.samples;
-        written = output_->beginChunk(qint64(samples.size())) &&
-                  output_->write(samples.data(), qint64(samples.size()));
+        written = output_->beginChunk(qint64(samples.size()));
+        if (written)
+            keepOutput();
+        written = written && output_->write(samples.data(), qint64(samples.size()));
         buffered_ -= chunk.reservedBytes();
         chunk.release();
     }
@@ -365,6 +414,13 @@ bool Exporter::writeChunk(Chunk& chunk) {
             fail(output_->error());
         return false;
     }
+    // In the kept output it is in the cache.
+    if (keptOutput_ && chunk.state != Chunk::State::Crashed) {
+        const qint64 offset = output_->chunkOffset();
+        if (offset >= 0)
+            cache_->noteKept(chunk.info.key, offset, chunk.made * qint64(sizeof(qint16)));
+    }
+    chunk.cacheEntry.reset();
     if (chunk.state == Chunk::State::Crashed)
         unspoken_.append({chunk.info.index, chunk.info.start, excerpt(chunk.info.caption)});
     return true;
@@ -414,9 +470,10 @@ void Exporter::onSamples(int index, const qint16* samples, qint64 count) {
     Chunk& chunk = *found->second;
     chunk.noteVoiced(samples, count);
     if (chunk.streaming) {
-        // Nothing of it is held: the cache gets it as it comes.
-        if (chunk.cacheEntry && !chunk.cacheEntry->append(reinterpret_cast<const char*>(samples),
-                                                          count * qint64(sizeof(qint16)))) {
+        // Nothing of it is held: the cache gets it as it comes, unless the output is kept.
+        if (!keeping_ && chunk.cacheEntry &&
+            !chunk.cacheEntry->append(reinterpret_cast<const char*>(samples),
+                                      count * qint64(sizeof(qint16)))) {
             chunk.cacheEntry.reset();
             cacheFailed_ = true;
         }
@@ -452,19 +509,9 @@ void Exporter::onDone(int index) {
     chunk.state = Chunk::State::Done;
     spokenSamples_ += chunk.made;
     spokenCharacters_ += chunk.info.end - chunk.info.start;
-    // The chunk's samples, held until it is written, go into the cache in one piece, on the cache's
-    // own threads unless they are behind.
-    if (cache_ &&
-        !(chunk.cacheEntry && !chunk.streaming && cacheWriter_->take(chunk.cacheEntry, chunk.samples))) {
-        const bool cached =
-            chunk.cacheEntry &&
-            (chunk.streaming || chunk.cacheEntry->append(reinterpret_cast<const char*>(chunk.samples->data()),
-                                                         chunk.heldBytes())) &&
-            chunk.cacheEntry->finish();
-        if (!cached)
-            cacheFailed_ = true;
-    }
-    chunk.cacheEntry.reset();
+    // Into the kept output once written; a cache file of its own should the export end before.
+    if (!keeping_)
+        cacheSpoken(chunk);
     consecutiveCrashes_ = 0;
     pump();
 }
@@ -530,8 +577,13 @@ void Exporter::finish(ExportSummary::Status status) {
         return;
     finished_ = true;
     stopWorkers();
-    for (auto& [index, chunk] : chunks_)
+    for (auto& [index, chunk] : chunks_) {
+        // Spoken but not written yet; a chunk written as it came is in no cache, whole or not.
+        if (keeping_ && status != ExportSummary::Status::Completed && chunk->state == Chunk::State::Done &&
+            !chunk->streaming)
+            cacheSpoken(*chunk);
         chunk->cacheEntry.reset();
+    }
     // The chunks handed to the cache are whole: an export that goes on later uses them.
     if (cacheWriter_)
         cacheWriter_->drain();

@@ -57,6 +57,8 @@ private:
     bool writeChunk(Chunk& chunk);
     bool writeCached(Chunk& chunk);
     void beginStreaming(Chunk& chunk);
+    void keepOutput();
+    void cacheSpoken(Chunk& chunk);
     EngineWorker* freeWorker();
     EngineWorker* startWorker();
     void onReady(int sampleRate);
@@ -85,6 +87,10 @@ private:
     // After the cache: its threads end before the cache's lock goes.
     std::unique_ptr<ChunkCacheWriter> cacheWriter_;
     bool cacheFailed_ = false;
+    // The output is to be kept in the cache, holding the chunks written (a WAV file), rather than every
+    // chunk getting a cache file; keptOutput_ once it is.
+    bool keeping_ = false;
+    bool keptOutput_ = false;
     qint64 buffered_ = 0; // bytes of samples held for chunks not yet written
     // Of the chunks spoken so far: the samples they made and their characters.
     qint64 spokenSamples_ = 0;

@@ -11,4 +11,4 @@ using SoundFileModuleMake = SoundFileSink* (*)(const QString& target, AudioForma
 
 inline const char SoundFileModuleFile[] = "libvocalibrum-sound-file.so";
 // Named with the version of this interface: a module of another version is not taken for one.
-inline const char SoundFileModuleEntry[] = "vocalibrum_make_sound_file_1";
+inline const char SoundFileModuleEntry[] = "vocalibrum_make_sound_file_2";

@@ -17,6 +17,8 @@ public:
     QString target() const override { return writer_.target(); }
     QString error() const override { return writer_.error(); }
     qint64 samplesWritten() const override { return writer_.samplesWritten(); }
+    qint64 rawSamplesOffset() const override { return writer_.rawSamplesOffset(); }
+    bool keepAs(const QString& path) override { return writer_.keepAs(path); }
 
 private:
     SoundFileWriter writer_;
@@ -25,8 +27,8 @@ private:
 } // namespace
 
 extern "C" __attribute__((visibility("default"))) SoundFileSink*
-vocalibrum_make_sound_file_1(const QString& target, AudioFormat format, int quality, int engineRate,
+vocalibrum_make_sound_file_2(const QString& target, AudioFormat format, int quality, int engineRate,
                              const SoundTags& tags) {
-    static_assert(std::is_same_v<decltype(&vocalibrum_make_sound_file_1), SoundFileModuleMake>);
+    static_assert(std::is_same_v<decltype(&vocalibrum_make_sound_file_2), SoundFileModuleMake>);
     return new WrittenSoundFile(target, format, quality, engineRate, tags);
 }

@@ -16,4 +16,10 @@ public:
     virtual QString target() const = 0;
     virtual QString error() const = 0;
     virtual qint64 samplesWritten() const = 0;
+    // Where the samples lie in the file just as they were given (a WAV file's data), counted in bytes
+    // from the file's start: known once some were written; -1 when not known or the file holds them
+    // otherwise.
+    virtual qint64 rawSamplesOffset() const = 0;
+    // Gives the unfinished file a second name that outlives it (see AtomicOutputFile::keepAs).
+    virtual bool keepAs(const QString& path) = 0;
 };

@@ -111,6 +111,10 @@ bool SoundFileWriter::writeFileSamples(const qint16* samples, qint64 count) {
     if (written != count || file_.failed())
         return fail(QStringLiteral("Не удалось записать звуковой файл «%1»: %2.")
                         .arg(file_.target(), QString::fromUtf8(sf_strerror(sound_))));
+    // A WAV file's samples follow its header as they came, and the library writes them at once: after
+    // the first ones the file ends where they do.
+    if (dataOffset_ < 0 && format_ == AudioFormat::Wav)
+        dataOffset_ = file_.tell() - count * qint64(sizeof(qint16));
     return true;
 }
 

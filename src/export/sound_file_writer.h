@@ -36,6 +36,9 @@ public:
     QString error() const { return error_; }
     // Samples taken at the engine's rate.
     qint64 samplesWritten() const { return samples_; }
+    // See SoundFileSink.
+    qint64 rawSamplesOffset() const { return resampler_ ? -1 : dataOffset_; }
+    bool keepAs(const QString& path) { return file_.keepAs(path); }
 
 private:
     bool writeFileSamples(const qint16* samples, qint64 count);
@@ -50,5 +53,6 @@ private:
     sf_private_tag* sound_ = nullptr;
     std::unique_ptr<Resampler> resampler_;
     qint64 samples_ = 0;
+    qint64 dataOffset_ = -1;
     QString error_;
 };

@@ -19,6 +19,8 @@ public:
     QString target() const override { return target_; }
     QString error() const override { return error_; }
     qint64 samplesWritten() const override { return 0; }
+    qint64 rawSamplesOffset() const override { return -1; }
+    bool keepAs(const QString&) override { return false; }
 
 private:
     QString target_;

@@ -270,10 +270,16 @@ void TestCommandLine::interruptedExportGoesOnWhenRunAgain() {
     const QString book = f.write(QStringLiteral("book.txt"), fixtureBook(400));
     const QStringList arguments{"--export", book, "-o", f.path(QStringLiteral("book.wav")), "-j", "1"};
     std::unique_ptr<QProcess> process(f.start(arguments));
-    // Once a chunk is in the cache the export is under way; then the user presses Ctrl+C.
+    // Once a chunk is in the cache (a file of its own, or listed as in the kept output) the export is
+    // under way; then the user presses Ctrl+C.
     const auto chunksInCache = [&f] {
-        QDirIterator files(f.cache(), {QStringLiteral("*.pcm")}, QDir::Files, QDirIterator::Subdirectories);
-        return files.hasNext();
+        QDirIterator files(f.cache(), {QStringLiteral("*.pcm"), QStringLiteral("*.chunks")}, QDir::Files,
+                           QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            if (files.next().endsWith(QStringLiteral(".pcm")) || files.fileInfo().size() > 0)
+                return true;
+        }
+        return false;
     };
     QTRY_VERIFY_WITH_TIMEOUT(chunksInCache(), 60000);
     kill(pid_t(process->processId()), SIGINT);

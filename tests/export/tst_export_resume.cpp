@@ -4,6 +4,8 @@
 #include "export/exporter.h"
 #include "support/program_folder.h"
 
+#include <sys/stat.h>
+
 class TestExportResume : public QObject {
     Q_OBJECT
 private slots:
@@ -15,16 +17,20 @@ void TestExportResume::resumedExportEqualsUninterrupted_data() {
     QTest::addColumn<AudioFormat>("format");
     QTest::addColumn<QString>("speedOnResume");
     QTest::addColumn<bool>("reused");
-    QTest::newRow("wav") << AudioFormat::Wav << "\\Spd=70\\" << true;
-    QTest::newRow("flac in parts") << AudioFormat::Flac << "\\Spd=70\\" << true;
+    QTest::addColumn<bool>("cacheElsewhere");
+    QTest::newRow("wav") << AudioFormat::Wav << "\\Spd=70\\" << true << false;
+    QTest::newRow("flac in parts") << AudioFormat::Flac << "\\Spd=70\\" << true << false;
     // The cache is keyed by the voice settings too: at another speed nothing is taken from it.
-    QTest::newRow("another speed") << AudioFormat::Wav << "\\Spd=120\\" << false;
+    QTest::newRow("another speed") << AudioFormat::Wav << "\\Spd=120\\" << false << false;
+    // The unfinished WAV file cannot be kept in a cache on another file system: its chunks get files.
+    QTest::newRow("wav, cache on another file system") << AudioFormat::Wav << "\\Spd=70\\" << true << true;
 }
 
 void TestExportResume::resumedExportEqualsUninterrupted() {
     QFETCH(AudioFormat, format);
     QFETCH(QString, speedOnResume);
     QFETCH(bool, reused);
+    QFETCH(bool, cacheElsewhere);
     const QString text = fixtureBook(30);
     const QString name = QStringLiteral("book.") + AudioFormats::extension(format);
     const int split = format == AudioFormat::Flac ? 1 : 0;
@@ -39,6 +45,17 @@ void TestExportResume::resumedExportEqualsUninterrupted() {
     ExportFixture resumed;
     ExportJob first = resumed.job(text, resumed.path(name), format);
     first.output.splitMinutes = split;
+    QTemporaryDir memoryCache(QStringLiteral("/dev/shm/vocalibrum-cache-XXXXXX"));
+    if (cacheElsewhere) {
+        struct stat folder {
+        }, cache{};
+        if (!memoryCache.isValid() ||
+            stat(QFile::encodeName(resumed.folder.path()).constData(), &folder) != 0 ||
+            stat(QFile::encodeName(memoryCache.path()).constData(), &cache) != 0 ||
+            folder.st_dev == cache.st_dev)
+            QSKIP("no other file system at /dev/shm");
+        first.cacheRoot = memoryCache.path();
+    }
     {
         ExportSession session(first);
         Exporter* exporter = &session.exporter();
@@ -69,7 +86,7 @@ void TestExportResume::resumedExportEqualsUninterrupted() {
         QVERIFY2(readWholeFile(done.files[i]) == readWholeFile(ran.files[i]), qPrintable(done.files[i]));
     }
     // Complete: nothing of it stays in the cache.
-    QCOMPARE(QDir(resumed.cache.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{});
+    QCOMPARE(QDir(first.cacheRoot).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{});
 }
 
 QTEST_MAIN(TestExportResume)

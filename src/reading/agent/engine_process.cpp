@@ -83,6 +83,12 @@ void EngineProcess::shutDown() {
     outputPos_ = 0;
 }
 
+void EngineProcess::beginEnd() {
+    setReading(false);
+    if (pid_ > 0)
+        ::kill(pid_t(pid_), SIGKILL);
+}
+
 void EngineProcess::send(const QByteArray& frame) {
     if (fd_ < 0)
         return;

@@ -28,6 +28,9 @@ public:
     bool running() const { return pid_ > 0; }
     // Ends a host that no longer answers (it is killed, a stopped one too); exited() is not raised.
     void kill() { shutDown(); }
+    // Starts ending the host without waiting for it: many hosts then end at once, and the wait for each
+    // when it is destroyed or killed is short. Nothing more is read from it.
+    void beginEnd();
     // Queues a frame for the host; written as the socket takes it.
     void send(const QByteArray& frame);
     // Reading frames can be paused; the host blocks once the socket's buffer is full.
