@@ -78,6 +78,7 @@ vocalibrum_library(vocalibrum_document document
         background_load.cpp background_load.h
         clipboard_paste.cpp clipboard_paste.h
         code_page_detection.cpp code_page_detection.h
+        load_gate.cpp load_gate.h
         cp1251.cpp cp1251.h
         cp866.cpp cp866.h
         find_dialog.cpp find_dialog.h

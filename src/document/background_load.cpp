@@ -1,5 +1,7 @@
 #include "document/background_load.h"
 
+#include "document/load_gate.h"
+
 #include <QCoreApplication>
 #include <QTextDocument>
 #include <QThread>
@@ -72,19 +74,22 @@ qsizetype lineEndAfter(const QString& text, qsizetype index, qsizetype after) {
 
 BackgroundLoad::BackgroundLoad(const QString& path, Reader reader, const QTextCharFormat& format,
                                const DocumentDefaults& defaults, std::optional<CaretPlace> preview,
-                               QObject* parent)
+                               std::shared_ptr<LoadGate> gate, QObject* parent)
     : QObject(parent)
     , path_(path)
     , reader_(std::move(reader))
     , format_(format)
     , defaults_(defaults)
-    , previewPlace_(preview) {
+    , previewPlace_(preview)
+    , gate_(std::move(gate)) {
     thread_ = QThread::create([this] { run(); });
     thread_->start();
 }
 
 BackgroundLoad::~BackgroundLoad() {
     cancelled_ = true;
+    if (gate_)
+        gate_->open();
     thread_->wait();
     delete thread_;
 }
@@ -117,6 +122,10 @@ void BackgroundLoad::makePreview(const QString& text, const QString& tag) {
 
 void BackgroundLoad::run() {
     QThread* const owner = thread();
+    if (gate_)
+        gate_->wait();
+    if (cancelled_)
+        return;
     try {
         FileText file = reader_(path_);
         if (cancelled_)

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 
+class LoadGate;
 class QThread;
 class QTextDocument;
 
@@ -55,10 +56,11 @@ public:
     // selected (a DOS text: the caret at the start).
     using CaretPlace = std::optional<int>;
 
-    // Starts at once. The piece is taken around the caret place (none: the start of the text).
+    // Starts at once; with a gate, the reading waits for it. The piece is taken around the caret place
+    // (none: the start of the text).
     BackgroundLoad(const QString& path, Reader reader, const QTextCharFormat& format,
                    const DocumentDefaults& defaults, std::optional<CaretPlace> preview = std::nullopt,
-                   QObject* parent = nullptr);
+                   std::shared_ptr<LoadGate> gate = nullptr, QObject* parent = nullptr);
     ~BackgroundLoad() override;
 
     QString path() const { return path_; }
@@ -79,6 +81,7 @@ private:
     DocumentDefaults defaults_;
     std::atomic<bool> cancelled_{false};
     std::optional<CaretPlace> previewPlace_;
+    std::shared_ptr<LoadGate> gate_;
     Result result_;
     QThread* thread_ = nullptr;
 };

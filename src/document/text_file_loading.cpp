@@ -6,6 +6,7 @@
 #include "document/code_page_detection.h"
 #include "document/cp1251.h"
 #include "document/cp866.h"
+#include "document/load_gate.h"
 #include "document/status_bar.h"
 #include "document/text_file.h"
 #include "document/text_view.h"
@@ -103,10 +104,21 @@ void TextFileLoading::startLoad(const QString& path, Purpose purpose) {
     const auto reader = [readBook = wiring_.readBook](const QString& file) {
         return readFileText(file, readBook);
     };
-    load_ = std::make_unique<BackgroundLoad>(path, reader, format, RTB1.documentDefaults(), preview);
+    load_ = std::make_unique<BackgroundLoad>(path, reader, format, RTB1.documentDefaults(), preview,
+                                             purpose == Purpose::Reopen ? reopenGate_ : nullptr);
     connect(load_.get(), &BackgroundLoad::finished, this, &TextFileLoading::onLoadDone);
     loadClock_.start();
     progressTimer_.start();
+}
+
+void TextFileLoading::holdReopen(int boundMs) {
+    reopenGate_ = std::make_shared<LoadGate>(std::chrono::milliseconds(boundMs));
+}
+
+void TextFileLoading::releaseReopen() {
+    if (reopenGate_)
+        reopenGate_->open();
+    reopenGate_.reset();
 }
 
 void TextFileLoading::showProgress() {

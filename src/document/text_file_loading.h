@@ -79,6 +79,10 @@ public:
     void restoreCaret();         // contained
     void refreshStatusForFile(); // contained
     void enableCommands();       // each contained
+    // The reopened file's reading waits for releaseReopen (the startup's greeting heard), at most
+    // boundMs from this call.
+    void holdReopen(int boundMs);
+    void releaseReopen();
 
     // Whether a file is being read in (until the whole text is in the view).
     bool loading() const { return load_ != nullptr; }
@@ -122,6 +126,7 @@ private:
     Wiring wiring_;
 
     std::unique_ptr<BackgroundLoad> load_;
+    std::shared_ptr<LoadGate> reopenGate_;
     std::unique_ptr<TextArrival> arrival_;
     // Of the file whose text is arriving.
     QString arrivingTag_;

@@ -51,6 +51,8 @@
 #include <QTimer>
 
 namespace {
+// How long at most a stored file waits for the greeting to be heard (see Load).
+constexpr int GreetingHoldMs = 300;
 // The bars keep the system's face colour inside the black client area.
 QPalette buttonFacePalette(QPalette palette) {
     const QPalette system = QApplication::palette();
@@ -589,6 +591,11 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool Form1::Load() {
+    // A stored file is read once the greeting is heard: read at the same time, a large one delayed the
+    // greeting. The bound keeps a greeting that never sounds from holding the text back long.
+    files_->holdReopen(GreetingHoldMs);
+    connect(agent_.get(), &Agent::soundBegan, files_.get(), &TextFileLoading::releaseReopen,
+            Qt::UniqueConnection);
     return runStartup(
         {.window = *this,
          .syDir = syDir,

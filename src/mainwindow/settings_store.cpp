@@ -8,6 +8,9 @@
 #include <QSettings>
 #include <QVariant>
 
+#include <map>
+#include <memory>
+
 namespace {
 
 const QString Organization = QStringLiteral("Vocalibrum");
@@ -16,8 +19,26 @@ QString keyOf(const QString& section, const QString& key) {
     return section + QLatin1Char('/') + key;
 }
 
+// The innermost read session of this thread, and the settings objects it has opened.
+thread_local SettingsReadSession* currentSession = nullptr;
+thread_local std::map<QString, std::unique_ptr<QSettings>> sessionSettings;
+
+// Runs read on the session's settings object for app, or on one opened for this read alone.
+template <class Read> auto readSettings(const QString& app, Read&& read) {
+    if (!currentSession) {
+        QSettings settings(PlainIni::format(), QSettings::UserScope, Organization, app);
+        return read(settings);
+    }
+    std::unique_ptr<QSettings>& shared = sessionSettings[app];
+    if (!shared)
+        shared = std::make_unique<QSettings>(PlainIni::format(), QSettings::UserScope, Organization, app);
+    return read(*shared);
+}
+
 // Makes the changes and writes them; a write that fails throws RuntimeError 75.
 template <class Change> void write(const QString& app, Change&& change) {
+    // Whether or not it succeeds, the file may have changed under a shared object.
+    sessionSettings.erase(app);
     QSettings settings(PlainIni::format(), QSettings::UserScope, Organization, app);
     PlainIni::takeWriteFailure();
     change(settings);
@@ -33,9 +54,20 @@ template <class Change> void write(const QString& app, Change&& change) {
 
 } // namespace
 
+SettingsReadSession::SettingsReadSession()
+    : outer_(currentSession) {
+    currentSession = this;
+}
+
+SettingsReadSession::~SettingsReadSession() {
+    currentSession = outer_;
+    if (!currentSession)
+        sessionSettings.clear();
+}
+
 QString GetSetting(const QString& app, const QString& section, const QString& key) {
-    const QSettings settings(PlainIni::format(), QSettings::UserScope, Organization, app);
-    return settings.value(keyOf(section, key)).toString();
+    return readSettings(app,
+                        [&](QSettings& settings) { return settings.value(keyOf(section, key)).toString(); });
 }
 
 void SaveSetting(const QString& app, const QString& section, const QString& key, const QString& value) {
@@ -43,12 +75,14 @@ void SaveSetting(const QString& app, const QString& section, const QString& key,
 }
 
 QMap<QString, QString> getSection(const QString& app, const QString& section) {
-    QSettings settings(PlainIni::format(), QSettings::UserScope, Organization, app);
-    settings.beginGroup(section);
-    QMap<QString, QString> values;
-    for (const QString& key : settings.allKeys())
-        values.insert(key, settings.value(key).toString());
-    return values;
+    return readSettings(app, [&](QSettings& settings) {
+        settings.beginGroup(section);
+        QMap<QString, QString> values;
+        for (const QString& key : settings.allKeys())
+            values.insert(key, settings.value(key).toString());
+        settings.endGroup();
+        return values;
+    });
 }
 
 void saveSection(const QString& app, const QString& section, const QMap<QString, QString>& values) {
@@ -67,8 +101,12 @@ QString readWithEmptyDefault(const QString& app, const QString& section, const Q
 
 qint32 readIntZeroDefault(const QString& app, const QString& section, const QString& key,
                           qint32 defaultValue) {
+    const QString text = GetSetting(app, section, key);
+    // Nothing stored is the common case, and not worth a thrown error.
+    if (text.isEmpty())
+        return defaultValue;
     try {
-        const qint32 value = CLng(GetSetting(app, section, key));
+        const qint32 value = CLng(text);
         return value == 0 ? defaultValue : value;
     } catch (const RuntimeError&) {
         return defaultValue;

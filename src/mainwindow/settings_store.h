@@ -39,3 +39,18 @@ qint32 readIntZeroDefault(const QString& app, const QString& section, const QStr
 
 // No default: GetSetting itself; the caller converts (CBool, CLng) inside a contained step, so an
 // absent or unconvertible value leaves its target as it was.
+
+// While one is alive, this thread's reads through this store share one settings object per application,
+// opened at the first read: the start-up's twenty-odd reads open and check the files once, not each.
+// Edits made outside the program meanwhile are not seen; a write through this store drops the shared
+// object, so later reads see it. Reads after the last one ends open the store anew, as ever.
+class SettingsReadSession {
+public:
+    SettingsReadSession();
+    ~SettingsReadSession();
+    SettingsReadSession(const SettingsReadSession&) = delete;
+    SettingsReadSession& operator=(const SettingsReadSession&) = delete;
+
+private:
+    SettingsReadSession* outer_;
+};

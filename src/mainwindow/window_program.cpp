@@ -3,11 +3,14 @@
 #include "mainwindow/command_line_files.h"
 #include "mainwindow/form1.h"
 #include "mainwindow/program_folders.h"
+#include "mainwindow/settings_store.h"
 #include "mainwindow/single_instance.h"
 #include "platform/termination_signals.h"
 
 #include <QApplication>
 #include <QDir>
+
+#include <optional>
 
 int runWindowProgram(QApplication& app) {
     // Taken before startup moves to the program folder.
@@ -23,6 +26,8 @@ int runWindowProgram(QApplication& app) {
     platform.programFolder = folders.programFolder;
     platform.dataFolder = folders.dataFolder;
     platform.agentOptions.engineHostPath = folders.engineHost;
+    // The start's reads share one open settings file, up to the window's first show.
+    std::optional<SettingsReadSession> startReads(std::in_place);
     Form1 form(platform);
     // Files handed over meanwhile wait until the window is up.
     QObject::connect(&instance, &SingleInstance::filesHanded, &form, &Form1::takeHandedFiles);
@@ -30,6 +35,7 @@ int runWindowProgram(QApplication& app) {
         return 1;
     closeOnTermination(form);
     form.show();
+    startReads.reset();
     form.openFiles(line.files);
     return app.exec();
 }

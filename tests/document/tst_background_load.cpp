@@ -3,6 +3,7 @@
 // coming the window's commands wait for it, give it up or leave it be.
 
 #include "document/background_load.h"
+#include "document/load_gate.h"
 #include "document/status_bar.h"
 #include "document/text_arrival.h"
 #include "document/text_file_loading.h"
@@ -66,6 +67,8 @@ private slots:
     void pasteOrOpenGiveTheTextUp_data();
     void pasteOrOpenGiveTheTextUp();
     void closingWhileTheTextComesKeepsThePlace();
+    void heldReading_data();
+    void heldReading();
 };
 
 void TestBackgroundLoad::builtDocumentHoldsWhatTheViewWould_data() {
@@ -391,6 +394,41 @@ void TestBackgroundLoad::closingWhileTheTextComesKeepsThePlace() {
     }
     QCOMPARE(GetSetting(App, Section, QStringLiteral("Zkl")), QStringLiteral("400000"));
     QCOMPARE(GetSetting(App, Section, QStringLiteral("Full")), stored);
+}
+
+// The startup's reading held back for the greeting: it goes once the gate opens or its bound passes,
+// and a load given up while held ends at once rather than at the bound.
+void TestBackgroundLoad::heldReading_data() {
+    QTest::addColumn<int>("boundMs");
+    QTest::addColumn<QString>("how");
+    QTest::newRow("opened") << 600000 << QStringLiteral("open");
+    QTest::newRow("bound passed") << 0 << QStringLiteral("wait");
+    QTest::newRow("given up while held") << 600000 << QStringLiteral("give up");
+}
+
+void TestBackgroundLoad::heldReading() {
+    QFETCH(int, boundMs);
+    QFETCH(QString, how);
+    std::atomic<bool> read = false;
+    const auto reader = [&read](const QString&) {
+        read = true;
+        return BackgroundLoad::FileText{QStringLiteral("текст"), false, QStringLiteral("WIN")};
+    };
+    const auto gate = std::make_shared<LoadGate>(std::chrono::milliseconds(boundMs));
+    TextView view;
+    auto load = std::make_unique<BackgroundLoad>(QStringLiteral("книга"), reader, QTextCharFormat(),
+                                                 view.documentDefaults(), std::nullopt, gate);
+    QSignalSpy done(load.get(), &BackgroundLoad::finished);
+    if (how == QStringLiteral("give up")) {
+        load.reset();
+        QVERIFY(!read);
+        return;
+    }
+    if (how == QStringLiteral("open"))
+        gate->open();
+    QTRY_VERIFY_WITH_TIMEOUT(done.count() == 1, 30000);
+    QVERIFY(read);
+    QCOMPARE(load->takeResult().text, QStringLiteral("текст"));
 }
 
 QTEST_MAIN(TestBackgroundLoad)

@@ -70,6 +70,7 @@ private slots:
     void fileMode_data();
     void fileMode();
     void garbageFile();
+    void readSession();
 
 private:
     std::unique_ptr<TemporaryConfig> config_;
@@ -268,6 +269,29 @@ void TestSettingsStore::garbageFile() {
     QCOMPARE(GetSetting(App, Section, QStringLiteral("Speed")), QStringLiteral("120"));
     SaveSetting(App, Section, QStringLiteral("Pit"), QStringLiteral("90"));
     QCOMPARE(GetSetting(App, Section, QStringLiteral("Pit")), QStringLiteral("90"));
+}
+
+// The start's reads share one open file: a write through the store must still be read back at once,
+// reading a section must not leave the shared object inside it, and once the session ends the file is
+// read anew.
+void TestSettingsStore::readSession() {
+    writeFile(iniPath(*config_), "[Options]\nSpeed=120\n[Recent]\nFile1=a.txt\n");
+    {
+        const SettingsReadSession session;
+        QCOMPARE(GetSetting(App, Section, QStringLiteral("Speed")), QStringLiteral("120"));
+        QCOMPARE(getSection(App, QStringLiteral("Recent")).value(QStringLiteral("File1")),
+                 QStringLiteral("a.txt"));
+        QCOMPARE(GetSetting(App, Section, QStringLiteral("Speed")), QStringLiteral("120"));
+        SaveSetting(App, Section, QStringLiteral("Speed"), QStringLiteral("90"));
+        QCOMPARE(GetSetting(App, Section, QStringLiteral("Speed")), QStringLiteral("90"));
+        saveSection(App, QStringLiteral("Recent"), {{QStringLiteral("File1"), QStringLiteral("b.txt")}});
+        QCOMPARE(getSection(App, QStringLiteral("Recent")).value(QStringLiteral("File1")),
+                 QStringLiteral("b.txt"));
+        QCOMPARE(readIntZeroDefault(App, Section, QStringLiteral("Speed"), 70), 90);
+    }
+    writeFile(iniPath(*config_), "[Options]\nSpeed=150\nPit=60\n");
+    QCOMPARE(GetSetting(App, Section, QStringLiteral("Pit")), QStringLiteral("60"));
+    QCOMPARE(GetSetting(App, Section, QStringLiteral("Speed")), QStringLiteral("150"));
 }
 
 QTEST_GUILESS_MAIN(TestSettingsStore)

@@ -59,6 +59,7 @@ Agent::Agent(const AgentOptions& options, QObject* parent)
     , impl_(std::make_unique<Impl>(options)) {
     characters_.agent_ = this;
     connect(&impl_->engine, &SpeechEngine::notice, this, &Agent::notice);
+    connect(&impl_->engine, &SpeechEngine::soundBegan, this, &Agent::soundBegan);
     impl_->settings.setFailureReport([this](const QString& message) { emit notice(message); });
 }
 

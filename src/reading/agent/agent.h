@@ -34,6 +34,8 @@ public:
 signals:
     // Something the user should be told in words (engine restarted, no sound device); each kind once.
     void notice(const QString& text);
+    // The first sound (at startup, the greeting) has gone to the sound output; once.
+    void soundBegan();
 
 private:
     struct Impl;

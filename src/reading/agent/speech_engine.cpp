@@ -375,6 +375,10 @@ void SpeechEngine::feed() {
             headOffset_ = 0;
         }
     }
+    if (written_ > 0 && !soundBegan_) {
+        soundBegan_ = true;
+        emit soundBegan();
+    }
     updateReading();
 }
 

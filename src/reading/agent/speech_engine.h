@@ -49,6 +49,8 @@ public:
 
 signals:
     void notice(const QString& text);
+    // The first samples have gone to a sound output (a device, or none at real-time pace); once.
+    void soundBegan();
 
 private:
     struct Request {
@@ -135,7 +137,8 @@ private:
     qsizetype headOffset_ = 0; // bytes of chunks_.front() already written
     qint64 queued_ = 0;        // samples in chunks_
     qint64 written_ = 0;       // samples handed to outputs
-    qint64 outputBase_ = 0;    // written_ when the current output was opened
+    bool soundBegan_ = false;
+    qint64 outputBase_ = 0; // written_ when the current output was opened
 
     QTimer timer_;
     QTimer watchdog_;
