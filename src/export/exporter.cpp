@@ -117,9 +117,6 @@ void Exporter::start() {
     }
     if (!prepare())
         return;
-    // One host from the start: its sample rate is needed even when every chunk is in the cache.
-    if (!startWorker())
-        return;
     pump();
 }
 
@@ -143,6 +140,10 @@ bool Exporter::prepare() {
         return false;
     }
     probe.discard();
+    // One host from the start: its sample rate is needed even when every chunk is in the cache. Started
+    // before the cache opens, it comes up while the cache's lock is written through to the disk.
+    if (!startWorker())
+        return false;
     cache_ = std::make_unique<ChunkCache>(job_.cacheRoot, job_.output.target);
     if (!cache_->open()) {
         if (cache_->heldElsewhere()) {

@@ -180,7 +180,11 @@ void EngineProcess::readAvailable() {
             input_.resize(0);
             inputPos_ = 0;
         } else if (inputPos_ >= kReadPerWakeUp) {
-            input_.remove(0, inputPos_);
+            // Moved within the buffer: removing them from its front would leave less room at its end, and
+            // the next receive would move the buffer to fresh memory.
+            const qsizetype left = input_.size() - inputPos_;
+            std::memmove(input_.data(), input_.constData() + inputPos_, size_t(left));
+            input_.resize(left);
             inputPos_ = 0;
         }
         if (ended)
