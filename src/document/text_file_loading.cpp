@@ -27,6 +27,9 @@ constexpr int momentMs = 300;
 // Share of the progress that reading and decoding take; putting the text into the view takes the rest.
 constexpr int readingPermille = 100;
 constexpr int progressIntervalMs = 100;
+// A stored file this large takes long enough to read (tens of milliseconds of reading and decoding) to
+// hold up the greeting's first sound when read at the same time.
+constexpr qint64 heldReopenBytes = 16 << 20;
 
 const QString LoadingLabel = QStringLiteral(" Загрузка…");
 
@@ -104,8 +107,11 @@ void TextFileLoading::startLoad(const QString& path, Purpose purpose) {
     const auto reader = [readBook = wiring_.readBook](const QString& file) {
         return readFileText(file, readBook);
     };
+    // Only a large file waits for the greeting: a small one is read in a few milliseconds, and its first
+    // screen should come with the window.
+    const bool held = purpose == Purpose::Reopen && QFileInfo(path).size() >= heldReopenBytes;
     load_ = std::make_unique<BackgroundLoad>(path, reader, format, RTB1.documentDefaults(), preview,
-                                             purpose == Purpose::Reopen ? reopenGate_ : nullptr);
+                                             held ? reopenGate_ : nullptr);
     connect(load_.get(), &BackgroundLoad::finished, this, &TextFileLoading::onLoadDone);
     loadClock_.start();
     progressTimer_.start();

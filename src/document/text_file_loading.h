@@ -79,8 +79,8 @@ public:
     void restoreCaret();         // contained
     void refreshStatusForFile(); // contained
     void enableCommands();       // each contained
-    // The reopened file's reading waits for releaseReopen (the startup's greeting heard), at most
-    // boundMs from this call.
+    // A large reopened file is read once releaseReopen is called (the startup's greeting heard), or
+    // boundMs after this call.
     void holdReopen(int boundMs);
     void releaseReopen();
 
