@@ -118,9 +118,13 @@ std::optional<Book> readBook(const QString& path, const BookLimits& limits) {
     const QString name = QFileInfo(path).fileName().toLower();
     if (path.isEmpty() || isPlainTextName(name))
         return std::nullopt;
-    // Opened without blocking, as the text loading opens: a FIFO in the file's place would wait for a
-    // writer. What is not a regular file, or cannot be opened, is left to the text loading, which says
-    // what is wrong with it.
+    // What is not a regular file, or cannot be opened, is left to the text loading, which says what is
+    // wrong with it. Looked at before the open: opening a FIFO, even without waiting, makes us its reader
+    // for a moment, which a writer waiting on it sees. Opened without blocking, as the text loading
+    // opens, for a FIFO put in the file's place since.
+    struct stat before {};
+    if (::stat(QFile::encodeName(path).constData(), &before) != 0 || !S_ISREG(before.st_mode))
+        return std::nullopt;
     const int descriptor =
         ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (descriptor < 0)

@@ -37,7 +37,11 @@ bool FileIdentity::holdsTextOf(const FileIdentity& then) const {
 }
 
 std::optional<FileIdentity> identifyFile(const QString& path) {
-    // O_NONBLOCK: a FIFO or a device put in the file's place must not hold the open.
+    // Only a regular file is opened (a FIFO's writer would see us as its reader), and without blocking,
+    // for a FIFO or a device put in the file's place since.
+    struct stat before = {};
+    if (::stat(QFile::encodeName(path).constData(), &before) != 0 || !S_ISREG(before.st_mode))
+        return std::nullopt;
     const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (descriptor < 0)
         return std::nullopt;

@@ -6,8 +6,8 @@
 #include "document/cp1251.h"
 #include "document/cp866.h"
 #include "document/status_bar.h"
-#include "document/text_file_loading.h"
 #include "document/text_file.h"
+#include "document/text_file_loading.h"
 #include "document/text_view.h"
 #include "mainwindow/settings_store.h"
 #include "platform/keyboard_layout.h"
@@ -33,6 +33,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <linux/capability.h>
+#include <sys/inotify.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -139,13 +140,17 @@ CharacterLook lookAt(TextView& view, int offset) {
     return {view.SelFontName(), view.SelFontSize(), view.SelBold(), view.SelColor()};
 }
 
-// Whether anyone opened a FIFO for reading while it was watched. The watch opens the writing end without
-// blocking, which succeeds only while a reader has the FIFO open, and closes it at once: a reader stuck
-// in its open then gets the end of the file, so a program that blocks there fails the test, not hangs it.
+// Whether anyone opened a FIFO while it was watched. Any open, however brief, is told by inotify. Beside
+// it the watch opens the writing end without blocking, which succeeds only while a reader has the FIFO
+// open, and closes it at once: a reader stuck in its open then gets the end of the file, so a program that
+// blocks there fails the test, not hangs it.
 class FifoWatch {
 public:
     explicit FifoWatch(const QString& path)
-        : path_(QFile::encodeName(path)) {
+        : path_(QFile::encodeName(path))
+        , events_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        if (events_ >= 0)
+            ::inotify_add_watch(events_, path_.constData(), IN_OPEN);
         thread_ = std::thread([this] {
             while (!stop_) {
                 const int fd = ::open(path_.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
@@ -160,15 +165,32 @@ public:
     ~FifoWatch() {
         stop_ = true;
         thread_.join();
+        if (events_ >= 0)
+            ::close(events_);
     }
     FifoWatch(const FifoWatch&) = delete;
     FifoWatch& operator=(const FifoWatch&) = delete;
-    bool readerSeen() const { return seen_; }
+    bool readerSeen() const {
+        alignas(inotify_event) char buffer[4096];
+        while (events_ >= 0) {
+            const ssize_t got = ::read(events_, buffer, sizeof buffer);
+            if (got <= 0)
+                break;
+            for (ssize_t at = 0; at < got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (event->mask & IN_OPEN)
+                    seen_ = true;
+                at += ssize_t(sizeof(inotify_event) + event->len);
+            }
+        }
+        return seen_;
+    }
 
 private:
     QByteArray path_;
+    int events_ = -1;
     std::atomic<bool> stop_{false};
-    std::atomic<bool> seen_{false};
+    mutable std::atomic<bool> seen_{false};
     std::thread thread_;
 };
 
