@@ -76,6 +76,8 @@ target_sources(vocalibrum_controls PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/toolbar_p
 vocalibrum_library(vocalibrum_document document
     SOURCES
         background_load.cpp background_load.h
+        caret_byte_place.cpp caret_byte_place.h
+        first_screen_reading.cpp first_screen_reading.h
         clipboard_paste.cpp clipboard_paste.h
         code_page_detection.cpp code_page_detection.h
         load_gate.cpp load_gate.h

@@ -10,9 +10,8 @@
 #include <new>
 
 namespace {
-// The piece holds about this much text before the caret and after it: more than any screen shows.
-constexpr int previewBefore = 16 * 1024;
-constexpr int previewAfter = 32 * 1024;
+constexpr int previewBefore = BackgroundLoad::PreviewBefore;
+constexpr int previewAfter = BackgroundLoad::PreviewAfter;
 
 bool isBreak(QChar c) {
     return c == u'\r' || c == u'\n' || c == QChar::ParagraphSeparator;
@@ -70,18 +69,32 @@ qsizetype lineEndAfter(const QString& text, qsizetype index, qsizetype after) {
         --end;
     return end;
 }
+
+// The first screen around the character at index: whole lines about previewBefore before it and
+// previewAfter after it, the caret there, or with wholeSelected all of the piece selected.
+BackgroundLoad::Geometry geometryAt(const QString& text, qsizetype index, bool wholeSelected) {
+    BackgroundLoad::Geometry geometry;
+    geometry.from = lineStartBefore(text, index, previewBefore);
+    geometry.to = lineEndAfter(text, index, previewAfter);
+    if (wholeSelected)
+        geometry.selLength = offsetLength(text, geometry.from, geometry.to);
+    else
+        geometry.selStart = offsetLength(text, geometry.from, index);
+    return geometry;
+}
 } // namespace
 
 BackgroundLoad::BackgroundLoad(const QString& path, Reader reader, const QTextCharFormat& format,
                                const DocumentDefaults& defaults, std::optional<CaretPlace> preview,
-                               std::shared_ptr<LoadGate> gate, QObject* parent)
+                               std::shared_ptr<LoadGate> gate, PieceReader pieceReader, QObject* parent)
     : QObject(parent)
     , path_(path)
     , reader_(std::move(reader))
     , format_(format)
     , defaults_(defaults)
     , previewPlace_(preview)
-    , gate_(std::move(gate)) {
+    , gate_(std::move(gate))
+    , pieceReader_(std::move(pieceReader)) {
     thread_ = QThread::create([this] { run(); });
     thread_->start();
 }
@@ -107,21 +120,78 @@ void BackgroundLoad::makePreview(const QString& text, const QString& tag) {
     const qint64 target = place ? qMax(0, *place) : wholeSelected ? std::numeric_limits<qint64>::max() : 0;
     qint64 caret = 0;
     const qsizetype index = indexOfOffset(text, target, &caret);
+    Geometry geometry = geometryAt(text, index, wholeSelected);
+    if (!wholeSelected)
+        geometry.textSelStart = int(caret);
     Preview& preview = result_.preview;
-    preview.from = lineStartBefore(text, index, previewBefore);
-    preview.to = lineEndAfter(text, index, previewAfter);
+    preview.from = geometry.from;
+    preview.to = geometry.to;
+    preview.selStart = geometry.selStart;
+    preview.selLength = geometry.selLength;
+    preview.textSelStart = geometry.textSelStart;
+    if (firstScreenHolds(geometry, text, result_.utf8, tag)) {
+        result_.firstScreenHolds = true;
+        return;
+    }
     preview.document =
         buildViewDocument(text.sliced(preview.from, preview.to - preview.from), format_, defaults_);
-    if (wholeSelected) {
-        preview.selLength = offsetLength(text, preview.from, preview.to);
-    } else {
-        preview.selStart = offsetLength(text, preview.from, index);
-        preview.textSelStart = int(caret);
+}
+
+bool BackgroundLoad::firstScreenHolds(const Geometry& geometry, const QString& text, bool utf8,
+                                      const QString& tag) const {
+    if (!firstScreenShown_ || utf8 != firstUtf8_ || tag != firstTag_ ||
+        geometry.selStart != firstGeometry_.selStart || geometry.selLength != firstGeometry_.selLength ||
+        geometry.textSelStart != firstGeometry_.textSelStart)
+        return false;
+    return QStringView(text).sliced(geometry.from, geometry.to - geometry.from) == QStringView(firstText_);
+}
+
+void BackgroundLoad::readFirstScreen() {
+    const CaretPlace place = previewPlace_ ? *previewPlace_ : CaretPlace(0);
+    std::optional<Piece> piece;
+    try {
+        piece = pieceReader_(path_, place);
+    } catch (const std::bad_alloc&) {
+        return; // the whole text's reading says it
+    } catch (const RuntimeError&) {
+        return;
     }
+    if (!piece)
+        return;
+    const QString& text = piece->text;
+    const qsizetype index = piece->caret;
+    if (index < 0 || index > text.size())
+        return;
+    // The piece must reach as far as the first screen would in the whole text, to a line's edges.
+    if (!piece->startsText && index - previewBefore <= 0)
+        return;
+    if (!piece->endsText && index + previewAfter >= text.size())
+        return;
+    Geometry geometry = geometryAt(text, index, piece->wholeSelected);
+    if ((!piece->startsText && geometry.from == 0) || (!piece->endsText && geometry.to >= text.size()))
+        return;
+    if (!piece->wholeSelected)
+        geometry.textSelStart = int(piece->caretOffset);
+    firstText_ = text.sliced(geometry.from, geometry.to - geometry.from);
+    firstScreen_.document = buildViewDocument(firstText_, format_, defaults_);
+    firstScreen_.document->moveToThread(thread());
+    firstScreen_.from = geometry.from;
+    firstScreen_.to = geometry.to;
+    firstScreen_.selStart = geometry.selStart;
+    firstScreen_.selLength = geometry.selLength;
+    firstScreen_.textSelStart = geometry.textSelStart;
+    firstGeometry_ = geometry;
+    firstUtf8_ = piece->utf8;
+    firstTag_ = piece->tag;
+    firstScreenShown_ = true;
+    if (!cancelled_)
+        QMetaObject::invokeMethod(this, &BackgroundLoad::firstScreen, Qt::QueuedConnection);
 }
 
 void BackgroundLoad::run() {
     QThread* const owner = thread();
+    if (pieceReader_ && !cancelled_)
+        readFirstScreen();
     if (gate_)
         gate_->wait();
     if (cancelled_)
@@ -133,13 +203,16 @@ void BackgroundLoad::run() {
         result_.utf8 = file.utf8;
         result_.tag = file.tag;
         makePreview(file.text, file.tag);
-        result_.preview.document->moveToThread(owner);
+        if (result_.preview.document)
+            result_.preview.document->moveToThread(owner);
         result_.text = std::move(file.text);
     } catch (const RuntimeError& error) {
         result_.preview.document.reset();
+        result_.firstScreenHolds = false;
         result_.error = error;
     } catch (const std::bad_alloc&) {
         result_.preview.document.reset();
+        result_.firstScreenHolds = false;
         result_.error = RuntimeError(7, QStringLiteral("Недостаточно памяти для файла %1").arg(path_));
     }
     if (!cancelled_)

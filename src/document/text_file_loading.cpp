@@ -6,6 +6,7 @@
 #include "document/code_page_detection.h"
 #include "document/cp1251.h"
 #include "document/cp866.h"
+#include "document/first_screen_reading.h"
 #include "document/load_gate.h"
 #include "document/status_bar.h"
 #include "document/text_file.h"
@@ -32,17 +33,6 @@ constexpr int progressIntervalMs = 100;
 constexpr qint64 heldReopenBytes = 16 << 20;
 
 const QString LoadingLabel = QStringLiteral(" Загрузка…");
-
-// The start of a text as the view's Text() would read it: every line break (CR LF, a lone CR or LF) as
-// CR LF. Only the first characters, enough for the code-page sample.
-QString asTheViewReadsIt(const QString& text) {
-    QString sample = text.left(CodePageSampleLength + 1);
-    sample.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    sample.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    sample.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-    sample.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-    return sample;
-}
 
 } // namespace
 
@@ -74,8 +64,7 @@ TextFileLoading::readFileText(const QString& path,
         }
     }
     const auto decode = [&result](const QByteArray& bytes) {
-        const QByteArray sample = bytes.first(qMin<qsizetype>(bytes.size(), CodePageSampleLength + 1));
-        result.tag = detectCodePage(asTheViewReadsIt(cp1251Decode(sample)));
+        result.tag = singleByteCodePage(bytes);
         return result.tag == QStringLiteral("DOS") ? cp866Decode(bytes) : cp1251Decode(bytes);
     };
     TextFile file = readTextFile(path, 1, decode);
@@ -110,8 +99,14 @@ void TextFileLoading::startLoad(const QString& path, Purpose purpose) {
     // Only a large file waits for the greeting: a small one is read in a few milliseconds, and its first
     // screen should come with the window.
     const bool held = purpose == Purpose::Reopen && QFileInfo(path).size() >= heldReopenBytes;
+    // At startup the first screen is read ahead of the whole file, and ahead of the greeting's hold:
+    // only a few pieces of the file.
+    BackgroundLoad::PieceReader pieceReader;
+    if (purpose == Purpose::Reopen)
+        pieceReader = readFirstScreenPiece;
     load_ = std::make_unique<BackgroundLoad>(path, reader, format, RTB1.documentDefaults(), preview,
-                                             held ? reopenGate_ : nullptr);
+                                             held ? reopenGate_ : nullptr, pieceReader);
+    connect(load_.get(), &BackgroundLoad::firstScreen, this, &TextFileLoading::onFirstScreen);
     connect(load_.get(), &BackgroundLoad::finished, this, &TextFileLoading::onLoadDone);
     loadClock_.start();
     progressTimer_.start();
@@ -136,9 +131,20 @@ void TextFileLoading::showProgress() {
     status_.Label1(0)->setText(QStringLiteral(" Загрузка %1%").arg(permille / 10));
 }
 
+void TextFileLoading::onFirstScreen() {
+    BackgroundLoad::Preview preview = load_->takeFirstScreen();
+    if (preview.document)
+        showFirstScreen(preview, load_->firstScreenUtf8(), load_->firstScreenTag());
+}
+
 void TextFileLoading::onLoadDone() {
     BackgroundLoad::Result result = load_->takeResult();
-    if (!result.preview.document || !showFirstScreen(result)) {
+    const bool shown = result.preview.document ? showFirstScreen(result.preview, result.utf8, result.tag)
+                                               : result.firstScreenHolds && previewShown_ && !result.error;
+    if (!shown) {
+        // The first screen read ahead is no text of its own.
+        if (std::exchange(previewShown_, false))
+            contained([&] { RTB1.setText(QString()); });
         finishLoad(false, result.error ? result.error->description() : QString());
         return;
     }
@@ -148,13 +154,12 @@ void TextFileLoading::onLoadDone() {
     connect(arrival_.get(), &TextArrival::finished, this, &TextFileLoading::onArrived);
 }
 
-bool TextFileLoading::showFirstScreen(BackgroundLoad::Result& result) {
-    if (purpose_ == Purpose::Open && wiring_.leavingText)
+bool TextFileLoading::showFirstScreen(BackgroundLoad::Preview& preview, bool utf8, const QString& tag) {
+    if (purpose_ == Purpose::Open && wiring_.leavingText && !previewShown_)
         wiring_.leavingText();
-    BackgroundLoad::Preview& preview = result.preview;
     bool adopted = false;
     contained([&] {
-        RTB1.adoptDocument(std::move(preview.document), result.utf8, load_->format());
+        RTB1.adoptDocument(std::move(preview.document), utf8, load_->format());
         adopted = true;
     });
     if (!adopted)
@@ -163,7 +168,7 @@ bool TextFileLoading::showFirstScreen(BackgroundLoad::Result& result) {
     if (purpose_ == Purpose::Open) {
         // The text shown is the new file's: the status bar names it (a text kept at closing is this one).
         contained([&] {
-            status_.RefreshStatus(load_->path(), result.tag);
+            status_.RefreshStatus(load_->path(), tag);
             status_.Label1(0)->setText(LoadingLabel);
         });
         return true;

@@ -110,7 +110,8 @@ private:
     enum class Purpose { Reopen, Open };
     void startLoad(const QString& path, Purpose purpose);
     void onLoadDone();
-    bool showFirstScreen(BackgroundLoad::Result& result);
+    void onFirstScreen();
+    bool showFirstScreen(BackgroundLoad::Preview& preview, bool utf8, const QString& tag);
     void onArrived();
     void finishLoad(bool shown, const QString& reason);
     void finishReopen(bool shown);
