@@ -4,6 +4,9 @@
 //   view (this executable in its "bare" mode), budget 1.25;
 // - startup-with-{1,10,100}mb-book-over-empty: the program whose stored last file is a book of that
 //   size, with the caret stored in its middle, against the program with nothing stored, budget 1.3;
+// - first-screen-with-100mb-book-over-empty: from the exec to the first screen of the 100 MB book's text
+//   drawn in the mapped window (its text view's part of the window read back from the display until
+//   lines of text are seen in it), against the empty start's exec to its window mapped, budget 1.3;
 // - greeting-heard-with-100mb-book-over-empty: from the exec to the greeting's first audible sample on
 //   the sound server's "test" sink (recorded from its monitor), the same two programs, budget 1.3.
 // Starts are taken in turns, so that a slow spell of the machine falls on all of them.
@@ -61,15 +64,24 @@ struct Start {
     QString configuration;
 };
 
-// Milliseconds from exec to the window mapped; negative on failure.
-double timeToWindow(WindowMapWatch& watch, const Start& start) {
+// Milliseconds from exec to the window mapped, and with text to the first lines of it drawn there
+// (*text, when given); negative on failure.
+double timeToWindow(WindowMapWatch& watch, const Start& start, double* text = nullptr) {
     watch.drain();
     StartedProgram program(start.program, start.arguments,
                            {QStringLiteral("XDG_CONFIG_HOME=") + start.configuration});
     if (!program.started())
         return -1;
     const double mapped = watch.waitForMap(60000);
-    return mapped < 0 ? -1 : mapped - program.startedAtMs();
+    if (mapped < 0)
+        return -1;
+    if (text) {
+        const double drawn = watch.waitForInk(60000);
+        if (drawn < 0)
+            return -1;
+        *text = drawn - program.startedAtMs();
+    }
+    return mapped - program.startedAtMs();
 }
 
 // Milliseconds from exec to the first audible sample; negative on failure.
@@ -97,7 +109,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     QTemporaryDir folder;
-    const QString program = QStringLiteral(VOCALIBRUM_PROGRAM);
+    // Another build of the program may be measured with this benchmark, to compare two builds in turns.
+    const QString program = qEnvironmentVariableIsSet("VOCALIBRUM_BENCH_PROGRAM")
+                                ? qEnvironmentVariable("VOCALIBRUM_BENCH_PROGRAM")
+                                : QStringLiteral(VOCALIBRUM_PROGRAM);
     std::map<QString, Start> starts;
     starts["bare"] = {QCoreApplication::applicationFilePath(),
                       {QStringLiteral("bare")},
@@ -113,14 +128,20 @@ int main(int argc, char** argv) {
     }
 
     std::map<QString, std::vector<double>> window;
+    std::vector<double> firstScreen;
     for (int round = 0; round < WindowRounds; ++round) {
         for (const auto& [name, start] : starts) {
-            const double ms = timeToWindow(watch, start);
+            double text = 0;
+            const bool withText = name == QStringLiteral("100mb");
+            const double ms = timeToWindow(watch, start, withText ? &text : nullptr);
             if (ms < 0) {
-                std::fprintf(stderr, "bench_startup: no window from the %s start\n", qPrintable(name));
+                std::fprintf(stderr, "bench_startup: no window%s from the %s start\n",
+                             withText ? " with text" : "", qPrintable(name));
                 return 1;
             }
             window[name].push_back(ms);
+            if (withText)
+                firstScreen.push_back(text);
         }
     }
     MonitorRecording monitor;
@@ -146,11 +167,13 @@ int main(int argc, char** argv) {
     for (const int megabytes : {1, 10, 100})
         std::printf("figure: startup-with-%dmb-book-over-empty %.2f ratio\n", megabytes,
                     median(window[QStringLiteral("%1mb").arg(megabytes)]) / empty);
+    std::printf("figure: first-screen-with-100mb-book-over-empty %.2f ratio\n", median(firstScreen) / empty);
     std::printf("figure: greeting-heard-with-100mb-book-over-empty %.2f ratio\n",
                 median(sound["100mb"]) / median(sound["empty"]));
     std::printf("figure: startup-bare-window %.1f ms\n", bare);
     std::printf("figure: startup-empty %.1f ms\n", empty);
     std::printf("figure: startup-with-100mb-book %.1f ms\n", median(window["100mb"]));
+    std::printf("figure: first-screen-with-100mb-book %.1f ms\n", median(firstScreen));
     std::printf("figure: greeting-heard-empty %.1f ms\n", median(sound["empty"]));
     return 0;
 }

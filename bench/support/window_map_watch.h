@@ -19,7 +19,15 @@ public:
     // Monotonic milliseconds at which the next top-level window was mapped, as the watch received it;
     // negative when none was within timeoutMs.
     double waitForMap(int timeoutMs);
+    // Monotonic milliseconds at which ink was first seen in the middle of the window last mapped (its
+    // part from 35 % to 85 % of its height, 2 % to 90 % of its width: the text view's, below the tool
+    // bar, above the status bar, left of the scroll bar): dark pixels enough for a line of text on a light
+    // background covering half of it or more (not the dark of a window not yet drawn), looked
+    // at every couple of milliseconds by reading the window's pixels back from the display. Negative
+    // when none came within timeoutMs.
+    double waitForInk(int timeoutMs);
 
 private:
     xcb_connection_t* connection_ = nullptr;
+    uint32_t mapped_ = 0;
 };

@@ -2,12 +2,12 @@
 
 #include <QtEndian>
 
-#include <bit>
-
 namespace {
 
 constexpr quint64 ones = 0x0101010101010101;
 constexpr quint64 highs = 0x8080808080808080;
+// Eight bytes are counted at once, and a block of them when the place is not in it.
+constexpr qsizetype blockWords = 32;
 
 // The high bit of every byte of word that equals c (and no other).
 quint64 equal(quint64 word, uchar c) {
@@ -15,8 +15,40 @@ quint64 equal(quint64 word, uchar c) {
     return ~(((x & ~highs) + ~highs) | x) & highs;
 }
 
-int count(quint64 mask) {
-    return std::popcount(mask);
+// The sum of a word's bytes, each small enough that it stays under 256.
+qint64 sum8(quint64 lanes) {
+    return qint64((lanes * ones) >> 56);
+}
+
+// What each byte of a word adds, byte by byte (each at most 3).
+struct Lanes {
+    quint64 index = 0;
+    quint64 offset = 0;
+    quint64 continuationsDue = 0;
+    quint64 continuations = 0;
+    quint64 paragraphBytes = 0; // bytes 0xA9, the last of a U+2029 perhaps
+};
+
+Lanes lanesOf(quint64 word, bool previousCr, bool utf8) {
+    const quint64 cr = equal(word, '\r');
+    const quint64 lf = equal(word, '\n');
+    const quint64 pairs = lf & ((cr << 8) | (previousCr ? 0x80 : 0));
+    Lanes lanes;
+    lanes.index = ones;
+    if (utf8) {
+        const quint64 continuation = word & ~(word << 1) & highs;
+        const quint64 lead = word & (word << 1) & highs;
+        const quint64 threePlus = lead & (word << 2);
+        const quint64 four = threePlus & (word << 3);
+        lanes.index = ones - (continuation >> 7) + (four >> 7);
+        lanes.continuations = continuation >> 7;
+        lanes.continuationsDue =
+            ((lead & ~(word << 2)) >> 7) + 2 * ((threePlus & ~(word << 3)) >> 7) + 3 * (four >> 7);
+        lanes.paragraphBytes = equal(word, 0xA9);
+    }
+    // A lane of an LF after a CR holds 2 before the subtraction: no borrow.
+    lanes.offset = lanes.index + (cr >> 7) + (lf >> 7) - 2 * (pairs >> 7);
+    return lanes;
 }
 
 } // namespace
@@ -74,36 +106,62 @@ bool CaretBytePlace::step(uchar byte) {
 
 // Eight bytes at once when the place is not among them: their counts, not byte after byte.
 bool CaretBytePlace::skipWord(quint64 word) {
-    const quint64 cr = equal(word, '\r');
-    const quint64 lf = equal(word, '\n');
-    const quint64 pairs = lf & ((cr << 8) | (previous_ == '\r' ? 0x80 : 0));
-    qint64 index = 8;
-    if (utf8_) {
-        // A U+2029 counts one more, on its last byte: left to the walk byte after byte.
-        if (equal(word, 0xA9))
-            return false;
-        const quint64 continuation = word & ~(word << 1) & highs;
-        const quint64 lead = word & (word << 1) & highs;
-        const quint64 threePlus = lead & (word << 2);
-        const quint64 four = threePlus & (word << 3);
-        index = 8 - count(continuation) + count(four);
-        const qint64 offset = index + count(cr) + count(lf) - 2 * count(pairs);
-        if (offset_ + offset > target_)
-            return false;
-        continuations_ += count(continuation);
-        continuationsDue_ +=
-            count(lead & ~(word << 2)) + 2 * count(threePlus & ~(word << 3)) + 3 * count(four);
-        offset_ += offset;
-    } else {
-        const qint64 offset = index + count(cr) + count(lf) - 2 * count(pairs);
-        if (offset_ + offset > target_)
-            return false;
-        offset_ += offset;
-    }
-    index_ += index;
+    const Lanes lanes = lanesOf(word, previous_ == '\r', utf8_);
+    // A U+2029 counts one more, on its last byte: left to the walk byte after byte.
+    if (lanes.paragraphBytes)
+        return false;
+    const qint64 offset = sum8(lanes.offset);
+    if (offset_ + offset > target_)
+        return false;
+    offset_ += offset;
+    index_ += sum8(lanes.index);
+    continuations_ += sum8(lanes.continuations);
+    continuationsDue_ += sum8(lanes.continuationsDue);
     byte_ += 8;
     previous_ = uchar(word >> 56);
     beforePrevious_ = uchar(word >> 48);
+    return true;
+}
+
+// Plain loops over a block of fixed length, which the compiler makes vector code of.
+bool CaretBytePlace::skipBlock(const uchar* bytes) {
+    constexpr int length = 8 * blockWords;
+    // Trip counts a multiple of the vector's length, or the compiler keeps the loop as it is.
+    int breaks = 0;
+    for (int i = 0; i < length; ++i)
+        breaks += (bytes[i] == '\r') + (bytes[i] == '\n');
+    int pairs = bytes[0] == '\n' && previous_ == '\r';
+    for (int i = 1; i < 16; ++i)
+        pairs += bytes[i] == '\n' && bytes[i - 1] == '\r';
+    for (int i = 16; i < length; ++i)
+        pairs += (bytes[i] == '\n') & (bytes[i - 1] == '\r');
+    breaks -= 2 * pairs;
+    int index = length;
+    int continuations = 0;
+    int due = 0;
+    if (utf8_) {
+        int paragraphBytes = 0;
+        int four = 0;
+        for (int i = 0; i < length; ++i) {
+            continuations += (bytes[i] & 0xC0) == 0x80;
+            four += bytes[i] >= 0xF0;
+            due += (bytes[i] >= 0xC0) + (bytes[i] >= 0xE0) + (bytes[i] >= 0xF0);
+            paragraphBytes += bytes[i] == 0xA9;
+        }
+        // A U+2029 counts one more, on its last byte: left to the walk byte after byte.
+        if (paragraphBytes)
+            return false;
+        index = length - continuations + four;
+    }
+    if (offset_ + index + breaks > target_)
+        return false;
+    offset_ += index + breaks;
+    index_ += index;
+    continuations_ += continuations;
+    continuationsDue_ += due;
+    byte_ += length;
+    previous_ = bytes[length - 1];
+    beforePrevious_ = bytes[length - 2];
     return true;
 }
 
@@ -113,6 +171,8 @@ bool CaretBytePlace::feed(QByteArrayView bytes) {
     const auto* p = reinterpret_cast<const uchar*>(bytes.data());
     const qsizetype size = bytes.size();
     qsizetype i = 0;
+    while (size - i >= 8 * blockWords && skipBlock(p + i))
+        i += 8 * blockWords;
     while (size - i >= 8) {
         if (!skipWord(qFromLittleEndian<quint64>(p + i))) {
             for (int k = 0; k < 8; ++k)
@@ -120,13 +180,15 @@ bool CaretBytePlace::feed(QByteArrayView bytes) {
                     return true;
         }
         i += 8;
+        // Past the place's block: blocks again.
+        while (size - i >= 8 * blockWords && i % (8 * blockWords) == 0 && skipBlock(p + i))
+            i += 8 * blockWords;
     }
     for (; i < size; ++i)
         if (step(p[i]))
             return true;
     return false;
 }
-
 void CaretBytePlace::end() {
     if (found_)
         return;

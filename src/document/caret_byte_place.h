@@ -35,6 +35,7 @@ public:
 private:
     bool step(uchar byte);
     bool skipWord(quint64 word);
+    bool skipBlock(const uchar* bytes);
     void place(qint64 characterIndex, qint64 index, qint64 offset);
 
     const qint64 target_;

@@ -40,19 +40,26 @@ QString asTheViewReadsIt(const QString& text) {
     return sample;
 }
 
-// Bytes [from, to) of the file; short when it has shrunk, nothing on an error.
-std::optional<QByteArray> readAt(int descriptor, qint64 from, qint64 to) {
-    QByteArray bytes(qsizetype(to - from), Qt::Uninitialized);
+// Bytes [from, to) of the file into bytes; short when it has shrunk, false on an error.
+bool readInto(QByteArray& bytes, int descriptor, qint64 from, qint64 to) {
+    bytes.resize(qsizetype(to - from));
     qsizetype got = 0;
     while (got < bytes.size()) {
         const ssize_t n = ::pread(descriptor, bytes.data() + got, size_t(bytes.size() - got), from + got);
         if (n < 0)
-            return std::nullopt;
+            return false;
         if (n == 0)
             break;
         got += n;
     }
     bytes.truncate(got);
+    return true;
+}
+
+std::optional<QByteArray> readAt(int descriptor, qint64 from, qint64 to) {
+    QByteArray bytes;
+    if (!readInto(bytes, descriptor, from, to))
+        return std::nullopt;
     return bytes;
 }
 
@@ -112,15 +119,15 @@ std::optional<BackgroundLoad::Piece> readFirstScreenPiece(const QString& path,
     qint64 pastCharacter = 0; // the caret stands this many units past its character's start
     if (!piece.wholeSelected) {
         CaretBytePlace caret(place ? qMax(0, *place) : 0, piece.utf8);
+        QByteArray chunk; // one buffer for every stretch: fresh memory costs a page fault a page
         for (qint64 at = start; !caret.found(); at += scanChunk) {
             if (at >= size) {
                 caret.end();
                 break;
             }
-            const std::optional<QByteArray> chunk = readAt(descriptor, at, qMin(size, at + scanChunk));
-            if (!chunk || chunk->isEmpty())
+            if (!readInto(chunk, descriptor, at, qMin(size, at + scanChunk)) || chunk.isEmpty())
                 return std::nullopt;
-            caret.feed(*chunk);
+            caret.feed(chunk);
         }
         if (caret.doubtful())
             return std::nullopt;
