@@ -7,7 +7,7 @@ namespace {
 constexpr quint64 ones = 0x0101010101010101;
 constexpr quint64 highs = 0x8080808080808080;
 // Eight bytes are counted at once, and a block of them when the place is not in it.
-constexpr qsizetype blockWords = 32;
+constexpr qsizetype blockWords = 128;
 
 // The high bit of every byte of word that equals c (and no other).
 quint64 equal(quint64 word, uchar c) {
@@ -49,6 +49,47 @@ Lanes lanesOf(quint64 word, bool previousCr, bool utf8) {
     // A lane of an LF after a CR holds 2 before the subtraction: no borrow.
     lanes.offset = lanes.index + (cr >> 7) + (lf >> 7) - 2 * (pairs >> 7);
     return lanes;
+}
+
+struct BlockCounts {
+    int breaks = 0;      // CRs and LFs
+    int pairsFrom16 = 0; // LFs after a CR from byte 16 on
+    int continuations = 0;
+    int four = 0;
+    int due = 0;
+    int paragraphBytes = 0;
+};
+
+// Plain loops over a block of fixed length, which the compiler makes vector code of (twice as wide
+// where the processor has it); their trip counts a multiple of the vector's length, or it keeps them as
+// they are.
+__attribute__((target_clones("avx2", "default"))) void countBlock(const uchar* bytes, bool utf8,
+                                                                  BlockCounts* counts) {
+    constexpr int length = 8 * blockWords;
+    int breaks = 0;
+    for (int i = 0; i < length; ++i)
+        breaks += (bytes[i] == '\r') + (bytes[i] == '\n');
+    int pairs = 0;
+    for (int i = 16; i < length; ++i)
+        pairs += (bytes[i] == '\n') & (bytes[i - 1] == '\r');
+    counts->breaks = breaks;
+    counts->pairsFrom16 = pairs;
+    if (!utf8)
+        return;
+    int continuations = 0;
+    int four = 0;
+    int due = 0;
+    int paragraphBytes = 0;
+    for (int i = 0; i < length; ++i) {
+        continuations += (bytes[i] & 0xC0) == 0x80;
+        four += bytes[i] >= 0xF0;
+        due += (bytes[i] >= 0xC0) + (bytes[i] >= 0xE0) + (bytes[i] >= 0xF0);
+        paragraphBytes += bytes[i] == 0xA9;
+    }
+    counts->continuations = continuations;
+    counts->four = four;
+    counts->due = due;
+    counts->paragraphBytes = paragraphBytes;
 }
 
 } // namespace
@@ -123,42 +164,26 @@ bool CaretBytePlace::skipWord(quint64 word) {
     return true;
 }
 
-// Plain loops over a block of fixed length, which the compiler makes vector code of.
 bool CaretBytePlace::skipBlock(const uchar* bytes) {
     constexpr int length = 8 * blockWords;
-    // Trip counts a multiple of the vector's length, or the compiler keeps the loop as it is.
-    int breaks = 0;
-    for (int i = 0; i < length; ++i)
-        breaks += (bytes[i] == '\r') + (bytes[i] == '\n');
-    int pairs = bytes[0] == '\n' && previous_ == '\r';
+    BlockCounts counts;
+    countBlock(bytes, utf8_, &counts);
+    int pairs = counts.pairsFrom16 + (bytes[0] == '\n' && previous_ == '\r');
     for (int i = 1; i < 16; ++i)
         pairs += bytes[i] == '\n' && bytes[i - 1] == '\r';
-    for (int i = 16; i < length; ++i)
-        pairs += (bytes[i] == '\n') & (bytes[i - 1] == '\r');
-    breaks -= 2 * pairs;
-    int index = length;
-    int continuations = 0;
-    int due = 0;
-    if (utf8_) {
-        int paragraphBytes = 0;
-        int four = 0;
-        for (int i = 0; i < length; ++i) {
-            continuations += (bytes[i] & 0xC0) == 0x80;
-            four += bytes[i] >= 0xF0;
-            due += (bytes[i] >= 0xC0) + (bytes[i] >= 0xE0) + (bytes[i] >= 0xF0);
-            paragraphBytes += bytes[i] == 0xA9;
-        }
-        // A U+2029 counts one more, on its last byte: left to the walk byte after byte.
-        if (paragraphBytes)
-            return false;
-        index = length - continuations + four;
-    }
-    if (offset_ + index + breaks > target_)
+    // A U+2029 counts one more, on its last byte: left to the walk byte after byte.
+    if (utf8_ && counts.paragraphBytes)
         return false;
-    offset_ += index + breaks;
+    const int index = utf8_ ? length - counts.continuations + counts.four : length;
+    const int offset = index + counts.breaks - 2 * pairs;
+    if (offset_ + offset > target_)
+        return false;
+    offset_ += offset;
     index_ += index;
-    continuations_ += continuations;
-    continuationsDue_ += due;
+    if (utf8_) {
+        continuations_ += counts.continuations;
+        continuationsDue_ += counts.due;
+    }
     byte_ += length;
     previous_ = bytes[length - 1];
     beforePrevious_ = bytes[length - 2];

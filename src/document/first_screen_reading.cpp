@@ -21,7 +21,7 @@ namespace {
 // The start of the file that tells UTF-8 ahead.
 constexpr qsizetype headSize = 64 * 1024;
 // The caret is looked for a stretch at a time.
-constexpr qsizetype scanChunk = 1024 * 1024;
+constexpr qsizetype scanChunk = 256 * 1024;
 // Beyond the piece's reach in characters, room for the lines it ends in.
 constexpr qsizetype lineRoom = 64 * 1024;
 

@@ -163,7 +163,7 @@ void TestFirstScreenReading::wordsAtOnceAgreeWithBytes_data() {
     const QString mixed = QString::fromUcs4(U"жа\r\nб€\U0001F600x\ry\n\u2029z\r\r\n\n ");
     QByteArray utf8;
     QByteArray single;
-    for (int i = 0; i < 40; ++i) {
+    for (int i = 0; i < 80; ++i) {
         // Shifted by a byte each time, so that every edge falls everywhere in a word.
         utf8 += mixed.left(1 + i % 7).toUtf8() + mixed.toUtf8();
         single += cp1251Encode(mixed.left(1 + i % 7)) + "\r\n\r\r\nаб\n\n" + char(0xA9) + char(0xFF);
