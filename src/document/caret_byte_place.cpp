@@ -95,8 +95,34 @@ __attribute__((target_clones("avx2", "default"))) void countBlock(const uchar* b
 } // namespace
 
 CaretBytePlace::CaretBytePlace(qint64 offset, bool utf8)
+    : CaretBytePlace(offset, utf8, Counts()) {}
+
+CaretBytePlace::CaretBytePlace(qint64 offset, bool utf8, const Counts& counts)
     : target_(offset)
-    , utf8_(utf8) {}
+    , utf8_(utf8)
+    , byte_(counts.bytes)
+    , index_(counts.index)
+    , offset_(counts.offset)
+    , previous_(counts.previous)
+    , beforePrevious_(counts.beforePrevious)
+    , continuationsDue_(counts.continuationsDue)
+    , continuations_(counts.continuations) {}
+
+CaretBytePlace::Counts CaretBytePlace::counts() const {
+    return {byte_, index_, offset_, continuationsDue_, continuations_, previous_, beforePrevious_};
+}
+
+CaretBytePlace::Counts CaretBytePlace::add(const Counts& before, const Counts& stretch) {
+    return {before.bytes + stretch.bytes,
+            before.index + stretch.index,
+            before.offset + stretch.offset,
+            before.continuationsDue + stretch.continuationsDue,
+            before.continuations + stretch.continuations,
+            stretch.bytes > 0 ? stretch.previous : before.previous,
+            stretch.bytes > 1    ? stretch.beforePrevious
+            : stretch.bytes == 1 ? before.previous
+                                 : before.beforePrevious};
+}
 
 void CaretBytePlace::place(qint64 characterIndex, qint64 index, qint64 offset) {
     found_ = true;

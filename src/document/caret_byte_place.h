@@ -13,13 +13,30 @@
 // beyond the BMP, whose second half is a place of its own.
 class CaretBytePlace {
 public:
+    // What the bytes walked so far count up to; counts of stretches walked apart add up, each begun
+    // with the two bytes before it as previous and beforePrevious.
+    struct Counts {
+        qint64 bytes = 0;
+        qint64 index = 0;
+        qint64 offset = 0;
+        qint64 continuationsDue = 0;
+        qint64 continuations = 0;
+        uchar previous = 0;
+        uchar beforePrevious = 0;
+    };
+
+    // From the start of the text, or, with counts, from where they end.
     CaretBytePlace(qint64 offset, bool utf8);
+    CaretBytePlace(qint64 offset, bool utf8, const Counts& counts);
 
     // Walks on through the next bytes of the file; true once the place is found (the rest is not looked
     // at, nor is anything given later).
     bool feed(QByteArrayView bytes);
     // The file ended: a caret beyond it stands at the end.
     void end();
+    // Until the place is found.
+    Counts counts() const;
+    static Counts add(const Counts& before, const Counts& stretch);
 
     bool found() const { return found_; }
     // Once found: the byte of the character at the place, the character's index in the text, the place's

@@ -12,6 +12,10 @@
 #include <QStringDecoder>
 #include <QTextDocument>
 
+#include <limits>
+#include <thread>
+#include <vector>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,6 +26,9 @@ namespace {
 constexpr qsizetype headSize = 64 * 1024;
 // The caret is looked for a stretch at a time.
 constexpr qsizetype scanChunk = 256 * 1024;
+// A way to the caret this long is counted in parts at once, up to maxParts.
+constexpr qint64 partBytes = 8 << 20;
+constexpr int maxParts = 4;
 // Beyond the piece's reach in characters, room for the lines it ends in.
 constexpr qsizetype lineRoom = 64 * 1024;
 
@@ -74,6 +81,81 @@ std::optional<QString> strictUtf8(QByteArrayView bytes) {
     return text;
 }
 
+using Counts = CaretBytePlace::Counts;
+
+// Walks bytes [from, to) of the file with walker, a stretch at a time, until it finds its place; after
+// each stretch that it walks through, at is called with the counts so far. False on a read error.
+template <typename Each> bool walk(int descriptor, qint64 from, qint64 to, CaretBytePlace& walker, Each at) {
+    QByteArray chunk; // one buffer for every stretch: fresh memory costs a page fault a page
+    for (qint64 next = from; next < to; next += scanChunk) {
+        if (!readInto(chunk, descriptor, next, qMin(to, next + scanChunk)) || chunk.isEmpty())
+            return false;
+        if (walker.feed(chunk))
+            return true;
+        at(walker.counts());
+    }
+    return true;
+}
+
+// The caret's place in bytes [start, size), counted from start. A long way to it is counted in parts on
+// threads of their own, each from its part's start (the place's byte lies no further than a byte a place,
+// three for UTF-8), then walked from the stretch where the counts pass the caret. Nothing on a read error.
+std::optional<CaretBytePlace> findCaret(int descriptor, qint64 start, qint64 size, qint64 target, bool utf8) {
+    const qint64 reach = qMin(size, start + (utf8 ? 3 : 1) * target + 8);
+    const int parts = int(qBound<qint64>(1, (reach - start) / partBytes, qint64(maxParts)));
+    std::vector<std::vector<Counts>> stretches(parts); // each part's counts after each of its stretches
+    std::vector<char> read(parts, false);
+    const auto edge = [&](int part) {
+        return start + (reach - start) * part / parts;
+    };
+    if (parts > 1) {
+        const auto count = [&](int part) {
+            Counts before;
+            if (part > 0) {
+                // The two bytes before the part, for a CR LF or a U+2029 across its edge.
+                QByteArray two;
+                if (!readInto(two, descriptor, edge(part) - 2, edge(part)) || two.size() != 2)
+                    return;
+                before.previous = uchar(two.at(1));
+                before.beforePrevious = uchar(two.at(0));
+            }
+            CaretBytePlace counter(std::numeric_limits<qint64>::max(), utf8, before);
+            read[part] = walk(descriptor, edge(part), edge(part + 1), counter,
+                              [&](const Counts& counts) { stretches[part].push_back(counts); });
+        };
+        std::vector<std::thread> threads;
+        for (int part = 1; part < parts; ++part)
+            threads.emplace_back(count, part);
+        count(0);
+        for (std::thread& thread : threads)
+            thread.join();
+    }
+    // The first stretch whose counts pass the caret is walked again, to the place.
+    Counts at; // from start to from
+    qint64 from = start;
+    for (int part = 0; part < parts && parts > 1; ++part) {
+        if (!read[part])
+            return std::nullopt;
+        const Counts partStart = at;
+        bool passed = false;
+        for (size_t i = 0; i < stretches[part].size() && !passed; ++i) {
+            const Counts end = CaretBytePlace::add(partStart, stretches[part][i]);
+            passed = end.offset > target;
+            if (!passed) {
+                at = end;
+                from = qMin(edge(part + 1), edge(part) + qint64(i + 1) * scanChunk);
+            }
+        }
+        if (passed)
+            break;
+    }
+    CaretBytePlace caret(target, utf8, at);
+    if (!walk(descriptor, from, size, caret, [](const Counts&) {}))
+        return std::nullopt;
+    caret.end();
+    return caret;
+}
+
 } // namespace
 
 QString singleByteCodePage(QByteArrayView bytes) {
@@ -118,17 +200,11 @@ std::optional<BackgroundLoad::Piece> readFirstScreenPiece(const QString& path,
     qint64 caretByte = size;
     qint64 pastCharacter = 0; // the caret stands this many units past its character's start
     if (!piece.wholeSelected) {
-        CaretBytePlace caret(place ? qMax(0, *place) : 0, piece.utf8);
-        QByteArray chunk; // one buffer for every stretch: fresh memory costs a page fault a page
-        for (qint64 at = start; !caret.found(); at += scanChunk) {
-            if (at >= size) {
-                caret.end();
-                break;
-            }
-            if (!readInto(chunk, descriptor, at, qMin(size, at + scanChunk)) || chunk.isEmpty())
-                return std::nullopt;
-            caret.feed(chunk);
-        }
+        const std::optional<CaretBytePlace> found =
+            findCaret(descriptor, start, size, place ? qMax(0, *place) : 0, piece.utf8);
+        if (!found)
+            return std::nullopt;
+        const CaretBytePlace& caret = *found;
         if (caret.doubtful())
             return std::nullopt;
         caretByte = start + caret.byte();

@@ -81,6 +81,8 @@ private slots:
     void caretBytePlace();
     void wordsAtOnceAgreeWithBytes_data();
     void wordsAtOnceAgreeWithBytes();
+    void farCaretCountedInParts_data();
+    void farCaretCountedInParts();
     void firstScreenIsTheWholeTexts_data();
     void firstScreenIsTheWholeTexts();
     void noFirstScreenWhenDoubtful_data();
@@ -202,6 +204,49 @@ void TestFirstScreenReading::wordsAtOnceAgreeWithBytes() {
     }
 }
 
+// A caret far into a long file is counted in parts at once: the same place as walking all the way,
+// wherever the parts' edges fall (the text made of a short stretch with every kind of break and
+// character in it, the carets at places that put the edges elsewhere in it each time).
+void TestFirstScreenReading::farCaretCountedInParts_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("utf8");
+    QTest::addColumn<qint64>("caret");
+    const QString mixed = QString::fromUcs4(U"Жа\r\nб€\U0001F600x\ry\n\u2029z\r\r\n\n слово ");
+    const QByteArray utf8 = mixed.toUtf8().repeated(30 * 1024 * 1024 / mixed.toUtf8().size());
+    const QString single = QStringLiteral("Жа\r\nбx\ry\nz\r\r\n\n слово ");
+    const QByteArray win = cp1251Encode(single).repeated(30 * 1024 * 1024 / single.size());
+    // Breaks one after another: the stretches' edges fall inside them.
+    const QByteArray dense = QByteArray("x\r\n").repeated(10 * 1024 * 1024);
+    const QByteArray paragraphs = QStringLiteral("ж\u2029").toUtf8().repeated(6 * 1024 * 1024);
+    for (const qint64 caret : {20000001ll, 25000007ll, 29000013ll}) {
+        QTest::addRow("UTF-8, %lld", caret) << utf8 << true << caret;
+        QTest::addRow("cp1251, %lld", caret) << win << false << caret;
+        QTest::addRow("CR LF after CR LF, %lld", caret) << dense << false << caret;
+        QTest::addRow("U+2029 after U+2029, %lld", caret) << paragraphs << true << caret;
+    }
+    QTest::addRow("UTF-8, beyond the end") << utf8 << true << 100000000ll;
+}
+
+void TestFirstScreenReading::farCaretCountedInParts() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, utf8);
+    QFETCH(qint64, caret);
+    CaretBytePlace walked(caret, utf8);
+    if (!walked.feed(bytes))
+        walked.end();
+    QTemporaryDir folder;
+    const QString path = writeFile(folder, bytes);
+    const std::optional<BackgroundLoad::Piece> piece = readFirstScreenPiece(path, Place(int(caret)));
+    QVERIFY(piece);
+    QCOMPARE(piece->utf8, utf8);
+    QCOMPARE(piece->caretOffset, walked.offset());
+    // The piece's caret on the character that the walk found, as the bytes there read.
+    const QByteArray there = bytes.mid(walked.byte(), 64);
+    const QString expected = utf8 ? QString::fromUtf8(there) : cp1251Decode(there);
+    const qsizetype character = piece->caret - (walked.index() - walked.characterIndex());
+    QCOMPARE(piece->text.mid(character, 16), expected.left(16));
+}
+
 // The first screen read ahead equals the one that the whole text gives (the program's result, as when
 // the whole file is read first): the same characters, caret, selection and code page.
 void TestFirstScreenReading::firstScreenIsTheWholeTexts_data() {
@@ -243,6 +288,9 @@ void TestFirstScreenReading::firstScreenIsTheWholeTexts_data() {
         << far.toUtf8() << QVariant(int(lf.size()) + 20000 + 1) << "UTF-8";
     QTest::newRow("UTF-8, at the end")
         << russian.toUtf8() << QVariant(int(russian.size()) + 20000) << "UTF-8";
+    const QString long_ = numberedLines(800000, QStringLiteral("Строка"), QStringLiteral("\r\n"));
+    QTest::newRow("cp1251, far into a long text")
+        << cp1251Encode(long_) << QVariant(int(long_.size()) - 1000) << "WIN";
     QTest::newRow("short text") << cp1251Encode(QStringLiteral("Один.\r\nДва.")) << QVariant(8) << "WIN";
 }
 
