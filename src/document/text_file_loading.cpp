@@ -133,8 +133,11 @@ void TextFileLoading::showProgress() {
 
 void TextFileLoading::onFirstScreen() {
     BackgroundLoad::Preview preview = load_->takeFirstScreen();
-    if (preview.document)
-        showFirstScreen(preview, load_->firstScreenUtf8(), load_->firstScreenTag());
+    if (!preview.document || !showFirstScreen(preview, load_->firstScreenUtf8(), load_->firstScreenTag()))
+        return;
+    // Drawn at once: at startup the window's thread has much else queued before a low-priority update
+    // (some 15 ms here), and this is the text the user waits for.
+    contained([&] { RTB1.viewport()->repaint(); });
 }
 
 void TextFileLoading::onLoadDone() {
