@@ -151,10 +151,8 @@ void BackgroundLoad::readFirstScreen() {
     std::optional<Piece> piece;
     try {
         piece = pieceReader_(path_, place);
-    } catch (const std::bad_alloc&) {
-        return; // the whole text's reading says it
-    } catch (const RuntimeError&) {
-        return;
+    } catch (...) {
+        return; // the whole text's reading says what is wrong
     }
     if (!piece)
         return;

@@ -109,7 +109,7 @@ std::optional<CaretBytePlace> findCaret(int descriptor, qint64 start, qint64 siz
         return start + (reach - start) * part / parts;
     };
     if (parts > 1) {
-        const auto count = [&](int part) {
+        const auto countPart = [&](int part) {
             Counts before;
             if (part > 0) {
                 // The two bytes before the part, for a CR LF or a U+2029 across its edge.
@@ -123,9 +123,24 @@ std::optional<CaretBytePlace> findCaret(int descriptor, qint64 start, qint64 siz
             read[part] = walk(descriptor, edge(part), edge(part + 1), counter,
                               [&](const Counts& counts) { stretches[part].push_back(counts); });
         };
+        // Run on threads of their own: nothing may leave them.
+        const auto count = [&](int part) noexcept {
+            try {
+                countPart(part);
+            } catch (...) {
+                read[part] = false;
+            }
+        };
         std::vector<std::thread> threads;
-        for (int part = 1; part < parts; ++part)
-            threads.emplace_back(count, part);
+        try {
+            threads.reserve(parts - 1);
+            for (int part = 1; part < parts; ++part)
+                threads.emplace_back(count, part);
+        } catch (...) {
+            // No thread for the rest of the parts: counted here.
+        }
+        for (int part = int(threads.size()) + 1; part < parts; ++part)
+            count(part);
         count(0);
         for (std::thread& thread : threads)
             thread.join();
