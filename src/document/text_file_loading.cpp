@@ -96,8 +96,8 @@ void TextFileLoading::startLoad(const QString& path, Purpose purpose) {
     const auto reader = [readBook = wiring_.readBook](const QString& file) {
         return readFileText(file, readBook);
     };
-    // Only a large file waits for the greeting: a small one is read in a few milliseconds, and its first
-    // screen should come with the window.
+    // Only a large file's whole reading waits for the greeting: a small one is read in a few
+    // milliseconds.
     const bool held = purpose == Purpose::Reopen && QFileInfo(path).size() >= heldReopenBytes;
     // At startup the first screen is read ahead of the whole file, and ahead of the greeting's hold:
     // only a few pieces of the file.

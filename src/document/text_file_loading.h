@@ -79,8 +79,9 @@ public:
     void restoreCaret();         // contained
     void refreshStatusForFile(); // contained
     void enableCommands();       // each contained
-    // A large reopened file is read once releaseReopen is called (the startup's greeting heard), or
-    // boundMs after this call.
+    // A large reopened file is read whole once releaseReopen is called (the startup's greeting heard),
+    // or boundMs after this call; its first screen is read ahead at once, a few pieces of the file (see
+    // readFirstScreenPiece), and shown while the whole is read.
     void holdReopen(int boundMs);
     void releaseReopen();
 
