@@ -18,7 +18,22 @@ extern char** environ;
 
 namespace {
 // Bytes read per wake-up, so that a fast host never starves the event loop.
-constexpr qsizetype kReadPerWakeUp = 256 * 1024;
+constexpr qsizetype kReadPerWakeUp = 1024 * 1024;
+// Bytes asked of one receive; more when a frame begun needs more, so that it comes in one.
+constexpr qsizetype kReceive = 64 * 1024;
+
+// What a receive should ask for, given the bytes of frames not handled yet.
+qsizetype receiveSize(const char* begun, qsizetype size) {
+    using EngineProtocol::FrameHeader;
+    if (size < qsizetype(sizeof(FrameHeader)))
+        return kReceive;
+    FrameHeader header;
+    std::memcpy(&header, begun, sizeof header);
+    if (header.length > EngineProtocol::kMaxFrameLength)
+        return kReceive;
+    const qsizetype missing = qsizetype(sizeof header) + qsizetype(header.length) - size;
+    return qBound(kReceive, missing, kReadPerWakeUp);
+}
 } // namespace
 
 EngineProcess::EngineProcess(FrameHandler handler, QObject* parent)
@@ -138,12 +153,12 @@ void EngineProcess::readAvailable() {
     inRead_ = true;
     bool ended = false;
     qsizetype total = 0;
-    constexpr qsizetype kChunk = 65536;
     while (reading_ && fd_ >= 0 && total < kReadPerWakeUp) {
         // Received straight into the frame buffer's end.
         const qsizetype had = input_.size();
-        input_.resize(had + kChunk);
-        const ssize_t got = ::recv(fd_, input_.data() + had, size_t(kChunk), 0);
+        const qsizetype wanted = receiveSize(input_.constData() + inputPos_, had - inputPos_);
+        input_.resize(had + wanted);
+        const ssize_t got = ::recv(fd_, input_.data() + had, size_t(wanted), 0);
         input_.resize(had + qMax<qsizetype>(got, 0));
         if (got < 0 && errno == EINTR)
             continue;
