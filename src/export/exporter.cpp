@@ -36,6 +36,9 @@ constexpr qint64 kProgressIntervalMs = 100;
 constexpr qint64 kCacheReadBlock = 1 << 17;
 // A chunk's buffer is made this much larger than the chunks' samples per character say it needs.
 constexpr double kRoomForChunk = 1.2;
+// Buffers of written chunks kept for the next ones, up to this many bytes: fresh memory for every chunk
+// would cost a page fault per 4 KB of speech.
+constexpr qint64 kSpareBytes = 16LL << 20;
 
 QString excerpt(const QString& caption) {
     constexpr int kLength = 60;
@@ -60,7 +63,6 @@ struct Exporter::Chunk {
 
     qint64 heldBytes() const { return qint64(samples->size() * sizeof(qint16)); }
     qint64 reservedBytes() const { return qint64(samples->capacity() * sizeof(qint16)); }
-    void release() { samples = std::make_shared<std::vector<qint16>>(); }
 
     // The voiced stretch runs from the first loud sample to the last: only the ends of each block are
     // looked at once the stretch has begun.
@@ -358,7 +360,7 @@ void Exporter::beginStreaming(Chunk& chunk) {
         return;
     }
     buffered_ -= chunk.reservedBytes();
-    chunk.release();
+    release(chunk);
     chunk.streaming = true;
 }
 
@@ -406,7 +408,7 @@ bool Exporter::writeChunk(Chunk& chunk) {
             keepOutput();
         written = written && output_->write(samples.data(), qint64(samples.size()));
         buffered_ -= chunk.reservedBytes();
-        chunk.release();
+        release(chunk);
     }
     if (written)
         written = output_->endChunk(chunk.info.caption, chunk.voicedFrom, chunk.voicedTo);
@@ -457,6 +459,17 @@ bool Exporter::writeReady() {
     return wrote;
 }
 
+void Exporter::release(Chunk& chunk) {
+    // Kept unless the cache's writer still has it.
+    if (chunk.samples.use_count() == 1 && chunk.reservedBytes() > 0 &&
+        spareBytes_ + chunk.reservedBytes() <= kSpareBytes) {
+        chunk.samples->clear();
+        spareBytes_ += chunk.reservedBytes();
+        spare_.push_back(std::move(chunk.samples));
+    }
+    chunk.samples = std::make_shared<std::vector<qint16>>();
+}
+
 void Exporter::resumeWorkers() {
     for (const auto& worker : workers_) {
         if (!worker->reading())
@@ -481,6 +494,11 @@ void Exporter::onSamples(int index, const qint16* samples, qint64 count) {
         if (!output_->write(samples, count))
             fail(output_->error());
         return;
+    }
+    if (chunk.samples->capacity() == 0 && !spare_.empty()) {
+        chunk.samples = std::move(spare_.back());
+        spare_.pop_back();
+        spareBytes_ -= chunk.reservedBytes();
     }
     std::vector<qint16>& held = *chunk.samples;
     const qint64 reserved = chunk.reservedBytes();
@@ -526,7 +544,7 @@ void Exporter::onCrashed(int index) {
     // What it said before it died is not kept: a chunk is whole or missing (unless it was so long that
     // it was being written as it came).
     buffered_ -= chunk.reservedBytes();
-    chunk.release();
+    release(chunk);
     if (!chunk.streaming) {
         chunk.voicedFrom = -1;
         chunk.voicedTo = -1;

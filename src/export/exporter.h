@@ -65,6 +65,8 @@ private:
     void onSamples(int index, const qint16* samples, qint64 count);
     void onDone(int index);
     void onCrashed(int index);
+    // Drops a chunk's samples, keeping its buffer for another chunk.
+    void release(Chunk& chunk);
     void resumeWorkers();
     void reportProgress(bool force);
     ExportProgress currentProgress() const;
@@ -92,6 +94,8 @@ private:
     bool keeping_ = false;
     bool keptOutput_ = false;
     qint64 buffered_ = 0; // bytes of samples held for chunks not yet written
+    std::vector<std::shared_ptr<std::vector<qint16>>> spare_;
+    qint64 spareBytes_ = 0;
     // Of the chunks spoken so far: the samples they made and their characters.
     qint64 spokenSamples_ = 0;
     qint64 spokenCharacters_ = 0;
