@@ -52,7 +52,7 @@ struct Exporter::Chunk {
     ExportChunk info;
     State state = State::Speaking;
     // Held until written, and shared with the cache's writer until it has them.
-    std::shared_ptr<std::vector<qint16>> samples = std::make_shared<std::vector<qint16>>();
+    std::shared_ptr<SampleBuffer> samples = std::make_shared<SampleBuffer>();
     qint64 made = 0; // samples made so far
     qint64 voicedFrom = -1;
     qint64 voicedTo = -1;
@@ -61,7 +61,10 @@ struct Exporter::Chunk {
     bool streaming = false;
     bool earlier = false; // in the cache from an export before this one
 
-    qint64 heldBytes() const { return qint64(samples->size() * sizeof(qint16)); }
+    // Samples of a frame still being received into the buffer's end; not the chunk's yet.
+    qint64 arriving = 0;
+
+    qint64 heldBytes() const { return qint64((qint64(samples->size()) - arriving) * qint64(sizeof(qint16))); }
     qint64 reservedBytes() const { return qint64(samples->capacity() * sizeof(qint16)); }
 
     // The voiced stretch runs from the first loud sample to the last: only the ends of each block are
@@ -170,6 +173,12 @@ EngineWorker* Exporter::startWorker() {
     };
     events.samples = [this](int index, const qint16* samples, qint64 count) {
         onSamples(index, samples, count);
+    };
+    events.place = [this](int index, qint64 count) {
+        return placeSamples(index, count);
+    };
+    events.placed = [this](int index, qint64 count) {
+        onPlaced(index, count);
     };
     events.done = [this](int index) {
         onDone(index);
@@ -344,7 +353,7 @@ void Exporter::cacheSpoken(Chunk& chunk) {
 }
 
 void Exporter::beginStreaming(Chunk& chunk) {
-    const std::vector<qint16>& samples = *chunk.samples;
+    const SampleBuffer& samples = *chunk.samples;
     if (!output_->beginChunk(qint64(samples.size()))) {
         fail(output_->error());
         return;
@@ -375,7 +384,7 @@ bool Exporter::writeCached(Chunk& chunk) {
     if (!output_->beginChunk(left / qint64(sizeof(qint16))))
         return false;
     keepOutput();
-    std::vector<qint16> block(static_cast<size_t>(kCacheReadBlock));
+    SampleBuffer block(static_cast<size_t>(kCacheReadBlock));
     while (!cancelled_ && left > 0) {
         const qint64 got = file.read(reinterpret_cast<char*>(block.data()),
                                      qMin(left, kCacheReadBlock * qint64(sizeof(qint16))));
@@ -402,7 +411,7 @@ bool Exporter::writeChunk(Chunk& chunk) {
     if (chunk.state == Chunk::State::Cached) {
         written = writeCached(chunk);
     } else if (!chunk.streaming) {
-        const std::vector<qint16>& samples = *chunk.samples;
+        const SampleBuffer& samples = *chunk.samples;
         written = output_->beginChunk(qint64(samples.size()));
         if (written)
             keepOutput();
@@ -437,7 +446,7 @@ bool Exporter::writeReady() {
             break;
         Chunk& chunk = *found->second;
         if (chunk.state == Chunk::State::Speaking) {
-            if (!chunk.streaming && chunk.heldBytes() > kStreamBytes)
+            if (!chunk.streaming && chunk.arriving == 0 && chunk.heldBytes() > kStreamBytes)
                 beginStreaming(chunk);
             break;
         }
@@ -467,7 +476,8 @@ void Exporter::release(Chunk& chunk) {
         spareBytes_ += chunk.reservedBytes();
         spare_.push_back(std::move(chunk.samples));
     }
-    chunk.samples = std::make_shared<std::vector<qint16>>();
+    chunk.samples = std::make_shared<SampleBuffer>();
+    chunk.arriving = 0;
 }
 
 void Exporter::resumeWorkers() {
@@ -482,8 +492,8 @@ void Exporter::onSamples(int index, const qint16* samples, qint64 count) {
     if (finished_ || found == chunks_.end() || count <= 0)
         return;
     Chunk& chunk = *found->second;
-    chunk.noteVoiced(samples, count);
     if (chunk.streaming) {
+        chunk.noteVoiced(samples, count);
         // Nothing of it is held: the cache gets it as it comes, unless the output is kept.
         if (!keeping_ && chunk.cacheEntry &&
             !chunk.cacheEntry->append(reinterpret_cast<const char*>(samples),
@@ -495,12 +505,35 @@ void Exporter::onSamples(int index, const qint16* samples, qint64 count) {
             fail(output_->error());
         return;
     }
+    qint16* room = makeRoom(chunk, count);
+    std::copy(samples, samples + count, room);
+    chunk.arriving = 0;
+    held(index, chunk, count);
+}
+
+qint16* Exporter::placeSamples(int index, qint64 count) {
+    const auto found = chunks_.find(index);
+    if (finished_ || found == chunks_.end() || count <= 0 || found->second->streaming)
+        return nullptr;
+    return makeRoom(*found->second, count);
+}
+
+void Exporter::onPlaced(int index, qint64 count) {
+    const auto found = chunks_.find(index);
+    if (finished_ || found == chunks_.end() || found->second->arriving != count)
+        return;
+    Chunk& chunk = *found->second;
+    chunk.arriving = 0;
+    held(index, chunk, count);
+}
+
+qint16* Exporter::makeRoom(Chunk& chunk, qint64 count) {
     if (chunk.samples->capacity() == 0 && !spare_.empty()) {
         chunk.samples = std::move(spare_.back());
         spare_.pop_back();
         spareBytes_ -= chunk.reservedBytes();
     }
-    std::vector<qint16>& held = *chunk.samples;
+    SampleBuffer& held = *chunk.samples;
     const qint64 reserved = chunk.reservedBytes();
     if (held.empty() && spokenCharacters_ > 0) {
         // Room for the whole chunk at once, from what the chunks so far made per character: growing
@@ -509,9 +542,16 @@ void Exporter::onSamples(int index, const qint16* samples, qint64 count) {
                                 double(spokenCharacters_) * kRoomForChunk;
         held.reserve(size_t(qBound<double>(double(count), expected, double(kStreamBytes) / sizeof(qint16))));
     }
-    held.insert(held.end(), samples, samples + count);
+    const size_t had = held.size();
+    held.resize(had + size_t(count));
+    chunk.arriving = count;
     // The memory held, room included.
     buffered_ += chunk.reservedBytes() - reserved;
+    return held.data() + had;
+}
+
+void Exporter::held(int index, Chunk& chunk, qint64 count) {
+    chunk.noteVoiced(chunk.samples->data() + chunk.samples->size() - size_t(count), count);
     if (index == nextToWrite_) {
         if (chunk.heldBytes() > kStreamBytes)
             beginStreaming(chunk);

@@ -94,6 +94,8 @@ void EngineProcess::shutDown() {
     pid_ = -1;
     input_.clear();
     inputPos_ = 0;
+    // A frame being received in place is never finished: its bytes are not the caller's.
+    direct_ = Direct{};
     output_.clear();
     outputPos_ = 0;
 }
@@ -147,6 +149,35 @@ void EngineProcess::setReading(bool reading) {
         readNotifier_->setEnabled(reading);
 }
 
+void EngineProcess::setDirectPayloads(size_t minimum, Place place, Placed placed) {
+    directMinimum_ = minimum;
+    place_ = std::move(place);
+    placed_ = std::move(placed);
+}
+
+void EngineProcess::beginDirect() {
+    using EngineProtocol::FrameHeader;
+    const qsizetype begun = input_.size() - inputPos_;
+    if (!place_ || begun < qsizetype(sizeof(FrameHeader) + kDirectHead))
+        return;
+    FrameHeader header;
+    std::memcpy(&header, input_.constData() + inputPos_, sizeof header);
+    if (header.length < directMinimum_ || header.length > EngineProtocol::kMaxFrameLength)
+        return;
+    Direct direct;
+    direct.type = header.type;
+    std::memcpy(direct.head, input_.constData() + inputPos_ + sizeof header, kDirectHead);
+    direct.size = header.length - kDirectHead;
+    direct.got = size_t(begun) - sizeof header - kDirectHead;
+    // A frame begun is never whole here: the frames before it were handled.
+    direct.place = place_(direct.type, direct.head, direct.size);
+    if (!direct.place)
+        return;
+    std::memcpy(direct.place, input_.constData() + inputPos_ + sizeof header + kDirectHead, direct.got);
+    inputPos_ = input_.size();
+    direct_ = direct;
+}
+
 void EngineProcess::readAvailable() {
     if (inRead_ || fd_ < 0)
         return;
@@ -154,6 +185,30 @@ void EngineProcess::readAvailable() {
     bool ended = false;
     qsizetype total = 0;
     while (reading_ && fd_ >= 0 && total < kReadPerWakeUp) {
+        if (direct_.place) {
+            const ssize_t got = ::recv(fd_, direct_.place + direct_.got, direct_.size - direct_.got, 0);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+                break;
+            if (got <= 0) {
+                ended = true;
+                break;
+            }
+            total += got;
+            direct_.got += size_t(got);
+            if (direct_.got < direct_.size)
+                continue;
+            const Direct whole = direct_;
+            direct_ = Direct{};
+            const quint64 session = session_;
+            placed_(whole.type, whole.head, whole.size);
+            if (session_ != session || fd_ < 0) {
+                inRead_ = false;
+                return;
+            }
+            continue;
+        }
         // Received straight into the frame buffer's end.
         const qsizetype had = input_.size();
         const qsizetype wanted = receiveSize(input_.constData() + inputPos_, had - inputPos_);
@@ -189,6 +244,8 @@ void EngineProcess::readAvailable() {
             inRead_ = false;
             return;
         }
+        if (!ended)
+            beginDirect();
         // What is left is a frame begun: moved to the front only once the handled bytes before it are
         // many, or there are none after it.
         if (inputPos_ == input_.size()) {
