@@ -204,7 +204,9 @@ bool Synthesizer::run(const HostRequest& request) {
     {
         std::string payload;
         put(payload, requestId_);
-        if (!writeFrame(Started, payload))
+        // Sent at once rather than with the first block of samples: should the engine hang or the host
+        // die before that block, the agent still knows which request it was on.
+        if (!writeFrame(Started, payload) || (batching_ && !silent_ && !flush()))
             return false;
     }
     for (size_t index = 0; index < request.segments.size(); ++index) {
