@@ -232,6 +232,7 @@ vocalibrum_library(vocalibrum_export export
         power_off_after_export.cpp power_off_after_export.h
         exporter.cpp exporter.h
         resampler.h
+        sample_buffer.h
         sound_file_sink.h
         sound_file_module.h
         sound_file_writer.h

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "export/chunk_cache.h"
+#include "export/sample_buffer.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -16,7 +17,7 @@
 // finds it full is not taken, and its caller writes it itself.
 class ChunkCacheWriter {
 public:
-    using Samples = std::shared_ptr<const std::vector<qint16>>;
+    using Samples = std::shared_ptr<const SampleBuffer>;
 
     explicit ChunkCacheWriter(int threads);
     // Waits for every chunk taken.

@@ -4,6 +4,8 @@
 #include "reading/agent/engine_protocol.h"
 #include "reading/agent/request_segments.h"
 
+#include <cstring>
+
 using namespace EngineProtocol;
 
 namespace {
@@ -15,6 +17,8 @@ constexpr int kTicksPerPeriod = 4;
 // A host makes samples far faster than real time: a socket buffer of a few milliseconds of its work would
 // stop it whenever the writer is busy elsewhere for a moment.
 constexpr int kSocketBuffer = 1 << 20;
+// Blocks of samples this large are received straight into their chunk's buffer, not copied there.
+constexpr size_t kPlacedBytes = 16 * 1024;
 } // namespace
 
 EngineWorker::EngineWorker(const QString& hostPath, int watchdogMs, Events events, QObject* parent)
@@ -25,6 +29,12 @@ EngineWorker::EngineWorker(const QString& hostPath, int watchdogMs, Events event
           [this](uint32_t type, const char* payload, size_t size) { onFrame(type, payload, size); })) {
     connect(process_.get(), &EngineProcess::exited, this, &EngineWorker::onExited);
     process_->setSocketBuffer(kSocketBuffer);
+    if (events_.place && events_.placed) {
+        process_->setDirectPayloads(
+            kPlacedBytes,
+            [this](uint32_t type, const char* head, size_t size) { return place(type, head, size); },
+            [this](uint32_t type, const char* head, size_t size) { onPlaced(type, head, size); });
+    }
     watchdog_.setInterval(qMax(1, watchdogMs / kTicksPerPeriod));
     connect(&watchdog_, &QTimer::timeout, this, &EngineWorker::onWatchdog);
 }
@@ -175,6 +185,26 @@ void EngineWorker::onFrame(uint32_t type, const char* payload, size_t size) {
     default:
         break;
     }
+}
+
+char* EngineWorker::place(uint32_t type, const char* head, size_t size) {
+    static_assert(EngineProcess::kDirectHead == sizeof(uint32_t), "the head is a request id");
+    uint32_t id = 0;
+    std::memcpy(&id, head, sizeof id);
+    const Request* request = type == Samples && size % sizeof(qint16) == 0 && !stopped_ ? find(id) : nullptr;
+    if (!request)
+        return nullptr;
+    return reinterpret_cast<char*>(events_.place(request->chunk, qint64(size / sizeof(qint16))));
+}
+
+void EngineWorker::onPlaced(uint32_t type, const char* head, size_t size) {
+    if (stopped_ || type != Samples)
+        return;
+    ++frames_;
+    uint32_t id = 0;
+    std::memcpy(&id, head, sizeof id);
+    if (const Request* request = find(id))
+        events_.placed(request->chunk, qint64(size / sizeof(qint16)));
 }
 
 void EngineWorker::onExited() {

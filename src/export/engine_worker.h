@@ -26,6 +26,10 @@ public:
     struct Events {
         std::function<void(int sampleRate)> ready;
         std::function<void(int chunk, const qint16* samples, qint64 count)> samples;
+        // Optional: room for a large block of a chunk's samples, received straight there (null: it
+        // comes through samples); placed follows once it is filled, unless the host died first.
+        std::function<qint16*(int chunk, qint64 count)> place;
+        std::function<void(int chunk, qint64 count)> placed;
         std::function<void(int chunk)> done;
         std::function<void(int chunk)> crashed;
         // The host does not come up at all (or keeps dying before it does).
@@ -67,6 +71,8 @@ private:
         uint32_t firstId = 0;
     };
     void onFrame(uint32_t type, const char* payload, size_t size);
+    char* place(uint32_t type, const char* head, size_t size);
+    void onPlaced(uint32_t type, const char* head, size_t size);
     void onExited();
     void onWatchdog();
     void restart();

@@ -36,6 +36,9 @@ constexpr qint64 kProgressIntervalMs = 100;
 constexpr qint64 kCacheReadBlock = 1 << 17;
 // A chunk's buffer is made this much larger than the chunks' samples per character say it needs.
 constexpr double kRoomForChunk = 1.2;
+// Buffers of written chunks kept for the next ones, up to this many bytes: fresh memory for every chunk
+// would cost a page fault per 4 KB of speech.
+constexpr qint64 kSpareBytes = 16LL << 20;
 
 QString excerpt(const QString& caption) {
     constexpr int kLength = 60;
@@ -49,7 +52,7 @@ struct Exporter::Chunk {
     ExportChunk info;
     State state = State::Speaking;
     // Held until written, and shared with the cache's writer until it has them.
-    std::shared_ptr<std::vector<qint16>> samples = std::make_shared<std::vector<qint16>>();
+    std::shared_ptr<SampleBuffer> samples = std::make_shared<SampleBuffer>();
     qint64 made = 0; // samples made so far
     qint64 voicedFrom = -1;
     qint64 voicedTo = -1;
@@ -58,9 +61,11 @@ struct Exporter::Chunk {
     bool streaming = false;
     bool earlier = false; // in the cache from an export before this one
 
-    qint64 heldBytes() const { return qint64(samples->size() * sizeof(qint16)); }
+    // Samples of a frame still being received into the buffer's end; not the chunk's yet.
+    qint64 arriving = 0;
+
+    qint64 heldBytes() const { return qint64((qint64(samples->size()) - arriving) * qint64(sizeof(qint16))); }
     qint64 reservedBytes() const { return qint64(samples->capacity() * sizeof(qint16)); }
-    void release() { samples = std::make_shared<std::vector<qint16>>(); }
 
     // The voiced stretch runs from the first loud sample to the last: only the ends of each block are
     // looked at once the stretch has begun.
@@ -168,6 +173,12 @@ EngineWorker* Exporter::startWorker() {
     };
     events.samples = [this](int index, const qint16* samples, qint64 count) {
         onSamples(index, samples, count);
+    };
+    events.place = [this](int index, qint64 count) {
+        return placeSamples(index, count);
+    };
+    events.placed = [this](int index, qint64 count) {
+        onPlaced(index, count);
     };
     events.done = [this](int index) {
         onDone(index);
@@ -342,7 +353,7 @@ void Exporter::cacheSpoken(Chunk& chunk) {
 }
 
 void Exporter::beginStreaming(Chunk& chunk) {
-    const std::vector<qint16>& samples = *chunk.samples;
+    const SampleBuffer& samples = *chunk.samples;
     if (!output_->beginChunk(qint64(samples.size()))) {
         fail(output_->error());
         return;
@@ -358,7 +369,7 @@ void Exporter::beginStreaming(Chunk& chunk) {
         return;
     }
     buffered_ -= chunk.reservedBytes();
-    chunk.release();
+    release(chunk);
     chunk.streaming = true;
 }
 
@@ -373,7 +384,7 @@ bool Exporter::writeCached(Chunk& chunk) {
     if (!output_->beginChunk(left / qint64(sizeof(qint16))))
         return false;
     keepOutput();
-    std::vector<qint16> block(static_cast<size_t>(kCacheReadBlock));
+    SampleBuffer block(static_cast<size_t>(kCacheReadBlock));
     while (!cancelled_ && left > 0) {
         const qint64 got = file.read(reinterpret_cast<char*>(block.data()),
                                      qMin(left, kCacheReadBlock * qint64(sizeof(qint16))));
@@ -400,13 +411,13 @@ bool Exporter::writeChunk(Chunk& chunk) {
     if (chunk.state == Chunk::State::Cached) {
         written = writeCached(chunk);
     } else if (!chunk.streaming) {
-        const std::vector<qint16>& samples = *chunk.samples;
+        const SampleBuffer& samples = *chunk.samples;
         written = output_->beginChunk(qint64(samples.size()));
         if (written)
             keepOutput();
         written = written && output_->write(samples.data(), qint64(samples.size()));
         buffered_ -= chunk.reservedBytes();
-        chunk.release();
+        release(chunk);
     }
     if (written)
         written = output_->endChunk(chunk.info.caption, chunk.voicedFrom, chunk.voicedTo);
@@ -435,7 +446,7 @@ bool Exporter::writeReady() {
             break;
         Chunk& chunk = *found->second;
         if (chunk.state == Chunk::State::Speaking) {
-            if (!chunk.streaming && chunk.heldBytes() > kStreamBytes)
+            if (!chunk.streaming && chunk.arriving == 0 && chunk.heldBytes() > kStreamBytes)
                 beginStreaming(chunk);
             break;
         }
@@ -457,6 +468,18 @@ bool Exporter::writeReady() {
     return wrote;
 }
 
+void Exporter::release(Chunk& chunk) {
+    // Kept unless the cache's writer still has it.
+    if (chunk.samples.use_count() == 1 && chunk.reservedBytes() > 0 &&
+        spareBytes_ + chunk.reservedBytes() <= kSpareBytes) {
+        chunk.samples->clear();
+        spareBytes_ += chunk.reservedBytes();
+        spare_.push_back(std::move(chunk.samples));
+    }
+    chunk.samples = std::make_shared<SampleBuffer>();
+    chunk.arriving = 0;
+}
+
 void Exporter::resumeWorkers() {
     for (const auto& worker : workers_) {
         if (!worker->reading())
@@ -469,8 +492,8 @@ void Exporter::onSamples(int index, const qint16* samples, qint64 count) {
     if (finished_ || found == chunks_.end() || count <= 0)
         return;
     Chunk& chunk = *found->second;
-    chunk.noteVoiced(samples, count);
     if (chunk.streaming) {
+        chunk.noteVoiced(samples, count);
         // Nothing of it is held: the cache gets it as it comes, unless the output is kept.
         if (!keeping_ && chunk.cacheEntry &&
             !chunk.cacheEntry->append(reinterpret_cast<const char*>(samples),
@@ -482,7 +505,35 @@ void Exporter::onSamples(int index, const qint16* samples, qint64 count) {
             fail(output_->error());
         return;
     }
-    std::vector<qint16>& held = *chunk.samples;
+    qint16* room = makeRoom(chunk, count);
+    std::copy(samples, samples + count, room);
+    chunk.arriving = 0;
+    held(index, chunk, count);
+}
+
+qint16* Exporter::placeSamples(int index, qint64 count) {
+    const auto found = chunks_.find(index);
+    if (finished_ || found == chunks_.end() || count <= 0 || found->second->streaming)
+        return nullptr;
+    return makeRoom(*found->second, count);
+}
+
+void Exporter::onPlaced(int index, qint64 count) {
+    const auto found = chunks_.find(index);
+    if (finished_ || found == chunks_.end() || found->second->arriving != count)
+        return;
+    Chunk& chunk = *found->second;
+    chunk.arriving = 0;
+    held(index, chunk, count);
+}
+
+qint16* Exporter::makeRoom(Chunk& chunk, qint64 count) {
+    if (chunk.samples->capacity() == 0 && !spare_.empty()) {
+        chunk.samples = std::move(spare_.back());
+        spare_.pop_back();
+        spareBytes_ -= chunk.reservedBytes();
+    }
+    SampleBuffer& held = *chunk.samples;
     const qint64 reserved = chunk.reservedBytes();
     if (held.empty() && spokenCharacters_ > 0) {
         // Room for the whole chunk at once, from what the chunks so far made per character: growing
@@ -491,9 +542,16 @@ void Exporter::onSamples(int index, const qint16* samples, qint64 count) {
                                 double(spokenCharacters_) * kRoomForChunk;
         held.reserve(size_t(qBound<double>(double(count), expected, double(kStreamBytes) / sizeof(qint16))));
     }
-    held.insert(held.end(), samples, samples + count);
+    const size_t had = held.size();
+    held.resize(had + size_t(count));
+    chunk.arriving = count;
     // The memory held, room included.
     buffered_ += chunk.reservedBytes() - reserved;
+    return held.data() + had;
+}
+
+void Exporter::held(int index, Chunk& chunk, qint64 count) {
+    chunk.noteVoiced(chunk.samples->data() + chunk.samples->size() - size_t(count), count);
     if (index == nextToWrite_) {
         if (chunk.heldBytes() > kStreamBytes)
             beginStreaming(chunk);
@@ -526,7 +584,7 @@ void Exporter::onCrashed(int index) {
     // What it said before it died is not kept: a chunk is whole or missing (unless it was so long that
     // it was being written as it came).
     buffered_ -= chunk.reservedBytes();
-    chunk.release();
+    release(chunk);
     if (!chunk.streaming) {
         chunk.voicedFrom = -1;
         chunk.voicedTo = -1;

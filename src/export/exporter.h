@@ -63,8 +63,17 @@ private:
     EngineWorker* startWorker();
     void onReady(int sampleRate);
     void onSamples(int index, const qint16* samples, qint64 count);
+    // Room at the end of a chunk's held samples for count more, received there; null when they are to
+    // come through onSamples.
+    qint16* placeSamples(int index, qint64 count);
+    void onPlaced(int index, qint64 count);
+    qint16* makeRoom(Chunk& chunk, qint64 count);
+    // After count samples were added to a chunk's held ones.
+    void held(int index, Chunk& chunk, qint64 count);
     void onDone(int index);
     void onCrashed(int index);
+    // Drops a chunk's samples, keeping its buffer for another chunk.
+    void release(Chunk& chunk);
     void resumeWorkers();
     void reportProgress(bool force);
     ExportProgress currentProgress() const;
@@ -92,6 +101,8 @@ private:
     bool keeping_ = false;
     bool keptOutput_ = false;
     qint64 buffered_ = 0; // bytes of samples held for chunks not yet written
+    std::vector<std::shared_ptr<SampleBuffer>> spare_;
+    qint64 spareBytes_ = 0;
     // Of the chunks spoken so far: the samples they made and their characters.
     qint64 spokenSamples_ = 0;
     qint64 spokenCharacters_ = 0;

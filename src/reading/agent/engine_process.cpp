@@ -18,7 +18,22 @@ extern char** environ;
 
 namespace {
 // Bytes read per wake-up, so that a fast host never starves the event loop.
-constexpr qsizetype kReadPerWakeUp = 256 * 1024;
+constexpr qsizetype kReadPerWakeUp = 1024 * 1024;
+// Bytes asked of one receive; more when a frame begun needs more, so that it comes in one.
+constexpr qsizetype kReceive = 64 * 1024;
+
+// What a receive should ask for, given the bytes of frames not handled yet.
+qsizetype receiveSize(const char* begun, qsizetype size) {
+    using EngineProtocol::FrameHeader;
+    if (size < qsizetype(sizeof(FrameHeader)))
+        return kReceive;
+    FrameHeader header;
+    std::memcpy(&header, begun, sizeof header);
+    if (header.length > EngineProtocol::kMaxFrameLength)
+        return kReceive;
+    const qsizetype missing = qsizetype(sizeof header) + qsizetype(header.length) - size;
+    return qBound(kReceive, missing, kReadPerWakeUp);
+}
 } // namespace
 
 EngineProcess::EngineProcess(FrameHandler handler, QObject* parent)
@@ -79,6 +94,8 @@ void EngineProcess::shutDown() {
     pid_ = -1;
     input_.clear();
     inputPos_ = 0;
+    // A frame being received in place is never finished: its bytes are not the caller's.
+    direct_ = Direct{};
     output_.clear();
     outputPos_ = 0;
 }
@@ -132,18 +149,71 @@ void EngineProcess::setReading(bool reading) {
         readNotifier_->setEnabled(reading);
 }
 
+void EngineProcess::setDirectPayloads(size_t minimum, Place place, Placed placed) {
+    directMinimum_ = minimum;
+    place_ = std::move(place);
+    placed_ = std::move(placed);
+}
+
+void EngineProcess::beginDirect() {
+    using EngineProtocol::FrameHeader;
+    const qsizetype begun = input_.size() - inputPos_;
+    if (!place_ || begun < qsizetype(sizeof(FrameHeader) + kDirectHead))
+        return;
+    FrameHeader header;
+    std::memcpy(&header, input_.constData() + inputPos_, sizeof header);
+    if (header.length < directMinimum_ || header.length > EngineProtocol::kMaxFrameLength)
+        return;
+    Direct direct;
+    direct.type = header.type;
+    std::memcpy(direct.head, input_.constData() + inputPos_ + sizeof header, kDirectHead);
+    direct.size = header.length - kDirectHead;
+    direct.got = size_t(begun) - sizeof header - kDirectHead;
+    // A frame begun is never whole here: the frames before it were handled.
+    direct.place = place_(direct.type, direct.head, direct.size);
+    if (!direct.place)
+        return;
+    std::memcpy(direct.place, input_.constData() + inputPos_ + sizeof header + kDirectHead, direct.got);
+    inputPos_ = input_.size();
+    direct_ = direct;
+}
+
 void EngineProcess::readAvailable() {
     if (inRead_ || fd_ < 0)
         return;
     inRead_ = true;
     bool ended = false;
     qsizetype total = 0;
-    constexpr qsizetype kChunk = 65536;
     while (reading_ && fd_ >= 0 && total < kReadPerWakeUp) {
+        if (direct_.place) {
+            const ssize_t got = ::recv(fd_, direct_.place + direct_.got, direct_.size - direct_.got, 0);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+                break;
+            if (got <= 0) {
+                ended = true;
+                break;
+            }
+            total += got;
+            direct_.got += size_t(got);
+            if (direct_.got < direct_.size)
+                continue;
+            const Direct whole = direct_;
+            direct_ = Direct{};
+            const quint64 session = session_;
+            placed_(whole.type, whole.head, whole.size);
+            if (session_ != session || fd_ < 0) {
+                inRead_ = false;
+                return;
+            }
+            continue;
+        }
         // Received straight into the frame buffer's end.
         const qsizetype had = input_.size();
-        input_.resize(had + kChunk);
-        const ssize_t got = ::recv(fd_, input_.data() + had, size_t(kChunk), 0);
+        const qsizetype wanted = receiveSize(input_.constData() + inputPos_, had - inputPos_);
+        input_.resize(had + wanted);
+        const ssize_t got = ::recv(fd_, input_.data() + had, size_t(wanted), 0);
         input_.resize(had + qMax<qsizetype>(got, 0));
         if (got < 0 && errno == EINTR)
             continue;
@@ -174,6 +244,8 @@ void EngineProcess::readAvailable() {
             inRead_ = false;
             return;
         }
+        if (!ended)
+            beginDirect();
         // What is left is a frame begun: moved to the front only once the handled bytes before it are
         // many, or there are none after it.
         if (inputPos_ == input_.size()) {

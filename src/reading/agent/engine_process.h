@@ -37,12 +37,25 @@ public:
     void setReading(bool reading);
     bool reading() const { return reading_; }
 
+    // The first bytes of a payload that say where the rest of it may go.
+    static constexpr size_t kDirectHead = 4;
+    // Where the rest of a frame's payload may be received, straight from the socket rather than through
+    // the frame buffer: given the frame's type and its first kDirectHead payload bytes, room for the
+    // size bytes that follow them, or null for the frame to come as any other. The room must stay valid
+    // until placed reports it filled (then called in place of the handler) or the process ends or
+    // restarts (then it never is).
+    using Place = std::function<char*(uint32_t type, const char* head, size_t size)>;
+    using Placed = std::function<void(uint32_t type, const char* head, size_t size)>;
+    // For frames with payloads of at least minimum bytes.
+    void setDirectPayloads(size_t minimum, Place place, Placed placed);
+
 signals:
     // The host closed its output or died; everything it wrote before has been handled.
     void exited();
 
 private:
     void readAvailable();
+    void beginDirect();
     void writePending();
     void shutDown();
 
@@ -55,6 +68,17 @@ private:
     qsizetype inputPos_ = 0;
     QByteArray output_;
     qsizetype outputPos_ = 0;
+    struct Direct {
+        uint32_t type = 0;
+        char head[kDirectHead] = {};
+        char* place = nullptr; // null: no frame being received in place
+        size_t size = 0;
+        size_t got = 0;
+    };
+    Direct direct_;
+    size_t directMinimum_ = 0;
+    Place place_;
+    Placed placed_;
     bool reading_ = true;
     bool inRead_ = false;
     quint64 session_ = 0;

@@ -4,6 +4,7 @@
 #include "reading/agent/host/request_queue.h"
 
 #include <cerrno>
+#include <poll.h>
 #include <string>
 #include <unistd.h>
 
@@ -89,6 +90,11 @@ void readRequests(int fd, RequestQueue& queue) {
     std::string buffer;
     char chunk[65536];
     for (;;) {
+        // Waits for input alone: a read blocked on the socket, which is stdout too, would also be woken
+        // every time the agent takes some of the output (thousands of times a minute in an export).
+        pollfd input{fd, POLLIN, 0};
+        if (poll(&input, 1, -1) < 0 && errno == EINTR)
+            continue;
         const ssize_t got = read(fd, chunk, sizeof chunk);
         if (got < 0 && errno == EINTR)
             continue;

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -29,8 +30,9 @@ constexpr int kVoicedThreshold = 64;
 
 // Length of the engine's callback buffers; short buffers bring the first samples sooner.
 constexpr int kBufferMs = 40;
-// What an isolated request's copy of the engine gathers before it writes.
-constexpr size_t kBatchBytes = 64 * 1024;
+// What an isolated request's copy of the engine gathers before it writes: a few writes per chunk, each
+// read by the agent in one piece.
+constexpr size_t kBatchBytes = 256 * 1024;
 
 bool writeAll(int fd, const char* data, size_t size) {
     while (size > 0) {
@@ -151,9 +153,17 @@ bool Synthesizer::writeSamples(const short* samples, int count) {
     sampleCount_ += uint64_t(count);
     const size_t bytes = size_t(count) * sizeof(short);
     if (batching_ && !silent_) {
-        // Straight into the batch: no frame of its own to build first.
-        put(batch_, FrameHeader{Samples, uint32_t(sizeof requestId_ + bytes)});
-        put(batch_, requestId_);
+        // Straight into the batch, and into the batch's last frame when that holds this request's
+        // samples: the agent then takes one frame per batch rather than one per engine buffer.
+        if (openSamples_ == std::string::npos) {
+            openSamples_ = batch_.size();
+            put(batch_, FrameHeader{Samples, uint32_t(sizeof requestId_)});
+            put(batch_, requestId_);
+        }
+        FrameHeader header;
+        std::memcpy(&header, batch_.data() + openSamples_, sizeof header);
+        header.length += uint32_t(bytes);
+        std::memcpy(batch_.data() + openSamples_, &header, sizeof header);
         batch_.append(reinterpret_cast<const char*>(samples), bytes);
         return batch_.size() < kBatchBytes || flush();
     }
@@ -168,6 +178,7 @@ bool Synthesizer::writeFrame(uint32_t type, const std::string& payload) {
     if (silent_)
         return true;
     if (batching_) {
+        openSamples_ = std::string::npos;
         put(batch_, FrameHeader{type, uint32_t(payload.size())});
         batch_ += payload;
         return batch_.size() < kBatchBytes || flush();
@@ -182,6 +193,7 @@ bool Synthesizer::writeFrame(uint32_t type, const std::string& payload) {
 bool Synthesizer::flush() {
     const bool written = writeAll(outputFd_, batch_.data(), batch_.size());
     batch_.clear();
+    openSamples_ = std::string::npos;
     return written;
 }
 
@@ -192,7 +204,9 @@ bool Synthesizer::run(const HostRequest& request) {
     {
         std::string payload;
         put(payload, requestId_);
-        if (!writeFrame(Started, payload))
+        // Sent at once rather than with the first block of samples: should the engine hang or the host
+        // die before that block, the agent still knows which request it was on.
+        if (!writeFrame(Started, payload) || (batching_ && !silent_ && !flush()))
             return false;
     }
     for (size_t index = 0; index < request.segments.size(); ++index) {

@@ -65,6 +65,8 @@ private:
     bool batching_ = false;
     bool silent_ = false;
     std::string batch_;
+    // Where in batch_ the Samples frame being added to begins; npos when the batch ends otherwise.
+    size_t openSamples_ = std::string::npos;
     // The text run being spoken: its index among the request's segments, its text as the engine has it,
     // and the request's sample count when it began.
     uint32_t runIndex_ = 0;

@@ -3,7 +3,9 @@
 // the stream where they like. The frames handed on are exactly those a plain reading of the stream
 // finds, payload for payload; a frame that is not complete yet waits for its remaining bytes; an
 // impossible length ends the host, after every frame before it has been handled. The handler pauses
-// reading now and then, as the agent does when its audio queue is full.
+// reading now and then, as the agent does when its audio queue is full. Some frames have the rest of
+// their payload received straight into memory of ours (as an export does with samples), some are refused
+// that; either way they come out the same.
 
 #include "reading/agent/engine_process.h"
 #include "reading/agent/engine_protocol.h"
@@ -52,13 +54,40 @@ Split splitWhole(const std::string& stream) {
 std::unique_ptr<EngineProcess> process;
 std::vector<Frame> received;
 bool exited = false;
+std::string room; // where a frame received in place goes
+
+// Frames of these types, when large enough, are received in place; of these, refused.
+constexpr uint32_t kPlacedTypes = 2;
+constexpr uint32_t kRefusedTypes = 4;
+constexpr size_t kPlacedMinimum = 8;
+
+void pauseNowAndThen(const char* payload, size_t size) {
+    if (size > 0 && (payload[0] & 1))
+        process->setReading(false);
+}
 
 void startHost() {
     process = std::make_unique<EngineProcess>([](uint32_t type, const char* payload, size_t size) {
         received.push_back({type, std::string(payload, size)});
-        if (size > 0 && (payload[0] & 1))
-            process->setReading(false);
+        pauseNowAndThen(payload, size);
     });
+    process->setDirectPayloads(
+        kPlacedMinimum,
+        [](uint32_t type, const char*, size_t size) -> char* {
+            if (!(type & kPlacedTypes) || (type & kRefusedTypes))
+                return nullptr;
+            // Filled with a mark: a byte not received shows.
+            room.assign(size, '\x5a');
+            return room.data();
+        },
+        [](uint32_t type, const char* head, size_t size) {
+            if (size != room.size())
+                fuzzFail(__FILE__, __LINE__, "placed",
+                         QStringLiteral("%1 bytes placed into room for %2").arg(size).arg(room.size()));
+            const std::string payload = std::string(head, EngineProcess::kDirectHead) + room;
+            received.push_back({type, payload});
+            pauseNowAndThen(payload.data(), payload.size());
+        });
     QObject::connect(process.get(), &EngineProcess::exited, [] { exited = true; });
     exited = false;
     if (!process->start(QStringLiteral("/bin/cat")))
