@@ -97,7 +97,7 @@ void speed() {
     const QString wav = home.filePath(QStringLiteral("book.wav"));
     // The fastest of a few runs of each, taken in turns: on a shared machine a single run of either
     // can lose half its speed to others' work.
-    constexpr int kRounds = 3;
+    constexpr int kRounds = 5;
     double engineWall = 0;
     double exportWall = 0;
     for (int round = 0; round < kRounds; ++round) {
