@@ -101,6 +101,10 @@ void speed() {
     double engineWall = 0;
     double exportWall = 0;
     for (int round = 0; round < kRounds; ++round) {
+        // Each run writes a new file, as an export mostly does: freeing a replaced file's blocks takes
+        // both programs the same time, a larger share of the shorter run.
+        QFile::remove(engineFile);
+        QFile::remove(wav);
         const double engineRun =
             timed(QStringLiteral("espeak-ng"), {"-v", "ru", "-w", engineFile, "-f", text}, env);
         const double exportRun = timed(programPath(), {"--export", text, "-o", wav, "--force"}, env);
