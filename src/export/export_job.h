@@ -26,7 +26,7 @@ struct ExportJob {
     // An existing file is replaced only when the user has agreed (or asked for it on the command line).
     bool replaceExisting = false;
 
-    // Engine host processes at once; 0: one per core.
+    // Engine host processes at once; 0: one per core and one more (Exporter::defaultJobs).
     int jobs = 0;
     // Empty: vocalibrum-speech next to the running executable.
     QString engineHostPath;

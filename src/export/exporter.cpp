@@ -100,7 +100,7 @@ Exporter::Exporter(ExportJob job, QObject* parent)
 }
 
 int Exporter::defaultJobs() {
-    return qBound(1, QThread::idealThreadCount(), kMaxDefaultJobs);
+    return qBound(1, QThread::idealThreadCount() + 1, kMaxDefaultJobs);
 }
 
 Exporter::~Exporter() {

@@ -36,8 +36,10 @@ public:
     bool cancelRequested() const { return cancelled_; }
     // The number of hosts used at most.
     int jobs() const { return jobs_; }
-    // Hosts when the job names none: one per core, up to 16. Beyond that the one thread that writes
-    // the file sets the pace, while each host and the chunks it has in flight still cost memory.
+    // Hosts when the job names none: one per core and one more, up to 16. A host waits now and then
+    // (for its next group, for its copy of the engine to start), and with one per core a core stood idle
+    // 8-15 % of the time. Beyond 16 the machine sets the pace (15 copies of the engine alone each ran a
+    // third slower here than one), while each host and the chunks it has in flight still cost memory.
     static int defaultJobs();
 
 signals:
