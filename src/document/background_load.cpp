@@ -86,8 +86,7 @@ BackgroundLoad::Geometry geometryAt(const QString& text, qsizetype index, bool w
 
 BackgroundLoad::BackgroundLoad(const QString& path, Reader reader, const QTextCharFormat& format,
                                const DocumentDefaults& defaults, std::optional<CaretPlace> preview,
-                               std::shared_ptr<LoadGate> gate, PieceReader pieceReader,
-                               std::optional<Piece> readPiece, QObject* parent)
+                               std::shared_ptr<LoadGate> gate, PieceReader pieceReader, QObject* parent)
     : QObject(parent)
     , path_(path)
     , reader_(std::move(reader))
@@ -96,17 +95,6 @@ BackgroundLoad::BackgroundLoad(const QString& path, Reader reader, const QTextCh
     , previewPlace_(preview)
     , gate_(std::move(gate))
     , pieceReader_(std::move(pieceReader)) {
-    if (readPiece) {
-        // Before the thread starts, which compares the whole text with it. Without it the whole text's
-        // own first screen is shown.
-        try {
-            makeFirstScreen(*readPiece);
-        } catch (...) {
-            firstScreen_ = Preview();
-            firstScreenShown_ = false;
-        }
-        pieceReader_ = {};
-    }
     thread_ = QThread::create([this] { run(); });
     thread_->start();
 }
@@ -166,25 +154,22 @@ void BackgroundLoad::readFirstScreen() {
     } catch (...) {
         return; // the whole text's reading says what is wrong
     }
-    if (piece && makeFirstScreen(*piece) && !cancelled_)
-        QMetaObject::invokeMethod(this, &BackgroundLoad::firstScreen, Qt::QueuedConnection);
-}
-
-bool BackgroundLoad::makeFirstScreen(const Piece& piece) {
-    const QString& text = piece.text;
-    const qsizetype index = piece.caret;
+    if (!piece)
+        return;
+    const QString& text = piece->text;
+    const qsizetype index = piece->caret;
     if (index < 0 || index > text.size())
-        return false;
+        return;
     // The piece must reach as far as the first screen would in the whole text, to a line's edges.
-    if (!piece.startsText && index - previewBefore <= 0)
-        return false;
-    if (!piece.endsText && index + previewAfter >= text.size())
-        return false;
-    Geometry geometry = geometryAt(text, index, piece.wholeSelected);
-    if ((!piece.startsText && geometry.from == 0) || (!piece.endsText && geometry.to >= text.size()))
-        return false;
-    if (!piece.wholeSelected)
-        geometry.textSelStart = int(piece.caretOffset);
+    if (!piece->startsText && index - previewBefore <= 0)
+        return;
+    if (!piece->endsText && index + previewAfter >= text.size())
+        return;
+    Geometry geometry = geometryAt(text, index, piece->wholeSelected);
+    if ((!piece->startsText && geometry.from == 0) || (!piece->endsText && geometry.to >= text.size()))
+        return;
+    if (!piece->wholeSelected)
+        geometry.textSelStart = int(piece->caretOffset);
     firstText_ = text.sliced(geometry.from, geometry.to - geometry.from);
     firstScreen_.document = buildViewDocument(firstText_, format_, defaults_);
     firstScreen_.document->moveToThread(thread());
@@ -194,10 +179,11 @@ bool BackgroundLoad::makeFirstScreen(const Piece& piece) {
     firstScreen_.selLength = geometry.selLength;
     firstScreen_.textSelStart = geometry.textSelStart;
     firstGeometry_ = geometry;
-    firstUtf8_ = piece.utf8;
-    firstTag_ = piece.tag;
+    firstUtf8_ = piece->utf8;
+    firstTag_ = piece->tag;
     firstScreenShown_ = true;
-    return true;
+    if (!cancelled_)
+        QMetaObject::invokeMethod(this, &BackgroundLoad::firstScreen, Qt::QueuedConnection);
 }
 
 void BackgroundLoad::run() {

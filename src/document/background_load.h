@@ -92,13 +92,11 @@ public:
     };
 
     // Starts at once; with a gate, the reading waits for it. The piece is taken around the caret place
-    // (none: the start of the text). A piece read already (readPiece) is made the first screen here, on
-    // the owner's thread, before the reading starts: hasFirstScreen() tells whether it made one, and no
-    // firstScreen() is raised for it.
+    // (none: the start of the text).
     BackgroundLoad(const QString& path, Reader reader, const QTextCharFormat& format,
                    const DocumentDefaults& defaults, std::optional<CaretPlace> preview = std::nullopt,
                    std::shared_ptr<LoadGate> gate = nullptr, PieceReader pieceReader = {},
-                   std::optional<Piece> readPiece = std::nullopt, QObject* parent = nullptr);
+                   QObject* parent = nullptr);
     ~BackgroundLoad() override;
 
     QString path() const { return path_; }
@@ -107,8 +105,6 @@ public:
     Result takeResult();
     // Once firstScreen() has been raised; handed over once. Its from and to are in the piece.
     Preview takeFirstScreen() { return std::move(firstScreen_); }
-    // Whether a piece read already became the first screen (only to be asked for one given).
-    bool hasFirstScreen() const { return firstScreen_.document != nullptr; }
     bool firstScreenUtf8() const { return firstUtf8_; }
     QString firstScreenTag() const { return firstTag_; }
 
@@ -119,7 +115,6 @@ signals:
 private:
     void run();
     void readFirstScreen();
-    bool makeFirstScreen(const Piece& piece);
     void makePreview(const QString& text, const QString& tag);
     bool firstScreenHolds(const Geometry& geometry, const QString& text, bool utf8, const QString& tag) const;
 

@@ -103,30 +103,23 @@ void TextFileLoading::startLoad(const QString& path, Purpose purpose) {
     // At startup the first screen is read ahead of the whole file, and ahead of the greeting's hold:
     // only a few pieces of the file.
     BackgroundLoad::PieceReader pieceReader;
-    std::optional<BackgroundLoad::Piece> readPiece;
     if (purpose == Purpose::Reopen) {
         pieceReader = readFirstScreenPiece;
         // Read ahead since the program started, and taken only when it is the piece of the same file.
+        // Its document is built on the loading thread, as ever: built here, before the show, it held up
+        // the window and its first frame more than it gained.
         if (const std::shared_ptr<FirstScreenPrefetch> prefetch = std::exchange(wiring_.prefetch, nullptr)) {
-            if (prefetch->ready()) {
-                readPiece = prefetch->take(path, *preview);
-            } else {
-                pieceReader = [prefetch](const QString& file, const BackgroundLoad::CaretPlace& place) {
-                    if (std::optional<BackgroundLoad::Piece> piece = prefetch->take(file, place))
-                        return piece;
-                    return readFirstScreenPiece(file, place);
-                };
-            }
+            pieceReader = [prefetch](const QString& file, const BackgroundLoad::CaretPlace& place) {
+                if (std::optional<BackgroundLoad::Piece> piece = prefetch->take(file, place))
+                    return piece;
+                return readFirstScreenPiece(file, place);
+            };
         }
     }
-    const bool shownAtOnce = readPiece.has_value();
     load_ = std::make_unique<BackgroundLoad>(path, reader, format, RTB1.documentDefaults(), preview,
-                                             held ? reopenGate_ : nullptr, pieceReader, std::move(readPiece));
+                                             held ? reopenGate_ : nullptr, pieceReader);
     connect(load_.get(), &BackgroundLoad::firstScreen, this, &TextFileLoading::onFirstScreen);
     connect(load_.get(), &BackgroundLoad::finished, this, &TextFileLoading::onLoadDone);
-    // Before the window shows: it comes up with the text.
-    if (shownAtOnce && load_->hasFirstScreen())
-        onFirstScreen();
     loadClock_.start();
     progressTimer_.start();
 }
@@ -202,7 +195,6 @@ bool TextFileLoading::showFirstScreen(BackgroundLoad::Preview& preview, bool utf
         RTB1.setSelStart(preview.selStart);
         RTB1.setSelLength(preview.selLength);
     });
-    previewSelStart_ = preview.textSelStart;
     contained(
         [&] { status_.Label1(1)->setText(QStringLiteral(" Sel ") + QString::number(preview.textSelStart)); });
     return true;
@@ -376,9 +368,6 @@ void TextFileLoading::refreshStatusForFile() {
     status_.RefreshStatus(CurrentFile, CodePageTag);
     if (loading())
         status_.Label1(0)->setText(LoadingLabel);
-    // A first screen shown already: its caret's place in the whole text, not in the piece.
-    if (loading() && previewShown_ && purpose_ == Purpose::Reopen)
-        status_.Label1(1)->setText(QStringLiteral(" Sel ") + QString::number(previewSelStart_));
 }
 
 void TextFileLoading::enableCommands() {

@@ -55,8 +55,7 @@ public:
         // steps have run) or reopened at startup (once its caret is restored). May be empty.
         std::function<void(const QString& path, bool opened)> fileShown;
         // The stored file's first screen read ahead since the program started; the reopening takes its
-        // piece when it is the one it would read itself, and shows it at once when it is ready. May be
-        // null.
+        // piece when it is the one it would read itself. May be null.
         std::shared_ptr<FirstScreenPrefetch> prefetch;
     };
 
@@ -141,7 +140,6 @@ private:
     bool editableBefore_ = true;
     bool caretPending_ = false;
     bool previewShown_ = false; // the view shows a part of the text being read in
-    int previewSelStart_ = 0;   // where its caret stands in the whole text
     QTimer progressTimer_;
     QElapsedTimer loadClock_;
     std::vector<std::pair<int, std::function<void()>>> waiting_;

@@ -552,9 +552,9 @@ void TestTextFileLoading::reopeningAtStartup() {
     QCOMPARE(form->Picture2->Label1(3)->text(), tag);
 }
 
-// The stored file's first screen read ahead from the program's start: taken when the reopening would
-// read the same piece itself, and then in the view as the Load step returns (the window comes up with
-// it); dropped when the settings or the file changed meanwhile. The whole text decides in the end.
+// The stored file's first screen read ahead from the program's start: handed over for what the reopening
+// would read itself, the same piece of the same file; not when the settings or the file changed
+// meanwhile. The window started with it ends up with the whole text, at the caret, as ever.
 void TestTextFileLoading::firstScreenReadAhead_data() {
     QTest::addColumn<QString>("change"); // between the read ahead and the Load step
     QTest::addColumn<bool>("taken");
@@ -587,8 +587,10 @@ void TestTextFileLoading::firstScreenReadAhead() {
     SaveSetting("Vocalibrum", "Options", "Full", path);
     if (change != "no caret")
         SaveSetting("Vocalibrum", "Options", "Zkl", QString::number(caret));
+    // One for the window, one to ask.
     const std::shared_ptr<FirstScreenPrefetch> prefetch = prefetchStoredFirstScreen();
-    QTRY_VERIFY_WITH_TIMEOUT(prefetch->ready(), 60000);
+    const std::shared_ptr<FirstScreenPrefetch> probe = prefetchStoredFirstScreen();
+    QTRY_VERIFY_WITH_TIMEOUT(prefetch->ready() && probe->ready(), 60000);
 
     QString expected = text; // the whole text at the end
     std::optional<int> expectedCaret = change == "no caret" ? std::nullopt : std::optional<int>(caret);
@@ -633,12 +635,15 @@ void TestTextFileLoading::firstScreenReadAhead() {
         QVERIFY(QFile::remove(path));
     }
 
+    // What the reopening reads now.
+    std::optional<int> storedCaret;
+    const QString storedCaretText = GetSetting("Vocalibrum", "Options", "Zkl");
+    if (!storedCaretText.isEmpty())
+        storedCaret = storedCaretText.toInt();
+    QCOMPARE(probe->take(GetSetting("Vocalibrum", "Options", "Full"), storedCaret).has_value(), taken);
+
     StartedForm form(folder.path(), nullptr, nullptr, QString(), prefetch);
     QVERIFY(form->Load());
-    // No event has been handled yet: only a piece taken is in the view.
-    QCOMPARE(!form->RTB1->Text().isEmpty(), taken);
-    if (taken && expectedCaret)
-        QCOMPARE(form->Picture2->Label1(1)->text(), QStringLiteral(" Sel %1").arg(*expectedCaret));
     QVERIFY(waitForText(*form.form));
     QVERIFY(form->RTB1->Text() == expected);
     QCOMPARE(form->files().CurrentFile, stored);
