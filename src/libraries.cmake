@@ -77,6 +77,7 @@ vocalibrum_library(vocalibrum_document document
     SOURCES
         background_load.cpp background_load.h
         caret_byte_place.cpp caret_byte_place.h
+        first_screen_prefetch.cpp first_screen_prefetch.h
         first_screen_reading.cpp first_screen_reading.h
         clipboard_paste.cpp clipboard_paste.h
         code_page_detection.cpp code_page_detection.h
@@ -276,6 +277,7 @@ vocalibrum_library(vocalibrum_mainwindow mainwindow
         recent_files_menu.cpp recent_files_menu.h
         registry_reader.cpp registry_reader.h
         settings_store.cpp settings_store.h
+        stored_first_screen.cpp stored_first_screen.h
         shutdown.cpp shutdown.h
         single_instance.cpp single_instance.h
         startup.cpp startup.h

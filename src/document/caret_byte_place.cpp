@@ -63,8 +63,13 @@ struct BlockCounts {
 // Plain loops over a block of fixed length, which the compiler makes vector code of (twice as wide
 // where the processor has it); their trip counts a multiple of the vector's length, or it keeps them as
 // they are.
-__attribute__((target_clones("avx2", "default"))) void countBlock(const uchar* bytes, bool utf8,
-                                                                  BlockCounts* counts) {
+// Clones by instruction set exist only where the compiler makes them.
+#if defined(__x86_64__) && defined(__GNUC__)
+#define VOCALIBRUM_WIDEST_VECTORS __attribute__((target_clones("avx2", "default")))
+#else
+#define VOCALIBRUM_WIDEST_VECTORS
+#endif
+VOCALIBRUM_WIDEST_VECTORS void countBlock(const uchar* bytes, bool utf8, BlockCounts* counts) {
     constexpr int length = 8 * blockWords;
     int breaks = 0;
     for (int i = 0; i < length; ++i)

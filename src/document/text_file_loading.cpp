@@ -6,6 +6,7 @@
 #include "document/code_page_detection.h"
 #include "document/cp1251.h"
 #include "document/cp866.h"
+#include "document/first_screen_prefetch.h"
 #include "document/first_screen_reading.h"
 #include "document/load_gate.h"
 #include "document/status_bar.h"
@@ -102,8 +103,19 @@ void TextFileLoading::startLoad(const QString& path, Purpose purpose) {
     // At startup the first screen is read ahead of the whole file, and ahead of the greeting's hold:
     // only a few pieces of the file.
     BackgroundLoad::PieceReader pieceReader;
-    if (purpose == Purpose::Reopen)
+    if (purpose == Purpose::Reopen) {
         pieceReader = readFirstScreenPiece;
+        // Read ahead since the program started, and taken only when it is the piece of the same file.
+        // Its document is built on the loading thread, as ever: built here, before the show, it held up
+        // the window and its first frame more than it gained.
+        if (const std::shared_ptr<FirstScreenPrefetch> prefetch = std::exchange(wiring_.prefetch, nullptr)) {
+            pieceReader = [prefetch](const QString& file, const BackgroundLoad::CaretPlace& place) {
+                if (std::optional<BackgroundLoad::Piece> piece = prefetch->take(file, place))
+                    return piece;
+                return readFirstScreenPiece(file, place);
+            };
+        }
+    }
     load_ = std::make_unique<BackgroundLoad>(path, reader, format, RTB1.documentDefaults(), preview,
                                              held ? reopenGate_ : nullptr, pieceReader);
     connect(load_.get(), &BackgroundLoad::firstScreen, this, &TextFileLoading::onFirstScreen);

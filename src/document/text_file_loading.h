@@ -13,6 +13,7 @@
 #include <vector>
 
 class CdlgEx;
+class FirstScreenPrefetch;
 class KeyboardLayout;
 class MessageBox;
 class StatusBar;
@@ -53,6 +54,9 @@ public:
         // A file is in the view, the whole of it: opened (by the open command or openFile, once all its
         // steps have run) or reopened at startup (once its caret is restored). May be empty.
         std::function<void(const QString& path, bool opened)> fileShown;
+        // The stored file's first screen read ahead since the program started; the reopening takes its
+        // piece when it is the one it would read itself. May be null.
+        std::shared_ptr<FirstScreenPrefetch> prefetch;
     };
 
     TextFileLoading(TextView& view, StatusBar& status, KeyboardLayout& keyboard, MessageBox& messageBox,

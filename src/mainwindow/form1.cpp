@@ -242,6 +242,7 @@ void Form1::createFileLoading() {
         if (full)
             readingPlace_->setFullNamesShownText(true);
     };
+    files.prefetch = std::move(platform_.firstScreenPrefetch);
     files.applySavedAppearance = [this] {
         ApplySavedAppearance(*RTB1, r1, r2);
     };

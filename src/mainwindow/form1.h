@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+class FirstScreenPrefetch;
 class QAction;
 class QMenu;
 class BriskoCoolButton;
@@ -62,6 +63,8 @@ struct Form1Platform {
     // Where invisible.acs and the help live, and the default glukdig.txt that a program folder of the
     // user's own starts with; empty means the program folder.
     QString dataFolder;
+    // The stored file's first screen read ahead since the program started; may be null.
+    std::shared_ptr<FirstScreenPrefetch> firstScreenPrefetch;
 };
 
 // The main window: owns the controls and the parts, and wires them. The parts do the work.

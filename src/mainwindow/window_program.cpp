@@ -5,6 +5,7 @@
 #include "mainwindow/program_folders.h"
 #include "mainwindow/settings_store.h"
 #include "mainwindow/single_instance.h"
+#include "mainwindow/stored_first_screen.h"
 #include "platform/termination_signals.h"
 
 #include <QApplication>
@@ -13,6 +14,8 @@
 #include <optional>
 
 int runWindowProgram(QApplication& app) {
+    // Read while the window is made, ready for the reopening's first screen.
+    std::shared_ptr<FirstScreenPrefetch> prefetch = prefetchStoredFirstScreen();
     // Taken before startup moves to the program folder.
     const CommandLineFiles line = parseCommandLineFiles(app.arguments().mid(1), QDir::currentPath());
     // runCommandLineUsage has refused the options the program does not know.
@@ -26,6 +29,7 @@ int runWindowProgram(QApplication& app) {
     platform.programFolder = folders.programFolder;
     platform.dataFolder = folders.dataFolder;
     platform.agentOptions.engineHostPath = folders.engineHost;
+    platform.firstScreenPrefetch = std::move(prefetch);
     // The start's reads share one open settings file, up to the window's first show.
     std::optional<SettingsReadSession> startReads(std::in_place);
     Form1 form(platform);

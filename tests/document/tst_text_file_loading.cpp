@@ -5,11 +5,13 @@
 #include "dialogs/scripted_dialog_backend.h"
 #include "document/cp1251.h"
 #include "document/cp866.h"
+#include "document/first_screen_prefetch.h"
 #include "document/status_bar.h"
 #include "document/text_file.h"
 #include "document/text_file_loading.h"
 #include "document/text_view.h"
 #include "mainwindow/settings_store.h"
+#include "mainwindow/stored_first_screen.h"
 #include "platform/keyboard_layout.h"
 #include "support/loaded_form.h"
 #include "support/program_folder.h"
@@ -288,6 +290,9 @@ private slots:
     void unreadableFileChangesNothing();
     void reopeningAtStartup_data();
     void reopeningAtStartup();
+    void firstScreenReadAhead_data();
+    void firstScreenReadAhead();
+    void prefetchChangedWhileRead();
     void chosenPathOfAnyLength_data();
     void chosenPathOfAnyLength();
     void binaryFileOpens_data();
@@ -545,6 +550,126 @@ void TestTextFileLoading::reopeningAtStartup() {
     QCOMPARE(form->files().CodePageTag, tag);
     QCOMPARE(form->Picture2->Label1(2)->text(), path);
     QCOMPARE(form->Picture2->Label1(3)->text(), tag);
+}
+
+// The stored file's first screen read ahead from the program's start: handed over for what the reopening
+// would read itself, the same piece of the same file; not when the settings or the file changed
+// meanwhile. The window started with it ends up with the whole text, at the caret, as ever.
+void TestTextFileLoading::firstScreenReadAhead_data() {
+    QTest::addColumn<QString>("change"); // between the read ahead and the Load step
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("nothing changed") << "none" << true;
+    QTest::newRow("no caret stored: the whole text selected") << "no caret" << true;
+    QTest::newRow("another file stored") << "other file" << false;
+    QTest::newRow("another caret stored") << "other caret" << false;
+    QTest::newRow("the caret no longer stored") << "caret removed" << false;
+    QTest::newRow("the file rewritten, same size") << "rewritten" << false;
+    QTest::newRow("another file put in its place, same size and time") << "replaced" << false;
+    QTest::newRow("the file grown") << "grown" << false;
+    QTest::newRow("the file removed") << "removed" << false;
+}
+
+void TestTextFileLoading::firstScreenReadAhead() {
+    QFETCH(QString, change);
+    QFETCH(bool, taken);
+    const TemporaryConfig config;
+    const ProgramFolder folder;
+    QTemporaryDir files;
+    const auto lines = [](const QString& word, int count) {
+        QString text;
+        for (int i = 0; i < count; ++i)
+            text += word + QStringLiteral(" %1\r\n").arg(i, 6, 10, QLatin1Char('0'));
+        return text;
+    };
+    const QString text = lines(QStringLiteral("Строка"), 20000);
+    const QString path = writeFile(files, "книга.txt", cp1251Encode(text));
+    const int caret = int(text.size() / 2) + 3;
+    SaveSetting("Vocalibrum", "Options", "Full", path);
+    if (change != "no caret")
+        SaveSetting("Vocalibrum", "Options", "Zkl", QString::number(caret));
+    // One for the window, one to ask.
+    const std::shared_ptr<FirstScreenPrefetch> prefetch = prefetchStoredFirstScreen();
+    const std::shared_ptr<FirstScreenPrefetch> probe = prefetchStoredFirstScreen();
+    QTRY_VERIFY_WITH_TIMEOUT(prefetch->ready() && probe->ready(), 60000);
+
+    QString expected = text; // the whole text at the end
+    std::optional<int> expectedCaret = change == "no caret" ? std::nullopt : std::optional<int>(caret);
+    QString stored = path;
+    const QString same = lines(QStringLiteral("Другая"), 20000); // as many bytes
+    const auto modified = [&] {
+        struct stat status {};
+        ::stat(QFile::encodeName(path).constData(), &status);
+        return status.st_mtim;
+    };
+    const auto setModified = [](const QString& file, timespec time) {
+        const timespec times[2] = {time, time};
+        return ::utimensat(AT_FDCWD, QFile::encodeName(file).constData(), times, 0) == 0;
+    };
+    if (change == "other file") {
+        expected = same;
+        stored = writeFile(files, "другая.txt", cp1251Encode(same));
+        SaveSetting("Vocalibrum", "Options", "Full", stored);
+    } else if (change == "other caret") {
+        expectedCaret = caret + 2000;
+        SaveSetting("Vocalibrum", "Options", "Zkl", QString::number(*expectedCaret));
+    } else if (change == "caret removed") {
+        expectedCaret.reset();
+        SaveSetting("Vocalibrum", "Options", "Zkl", QString());
+    } else if (change == "rewritten") {
+        timespec later = modified();
+        later.tv_sec += 10; // an edit made later, whatever the clock's grain
+        expected = same;
+        writeFile(files, "книга.txt", cp1251Encode(same));
+        QVERIFY(setModified(path, later));
+    } else if (change == "replaced") {
+        const timespec then = modified();
+        expected = same;
+        const QString other = writeFile(files, "другая.txt", cp1251Encode(same));
+        QVERIFY(setModified(other, then));
+        QVERIFY(::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()) == 0);
+    } else if (change == "grown") {
+        expected = text + lines(QStringLiteral("Ещё"), 10);
+        writeFile(files, "книга.txt", cp1251Encode(expected));
+    } else if (change == "removed") {
+        expected.clear();
+        QVERIFY(QFile::remove(path));
+    }
+
+    // What the reopening reads now.
+    std::optional<int> storedCaret;
+    const QString storedCaretText = GetSetting("Vocalibrum", "Options", "Zkl");
+    if (!storedCaretText.isEmpty())
+        storedCaret = storedCaretText.toInt();
+    QCOMPARE(probe->take(GetSetting("Vocalibrum", "Options", "Full"), storedCaret).has_value(), taken);
+
+    StartedForm form(folder.path(), nullptr, nullptr, QString(), prefetch);
+    QVERIFY(form->Load());
+    QVERIFY(waitForText(*form.form));
+    QVERIFY(form->RTB1->Text() == expected);
+    QCOMPARE(form->files().CurrentFile, stored);
+    if (expected.isEmpty())
+        return;
+    if (expectedCaret) {
+        QCOMPARE(form->RTB1->SelStart(), *expectedCaret);
+        QCOMPARE(form->RTB1->SelLength(), 0);
+    } else {
+        QCOMPARE(form->RTB1->SelLength(), form->RTB1->textLength());
+    }
+    QCOMPARE(form->Picture2->Label1(2)->text(), stored);
+    QCOMPARE(form->Picture2->Label1(3)->text(), QStringLiteral("WIN"));
+}
+
+// A file changed while its piece was read ahead may give a piece of both: none is handed over.
+void TestTextFileLoading::prefetchChangedWhileRead() {
+    QTemporaryDir files;
+    const QString path = writeFile(files, "книга.txt", cp1251Encode(Russian));
+    const auto readThenGrow = [&](const QString& file, const BackgroundLoad::CaretPlace& place) {
+        std::optional<BackgroundLoad::Piece> piece = readFirstScreenPiece(file, place);
+        writeFile(files, "книга.txt", cp1251Encode(Russian + Russian));
+        return piece;
+    };
+    FirstScreenPrefetch prefetch([&] { return FirstScreenPrefetch::Request{path, 3}; }, readThenGrow);
+    QVERIFY(!prefetch.take(path, 3));
 }
 
 void TestTextFileLoading::chosenPathOfAnyLength_data() {

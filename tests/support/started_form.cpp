@@ -6,7 +6,7 @@
 #include <QGuiApplication>
 
 StartedForm::StartedForm(const QString& programFolder, DialogBackend* dialogs, MessageBox* messageBox,
-                         const QString& dataFolder) {
+                         const QString& dataFolder, std::shared_ptr<FirstScreenPrefetch> prefetch) {
     Form1Platform platform;
     platform.messageBox = messageBox ? messageBox : &messages;
     platform.powerOff = &powerOff;
@@ -14,6 +14,7 @@ StartedForm::StartedForm(const QString& programFolder, DialogBackend* dialogs, M
     platform.dialogBackend = dialogs;
     platform.programFolder = programFolder;
     platform.dataFolder = dataFolder;
+    platform.firstScreenPrefetch = std::move(prefetch);
     platform.agentOptions.output = AgentOptions::Output::Null;
     platform.agentOptions.nullPace = 25.0;
     platform.agentOptions.sampleTap = [this](const qint16*, qint64 count) {

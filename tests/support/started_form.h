@@ -9,6 +9,7 @@
 #include <memory>
 
 class DialogBackend;
+class FirstScreenPrefetch;
 
 // A main window on a program folder of the test's own, with the null audio output (fast) and doubles for
 // the message box, power-off, the registry (no names until the test sets them, so no greeting) and, when
@@ -18,8 +19,10 @@ class StartedForm {
 public:
     // Messages go to messageBox when one is given, else to messages. The data folder (the character
     // file, the help) is the program folder unless one is given.
+    // A first screen read ahead, when given, is the reopening's to take.
     explicit StartedForm(const QString& programFolder, DialogBackend* dialogs = nullptr,
-                         MessageBox* messageBox = nullptr, const QString& dataFolder = QString());
+                         MessageBox* messageBox = nullptr, const QString& dataFolder = QString(),
+                         std::shared_ptr<FirstScreenPrefetch> prefetch = nullptr);
 
     // The Load event, and the reading in of the stored file; false when startup ended with a message.
     bool load();
