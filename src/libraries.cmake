@@ -280,9 +280,10 @@ vocalibrum_library(vocalibrum_mainwindow mainwindow
         stored_first_screen.cpp stored_first_screen.h
         shutdown.cpp shutdown.h
         single_instance.cpp single_instance.h
+        start_in_advance.cpp start_in_advance.h
         startup.cpp startup.h
         window_geometry.cpp window_geometry.h
         window_layout.cpp window_layout.h
         window_program.cpp window_program.h
     LINKS vocalibrum_core vocalibrum_platform vocalibrum_dialogs vocalibrum_controls vocalibrum_document
-          vocalibrum_books vocalibrum_agent vocalibrum_reading vocalibrum_export Qt6::Widgets)
+          vocalibrum_books vocalibrum_agent vocalibrum_reading vocalibrum_export Qt6::Widgets Qt6::DBus)

@@ -5,6 +5,7 @@
 #include "mainwindow/program_folders.h"
 #include "mainwindow/settings_store.h"
 #include "mainwindow/single_instance.h"
+#include "mainwindow/start_in_advance.h"
 #include "mainwindow/stored_first_screen.h"
 #include "platform/termination_signals.h"
 
@@ -14,6 +15,7 @@
 #include <optional>
 
 int runWindowProgram(QApplication& app) {
+    const SessionBusInAdvance sessionBus;
     // Read while the window is made, ready for the reopening's first screen.
     std::shared_ptr<FirstScreenPrefetch> prefetch = prefetchStoredFirstScreen();
     // Taken before startup moves to the program folder.
@@ -32,6 +34,7 @@ int runWindowProgram(QApplication& app) {
     platform.firstScreenPrefetch = std::move(prefetch);
     // The start's reads share one open settings file, up to the window's first show.
     std::optional<SettingsReadSession> startReads(std::in_place);
+    loadApplicationFontInAdvance();
     Form1 form(platform);
     // Files handed over meanwhile wait until the window is up.
     QObject::connect(&instance, &SingleInstance::filesHanded, &form, &Form1::takeHandedFiles);

@@ -5,6 +5,7 @@
 #include "document/status_bar.h"
 #include "document/text_view.h"
 #include "mainwindow/form1.h"
+#include "mainwindow/start_in_advance.h"
 #include "platform/message_box.h"
 #include "platform/power_off.h"
 #include "platform/program_starter.h"
@@ -135,7 +136,9 @@ private:
 };
 
 void TestAccessibilityOnBus::initTestCase() {
-    // The bridge switches itself on once it has found the bus.
+    // As at the program's start, the session bus is connected on a thread of its own while the first
+    // window comes up. The bridge switches itself on once it has found the bus.
+    const SessionBusInAdvance sessionBus;
     QWidget probe;
     probe.show();
     if (!QTest::qWaitFor([] { return QAccessible::isActive(); }, 30000))
