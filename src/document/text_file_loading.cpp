@@ -318,8 +318,8 @@ void TextFileLoading::reopenLastFile() {
     // The whole (empty) text is selected, so that the look that follows reaches the text to come.
     RTB1.setSelStart(0);
     RTB1.setSelLength(RTB1.textLength());
-    if (CurrentFile.isEmpty())
-        throw RuntimeError(RuntimeError::FileNotFound, QStringLiteral("Файл не найден: "));
+    // With nothing stored the step ends here: its "Файл не найден" would only be passed over by the
+    // step's containment, and a first error thrown costs the start a few hundred microseconds.
 }
 
 void TextFileLoading::detectAndConvert() {
@@ -361,7 +361,10 @@ void TextFileLoading::restoreCaret() {
         caretPending_ = true;
         return;
     }
-    RTB1.setSelStart(CLng(wiring_.readSetting(QStringLiteral("Zkl"))));
+    const QString caret = wiring_.readSetting(QStringLiteral("Zkl"));
+    // Nothing stored is no number: the conversion's type mismatch would end the step here.
+    if (!caret.isEmpty())
+        RTB1.setSelStart(CLng(caret));
 }
 
 void TextFileLoading::refreshStatusForFile() {

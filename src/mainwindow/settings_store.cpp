@@ -93,6 +93,10 @@ void saveSection(const QString& app, const QString& section, const QMap<QString,
     });
 }
 
+QString settingsFileName(const QString& app) {
+    return readSettings(app, [](QSettings& settings) { return settings.fileName(); });
+}
+
 QString readWithEmptyDefault(const QString& app, const QString& section, const QString& key,
                              const QString& defaultText) {
     const QString text = GetSetting(app, section, key);

@@ -25,6 +25,10 @@ QMap<QString, QString> getSection(const QString& app, const QString& section);
 // Replaces the whole section by values in one write (the other sections stay); fails as SaveSetting.
 void saveSection(const QString& app, const QString& section, const QMap<QString, QString>& values);
 
+// The file an application's settings are kept in (named by a settings object of a read session when one
+// is alive, as a read would).
+QString settingsFileName(const QString& app);
+
 // The three ways the callers apply their defaults.
 
 // Empty test: the stored text, or defaultText when it is "". The caller converts the result; a text that

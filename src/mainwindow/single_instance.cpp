@@ -1,12 +1,11 @@
 #include "mainwindow/single_instance.h"
 
-#include "core/plain_ini.h"
+#include "mainwindow/settings_store.h"
 #include "platform/unix_socket.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
-#include <QSettings>
 #include <QSocketNotifier>
 #include <QStandardPaths>
 
@@ -142,10 +141,10 @@ SingleInstance::~SingleInstance() {
 }
 
 QString SingleInstance::userSocketPath() {
-    const QSettings settings(PlainIni::format(), QSettings::UserScope, QStringLiteral("Vocalibrum"),
-                             QStringLiteral("Vocalibrum"));
-    const QByteArray name =
-        QCryptographicHash::hash(settings.fileName().toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
+    const QByteArray name = QCryptographicHash::hash(settingsFileName(QStringLiteral("Vocalibrum")).toUtf8(),
+                                                     QCryptographicHash::Sha1)
+                                .toHex()
+                                .left(16);
     QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (folder.isEmpty())
         folder = QDir::tempPath();

@@ -20,6 +20,8 @@ int runWindowProgram(QApplication& app) {
     std::shared_ptr<FirstScreenPrefetch> prefetch = prefetchStoredFirstScreen();
     // Taken before startup moves to the program folder.
     const CommandLineFiles line = parseCommandLineFiles(app.arguments().mid(1), QDir::currentPath());
+    // The start's reads share one open settings file, up to the window's first show.
+    std::optional<SettingsReadSession> startReads(std::in_place);
     // runCommandLineUsage has refused the options the program does not know.
     SingleInstance instance;
     if (instance.handOver(line.files))
@@ -32,8 +34,6 @@ int runWindowProgram(QApplication& app) {
     platform.dataFolder = folders.dataFolder;
     platform.agentOptions.engineHostPath = folders.engineHost;
     platform.firstScreenPrefetch = std::move(prefetch);
-    // The start's reads share one open settings file, up to the window's first show.
-    std::optional<SettingsReadSession> startReads(std::in_place);
     loadApplicationFontInAdvance();
     Form1 form(platform);
     // Files handed over meanwhile wait until the window is up.

@@ -4,6 +4,7 @@
 #include <iconv.h>
 #include <pwd.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -59,7 +60,9 @@ QString LinuxRegistryBackend::fullNameFromGecos(const QByteArray& gecos, const Q
 QByteArray LinuxRegistryBackend::toAnsi(const QString& text) {
     QByteArray result;
     result.reserve(text.size());
-    const iconv_t converter = iconv_open("WINDOWS-1251", "UTF-8");
+    // Opened at the first letter beyond ASCII: opening it loads the code page's module.
+    iconv_t converter = iconv_t(-1);
+    bool opened = false;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
         if (c.unicode() < 0x80) {
@@ -72,6 +75,8 @@ QByteArray LinuxRegistryBackend::toAnsi(const QString& text) {
             continue;
         }
         char out = '?';
+        if (!std::exchange(opened, true))
+            converter = iconv_open("WINDOWS-1251", "UTF-8");
         if (converter != iconv_t(-1) && !c.isSurrogate()) {
             QByteArray utf8 = QString(c).toUtf8();
             char* in = utf8.data();
