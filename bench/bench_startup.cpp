@@ -9,7 +9,9 @@
 //   lines of text are seen in it), against the empty start's exec to its window mapped, budget 1.3;
 // - greeting-heard-with-100mb-book-over-empty: from the exec to the greeting's first audible sample on
 //   the sound server's "test" sink (recorded from its monitor), the same two programs, budget 1.3.
-// Starts are taken in turns, so that a slow spell of the machine falls on all of them.
+// Starts are taken in turns, and each ratio is the median of the rounds' own ratios (a start against its
+// baseline of the same round), so that a slow spell of the machine falls on both sides of a ratio: the
+// ratio of the medians moved by 0.2 from run to run where this moves by 0.05.
 
 #include "document/cp1251.h"
 #include "support/monitor_recording.h"
@@ -45,6 +47,14 @@ int runBare(int argc, char** argv) {
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
+}
+
+// The median of the rounds' ratios of values to baseline, taken round by round.
+double pairedRatio(const std::vector<double>& values, const std::vector<double>& baseline) {
+    std::vector<double> ratios;
+    for (size_t round = 0; round < values.size() && round < baseline.size(); ++round)
+        ratios.push_back(values[round] / baseline[round]);
+    return median(ratios);
 }
 
 // A configuration folder whose settings name the book (none: nothing stored).
@@ -163,13 +173,15 @@ int main(int argc, char** argv) {
     }
     const double bare = median(window["bare"]);
     const double empty = median(window["empty"]);
-    std::printf("figure: startup-over-bare-window %.2f ratio\n", empty / bare);
+    std::printf("figure: startup-over-bare-window %.2f ratio\n",
+                pairedRatio(window["empty"], window["bare"]));
     for (const int megabytes : {1, 10, 100})
         std::printf("figure: startup-with-%dmb-book-over-empty %.2f ratio\n", megabytes,
-                    median(window[QStringLiteral("%1mb").arg(megabytes)]) / empty);
-    std::printf("figure: first-screen-with-100mb-book-over-empty %.2f ratio\n", median(firstScreen) / empty);
+                    pairedRatio(window[QStringLiteral("%1mb").arg(megabytes)], window["empty"]));
+    std::printf("figure: first-screen-with-100mb-book-over-empty %.2f ratio\n",
+                pairedRatio(firstScreen, window["empty"]));
     std::printf("figure: greeting-heard-with-100mb-book-over-empty %.2f ratio\n",
-                median(sound["100mb"]) / median(sound["empty"]));
+                pairedRatio(sound["100mb"], sound["empty"]));
     std::printf("figure: startup-bare-window %.1f ms\n", bare);
     std::printf("figure: startup-empty %.1f ms\n", empty);
     std::printf("figure: startup-with-100mb-book %.1f ms\n", median(window["100mb"]));
