@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 struct xcb_connection_t;
 
@@ -23,11 +24,13 @@ public:
     // part from 35 % to 85 % of its height, 2 % to 90 % of its width: the text view's, below the tool
     // bar, above the status bar, left of the scroll bar): dark pixels enough for a line of text on a light
     // background covering half of it or more (not the dark of a window not yet drawn), looked
-    // at every couple of milliseconds by reading the window's pixels back from the display. Negative
-    // when none came within timeoutMs.
+    // at by reading the window's pixels back from the display whenever it is drawn into: the moment
+    // the display told of the drawing. Negative when none came within timeoutMs.
     double waitForInk(int timeoutMs);
 
 private:
+    std::optional<bool> inkIn(int16_t x, int16_t y, uint16_t width, uint16_t height);
+
     xcb_connection_t* connection_ = nullptr;
     uint32_t mapped_ = 0;
 };
