@@ -129,6 +129,7 @@ void BackgroundLoad::makePreview(const QString& text, const QString& tag) {
     preview.selStart = geometry.selStart;
     preview.selLength = geometry.selLength;
     preview.textSelStart = geometry.textSelStart;
+    preview.endsText = geometry.to == text.size();
     if (firstScreenHolds(geometry, text, result_.utf8, tag)) {
         result_.firstScreenHolds = true;
         return;
@@ -178,6 +179,7 @@ void BackgroundLoad::readFirstScreen() {
     firstScreen_.selStart = geometry.selStart;
     firstScreen_.selLength = geometry.selLength;
     firstScreen_.textSelStart = geometry.textSelStart;
+    firstScreen_.endsText = piece->endsText;
     firstGeometry_ = geometry;
     firstUtf8_ = piece->utf8;
     firstTag_ = piece->tag;

@@ -49,6 +49,7 @@ public:
         int textSelStart = 0; // where the caret will be in the whole text
         qsizetype from = 0;   // the piece is text[from, to)
         qsizetype to = 0;
+        bool endsText = true; // the piece may reach the text's end
     };
 
     struct Result {

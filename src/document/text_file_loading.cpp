@@ -190,6 +190,13 @@ bool TextFileLoading::showFirstScreen(BackgroundLoad::Preview& preview, bool utf
     }
     // As the whole text will: selected first (which scrolls to its end), then the caret placed.
     contained([&] {
+        if (preview.selLength == 0 && !preview.endsText) {
+            // The selection would take the caret out of sight, and its placing bring it back on the
+            // top line: shown there at once, without laying out the way to the piece's end.
+            RTB1.showOnTop(preview.selStart);
+            RTB1.setSelStart(preview.selStart);
+            return;
+        }
         RTB1.setSelStart(0);
         RTB1.setSelLength(RTB1.textLength());
         RTB1.setSelStart(preview.selStart);

@@ -5,6 +5,7 @@
 #include "core/vb_conversions.h"
 #include "document/text_view_layout.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QPalette>
 #include <QResizeEvent>
@@ -12,6 +13,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <iterator>
@@ -316,6 +318,15 @@ void TextView::adoptDocument(std::unique_ptr<QTextDocument> document, bool utf8,
     layout_ = layout;
     loadedAsUtf8_ = utf8;
     delete previous;
+}
+
+void TextView::showOnTop(int offset) {
+    const int position = placeOf(offset).position;
+    const QTextBlock block = document()->findBlock(position);
+    // Laid out first: a block not yet laid out counts one line.
+    document()->documentLayout()->blockBoundingRect(block);
+    const QTextLine line = block.layout()->lineForTextPosition(position - block.position());
+    verticalScrollBar()->setValue(block.firstLineNumber() + (line.isValid() ? line.lineNumber() : 0));
 }
 
 void TextView::insertKeepingScreen(QTextCursor& cursor, const QString& text, const QTextCharFormat& format) {

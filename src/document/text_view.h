@@ -59,6 +59,9 @@ public:
     // What a document built for adoptDocument is to be given.
     DocumentDefaults documentDefaults() const;
 
+    // Scrolls so that the line holding offset is the first one shown.
+    void showOnTop(int offset);
+
     // Case-insensitive search for what from offset start to the end; a hit becomes the selection.
     // Returns the hit's offset or -1. The search runs over the text as Text() reads it, so "\r\n" in
     // what matches a line break. An empty what finds nothing; a negative start counts as 0.

@@ -28,6 +28,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
 #include <QVariantMap>
 
 #include <atomic>
@@ -293,6 +294,8 @@ private slots:
     void firstScreenReadAhead_data();
     void firstScreenReadAhead();
     void prefetchChangedWhileRead();
+    void firstScreenStandsAsTheWholeText_data();
+    void firstScreenStandsAsTheWholeText();
     void chosenPathOfAnyLength_data();
     void chosenPathOfAnyLength();
     void binaryFileOpens_data();
@@ -670,6 +673,52 @@ void TestTextFileLoading::prefetchChangedWhileRead() {
     };
     FirstScreenPrefetch prefetch([&] { return FirstScreenPrefetch::Request{path, 3}; }, readThenGrow);
     QVERIFY(!prefetch.take(path, 3));
+}
+
+// The stored file comes up at its caret as the whole text selected and then the caret placed shows it:
+// the caret's line on top when the text goes on for more than a screen below it, else the text's end at
+// the bottom. The first screen is placed so, and the rest of the text goes in around it.
+void TestTextFileLoading::firstScreenStandsAsTheWholeText_data() {
+    QTest::addColumn<int>("caretLine"); // -1: no caret stored, the whole text selected
+    QTest::addColumn<bool>("onTop");
+    constexpr int lines = 20000;
+    QTest::newRow("in the middle") << lines / 2 << true;
+    QTest::newRow("on the first line") << 0 << true;
+    QTest::newRow("near the start") << 3 << true;
+    QTest::newRow("a screen from the end") << lines - 5 << false;
+    QTest::newRow("none: all selected") << -1 << false;
+}
+
+void TestTextFileLoading::firstScreenStandsAsTheWholeText() {
+    QFETCH(int, caretLine);
+    QFETCH(bool, onTop);
+    constexpr int lines = 20000;
+    const TemporaryConfig config;
+    const ProgramFolder folder;
+    QTemporaryDir files;
+    const auto line = [](int number) {
+        return QStringLiteral("Строка %1").arg(number, 7, 10, QLatin1Char('0'));
+    };
+    QString text;
+    for (int i = 0; i < lines; ++i)
+        text += line(i) + QStringLiteral("\r\n");
+    const QString path = writeFile(files, "книга.txt", cp1251Encode(text));
+    SaveSetting("Vocalibrum", "Options", "Full", path);
+    const int lineLength = int(line(0).size()) + 2;
+    if (caretLine >= 0)
+        SaveSetting("Vocalibrum", "Options", "Zkl", QString::number(caretLine * lineLength + 4));
+    StartedForm form(folder.path(), nullptr, nullptr, QString(), prefetchStoredFirstScreen());
+    form->resize(640, 480);
+    form->show();
+    QVERIFY(form.load());
+    TextView& view = *form->RTB1;
+    QVERIFY(view.viewport()->rect().contains(view.cursorRect()));
+    const QString top = view.cursorForPosition(QPoint(1, 1)).block().text();
+    const QString bottom = view.cursorForPosition(QPoint(1, view.viewport()->height() - 2)).block().text();
+    if (onTop)
+        QCOMPARE(top, line(caretLine));
+    else
+        QCOMPARE(bottom, QString()); // the empty line after the last break
 }
 
 void TestTextFileLoading::chosenPathOfAnyLength_data() {

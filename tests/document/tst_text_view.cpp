@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QRandomGenerator>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -50,6 +51,8 @@ class TextViewTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void showOnTop_data();
+    void showOnTop();
     void lineBreaks_data();
     void lineBreaks();
     void caretOffsets_data();
@@ -695,6 +698,42 @@ void TextViewTest::saveFailure() {
              int(RuntimeError::PathFileAccess));
     QCOMPARE(errorNumber([&] { saveTextFileUtf8(view, dir.path()); }), int(RuntimeError::PathFileAccess));
     QVERIFY(QFileInfo(dir.path()).isDir());
+}
+
+// The line that holds the offset goes on top, as when the caret is moved up to it from below: also a
+// line that a long paragraph wraps onto.
+void TextViewTest::showOnTop_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("offset");
+    QString lines;
+    for (int i = 0; i < 2000; ++i)
+        lines += QStringLiteral("Строка %1\r\n").arg(i);
+    const QString paragraph = QStringLiteral("слово ").repeated(400);
+    QTest::newRow("a line in the middle")
+        << lines << int(lines.indexOf(QStringLiteral("Строка 1000")) + 1000 + 3);
+    QTest::newRow("the first line") << lines << 2;
+    QTest::newRow("a wrapped paragraph's later line")
+        << lines.left(2000) + paragraph + QStringLiteral("\r\n") + lines << 2000 + 1500;
+}
+
+void TextViewTest::showOnTop() {
+    QFETCH(QString, text);
+    QFETCH(int, offset);
+    const auto shown = [&](TextView& view) {
+        view.resize(400, 300);
+        view.show();
+        view.setText(text);
+    };
+    TextView expected;
+    shown(expected);
+    expected.setSelStart(expected.textLength());
+    expected.setSelStart(offset);
+    TextView view;
+    shown(view);
+    view.showOnTop(offset);
+    QCOMPARE(view.verticalScrollBar()->value(), expected.verticalScrollBar()->value());
+    view.setSelStart(offset);
+    QCOMPARE(view.verticalScrollBar()->value(), expected.verticalScrollBar()->value());
 }
 
 QTEST_MAIN(TextViewTest)
