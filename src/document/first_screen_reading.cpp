@@ -179,11 +179,14 @@ QString singleByteCodePage(QByteArrayView bytes) {
     return detectCodePage(asTheViewReadsIt(cp1251Decode(sample)));
 }
 
+bool readsFirstScreenAhead(const QString& path) {
+    const QString name = QFileInfo(path).fileName().toLower();
+    return name.endsWith(QLatin1String(".txt")) || name.endsWith(QLatin1String(".text"));
+}
+
 std::optional<BackgroundLoad::Piece> readFirstScreenPiece(const QString& path,
                                                           const BackgroundLoad::CaretPlace& place) {
-    // Another name may be a book's, which its reader makes a text of.
-    const QString name = QFileInfo(path).fileName().toLower();
-    if (!name.endsWith(QLatin1String(".txt")) && !name.endsWith(QLatin1String(".text")))
+    if (!readsFirstScreenAhead(path))
         return std::nullopt;
     // Looked at before the open, as the whole file's reading does: a FIFO would see us as its reader.
     const QByteArray encoded = QFile::encodeName(path);

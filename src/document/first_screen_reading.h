@@ -11,6 +11,10 @@
 // 200 characters, read as Windows-1251 with their line breaks as the view reads them, say so, else "WIN".
 QString singleByteCodePage(QByteArrayView bytes);
 
+// Whether a file's first screen is read ahead of it: a plain text file's name (".txt", ".text"); another
+// name may be a book's, which its reader makes a text of.
+bool readsFirstScreenAhead(const QString& path);
+
 // The bytes of a plain text file around the stored caret, read and decoded ahead of the whole file: the
 // start of the file for its code page (UTF-8 when its first 64 K are, else as the whole file's first
 // 200 characters tell), the caret's byte found by walking the bytes up to it (CaretBytePlace), and the

@@ -30,8 +30,10 @@ constexpr int momentMs = 300;
 constexpr int readingPermille = 100;
 constexpr int progressIntervalMs = 100;
 // A stored file this large takes long enough to read (tens of milliseconds of reading and decoding) to
-// hold up the greeting's first sound when read at the same time.
+// hold up the greeting's first sound when read at the same time; one whose first screen is read ahead,
+// from a quarter of that, the window's own first show (a 10 MB text: by 5-8 ms).
 constexpr qint64 heldReopenBytes = 16 << 20;
+constexpr qint64 heldReadAheadBytes = 4 << 20;
 
 const QString LoadingLabel = QStringLiteral(" Загрузка…");
 
@@ -99,7 +101,10 @@ void TextFileLoading::startLoad(const QString& path, Purpose purpose) {
     };
     // Only a large file's whole reading waits for the greeting: a small one is read in a few
     // milliseconds.
-    const bool held = purpose == Purpose::Reopen && QFileInfo(path).size() >= heldReopenBytes;
+    const qint64 size = QFileInfo(path).size();
+    const bool held =
+        purpose == Purpose::Reopen &&
+        (size >= heldReopenBytes || (size >= heldReadAheadBytes && readsFirstScreenAhead(path)));
     // At startup the first screen is read ahead of the whole file, and ahead of the greeting's hold:
     // only a few pieces of the file.
     BackgroundLoad::PieceReader pieceReader;

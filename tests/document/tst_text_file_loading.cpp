@@ -13,6 +13,7 @@
 #include "mainwindow/settings_store.h"
 #include "mainwindow/stored_first_screen.h"
 #include "platform/keyboard_layout.h"
+#include "platform/message_box.h"
 #include "support/loaded_form.h"
 #include "support/program_folder.h"
 #include "support/started_form.h"
@@ -294,6 +295,8 @@ private slots:
     void firstScreenReadAhead_data();
     void firstScreenReadAhead();
     void prefetchChangedWhileRead();
+    void reopeningHeldForTheGreeting_data();
+    void reopeningHeldForTheGreeting();
     void firstScreenStandsAsTheWholeText_data();
     void firstScreenStandsAsTheWholeText();
     void chosenPathOfAnyLength_data();
@@ -673,6 +676,60 @@ void TestTextFileLoading::prefetchChangedWhileRead() {
     };
     FirstScreenPrefetch prefetch([&] { return FirstScreenPrefetch::Request{path, 3}; }, readThenGrow);
     QVERIFY(!prefetch.take(path, 3));
+}
+
+// The stored file's whole reading waits for the greeting's first sound (releaseReopen) where reading it
+// at the same time holds up the start: a file of 16 MB or more, or from 4 MB one whose first screen is
+// read ahead (shown meanwhile). Any other is read at once.
+void TestTextFileLoading::reopeningHeldForTheGreeting_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<bool>("held");
+    constexpr qint64 megabyte = 1 << 20;
+    QTest::newRow("text under 4 MB") << "книга.txt" << 4 * megabyte - 1 << false;
+    QTest::newRow("text of 4 MB") << "книга.txt" << 4 * megabyte << true;
+    QTest::newRow("text of 4 MB, other name") << "книга.log" << 4 * megabyte << false;
+    QTest::newRow("text of 16 MB, other name") << "книга.log" << 16 * megabyte << true;
+}
+
+void TestTextFileLoading::reopeningHeldForTheGreeting() {
+    QFETCH(QString, name);
+    QFETCH(qint64, size);
+    QFETCH(bool, held);
+    QTemporaryDir files;
+    const QByteArray line = cp1251Encode(Russian + QStringLiteral("\r\n"));
+    QByteArray bytes = line.repeated(int(size / line.size()));
+    bytes += QByteArray(size - bytes.size(), 'a'); // each byte a place in the view, each CR LF two
+    const QString path = writeFile(files, name, bytes);
+    TextView view;
+    StatusBar status(view);
+    RecordingKeyboardLayout keyboard;
+    RecordingMessageBox messages;
+    ScriptedDialogBackend dialogs;
+    CdlgEx dialog(dialogs);
+    TextFileLoading::Wiring wiring;
+    wiring.readSetting = [&](const QString& key) {
+        return key == QLatin1String("Full") ? path : QStringLiteral("1000");
+    };
+    wiring.writeSetting = [](const QString&, const QString&) {
+    };
+    wiring.applySavedAppearance = [] {
+    };
+    wiring.dialog = [&]() -> CdlgEx& {
+        return dialog;
+    };
+    TextFileLoading loading(view, status, keyboard, messages, std::move(wiring));
+    loading.holdReopen(int(std::chrono::milliseconds(std::chrono::minutes(10)).count()));
+    loading.reopenLastFile();
+    loading.detectAndConvert();
+    if (held) {
+        // However long it is given, a held reading cannot end before the greeting is heard.
+        QTest::qWait(1000);
+        QVERIFY(loading.loading());
+        loading.releaseReopen();
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!loading.loading(), 120000);
+    QCOMPARE(view.textLength(), int(size));
 }
 
 // The stored file comes up at its caret as the whole text selected and then the caret placed shows it:
