@@ -4,11 +4,19 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 
-SessionBusInAdvance::SessionBusInAdvance()
-    : connecting_([] { QDBusConnection::sessionBus(); }) {}
+#include <system_error>
+
+SessionBusInAdvance::SessionBusInAdvance() {
+    try {
+        connecting_ = std::thread([] { QDBusConnection::sessionBus(); });
+    } catch (const std::system_error&) {
+        // No thread to be had: the first accessibility event connects, as it would.
+    }
+}
 
 SessionBusInAdvance::~SessionBusInAdvance() {
-    connecting_.join();
+    if (connecting_.joinable())
+        connecting_.join();
 }
 
 void loadApplicationFontInAdvance() {
