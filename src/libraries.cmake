@@ -157,6 +157,8 @@ vocalibrum_library(vocalibrum_agent reading/agent
         agent_settings.cpp agent_settings.h
         audio_output.h
         character_file.cpp character_file.h
+        engine_host_in_advance.cpp engine_host_in_advance.h
+        engine_host_spawn.cpp engine_host_spawn.h
         engine_process.cpp engine_process.h
         engine_segment.h
         engine_voices.cpp engine_voices.h

@@ -8,6 +8,8 @@
 #include "mainwindow/start_in_advance.h"
 #include "mainwindow/stored_first_screen.h"
 #include "platform/termination_signals.h"
+#include "reading/agent/engine_host_in_advance.h"
+#include "reading/agent/engine_process.h"
 
 #include <QApplication>
 #include <QDir>
@@ -33,6 +35,9 @@ int runWindowProgram(QApplication& app) {
     platform.programFolder = folders.programFolder;
     platform.dataFolder = folders.dataFolder;
     platform.agentOptions.engineHostPath = folders.engineHost;
+    // Started while the window is built, for the startup to take.
+    platform.agentOptions.hostInAdvance =
+        std::make_shared<EngineHostInAdvance>(folders.engineHost, EngineProcess::kDefaultSocketBuffer);
     platform.firstScreenPrefetch = std::move(prefetch);
     loadApplicationFontInAdvance();
     Form1 form(platform);

@@ -6,6 +6,7 @@
 #include <memory>
 
 class AudioOutput;
+class EngineHostInAdvance;
 
 // How the agent's sound leaves the program.
 struct AgentOptions {
@@ -17,6 +18,8 @@ struct AgentOptions {
     double nullPace = 1.0;
     // The engine host executable; empty means vocalibrum-speech next to the running executable.
     QString engineHostPath;
+    // A host of that executable started beforehand, taken by the first start; may be null.
+    std::shared_ptr<EngineHostInAdvance> hostInAdvance;
     // Where the agent keeps its own options (voice, volume); empty means the per-user default.
     QString settingsFile;
     // Sees every run of samples as it is handed to the output (measurements and tests); may be empty.

@@ -1,20 +1,16 @@
 #include "reading/agent/engine_process.h"
 
+#include "reading/agent/engine_host_spawn.h"
 #include "reading/agent/engine_protocol.h"
 
-#include <QFile>
 #include <QSocketNotifier>
 
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace {
 // Bytes read per wake-up, so that a fast host never starves the event loop.
@@ -46,29 +42,21 @@ EngineProcess::~EngineProcess() {
 
 bool EngineProcess::start(const QString& program) {
     shutDown();
-    int sockets[2];
-    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sockets) != 0)
+    const std::optional<SpawnedEngineHost> host = spawnEngineHost(program, socketBuffer_);
+    if (!host)
         return false;
-    for (int fd : sockets) {
-        setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &socketBuffer_, sizeof socketBuffer_);
-        setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &socketBuffer_, sizeof socketBuffer_);
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, sockets[1], STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, sockets[1], STDOUT_FILENO);
-    const QByteArray path = QFile::encodeName(program);
-    char* argv[] = {const_cast<char*>(path.constData()), nullptr};
-    pid_t pid = -1;
-    const int failed = posix_spawn(&pid, path.constData(), &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(sockets[1]);
-    if (failed != 0) {
-        close(sockets[0]);
-        return false;
-    }
-    fd_ = sockets[0];
-    pid_ = pid;
+    begin(*host);
+    return true;
+}
+
+void EngineProcess::adopt(const SpawnedEngineHost& host) {
+    shutDown();
+    begin(host);
+}
+
+void EngineProcess::begin(const SpawnedEngineHost& host) {
+    fd_ = host.fd;
+    pid_ = host.pid;
     ++session_;
     fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) | O_NONBLOCK);
     readNotifier_ = std::make_unique<QSocketNotifier>(fd_, QSocketNotifier::Read);
@@ -77,20 +65,14 @@ bool EngineProcess::start(const QString& program) {
     writeNotifier_->setEnabled(false);
     connect(writeNotifier_.get(), &QSocketNotifier::activated, this, &EngineProcess::writePending);
     reading_ = true;
-    return true;
 }
 
 void EngineProcess::shutDown() {
     readNotifier_.reset();
     writeNotifier_.reset();
-    if (fd_ >= 0)
-        close(fd_);
+    SpawnedEngineHost host{fd_, pid_};
+    endEngineHost(host);
     fd_ = -1;
-    if (pid_ > 0) {
-        // The host ends by itself once its input closes; one that hangs in the engine is killed.
-        ::kill(pid_t(pid_), SIGKILL);
-        waitpid(pid_t(pid_), nullptr, 0);
-    }
     pid_ = -1;
     input_.clear();
     inputPos_ = 0;

@@ -8,6 +8,7 @@
 #include <memory>
 
 class QSocketNotifier;
+struct SpawnedEngineHost;
 
 // The engine host as a child process, spoken to over a socket that is its stdin and stdout.
 // QProcess is not used: it reads eagerly and without bound, and the agent must be able to stop reading
@@ -23,8 +24,12 @@ public:
 
     // Starts the executable; false when it cannot be started.
     bool start(const QString& program);
+    // Takes over a host started beforehand, in place of starting one.
+    void adopt(const SpawnedEngineHost& host);
     // The socket's buffer in each direction, from the next start (the system may give less).
     void setSocketBuffer(int bytes) { socketBuffer_ = bytes; }
+    int socketBuffer() const { return socketBuffer_; }
+    static constexpr int kDefaultSocketBuffer = 64 * 1024;
     bool running() const { return pid_ > 0; }
     // Ends a host that no longer answers (it is killed, a stopped one too); exited() is not raised.
     void kill() { shutDown(); }
@@ -57,6 +62,7 @@ private:
     void readAvailable();
     void beginDirect();
     void writePending();
+    void begin(const SpawnedEngineHost& host);
     void shutDown();
 
     FrameHandler handler_;
@@ -83,5 +89,5 @@ private:
     bool inRead_ = false;
     quint64 session_ = 0;
     // Enough for a few callback buffers of samples; beyond this the host waits for us.
-    int socketBuffer_ = 64 * 1024;
+    int socketBuffer_ = kDefaultSocketBuffer;
 };

@@ -2,6 +2,7 @@
 
 #include "core/runtime_error.h"
 #include "reading/agent/agent_notices.h"
+#include "reading/agent/engine_host_in_advance.h"
 #include "reading/agent/engine_process.h"
 #include "reading/agent/engine_protocol.h"
 #include "reading/agent/null_audio_output.h"
@@ -64,6 +65,12 @@ QString SpeechEngine::hostPath() const {
 
 bool SpeechEngine::startHost() {
     hostReady_ = false;
+    if (options_.hostInAdvance) {
+        if (const auto host = options_.hostInAdvance->take(hostPath(), process_->socketBuffer())) {
+            process_->adopt(*host);
+            return true;
+        }
+    }
     return process_->start(hostPath());
 }
 
