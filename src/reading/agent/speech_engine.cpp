@@ -167,7 +167,10 @@ void SpeechEngine::onFrame(uint32_t type, const char* payload, size_t size) {
         uint32_t rate = 0;
         if (reader.take(rate) && rate > 0) {
             hostReady_ = true;
-            openOutput(int(rate));
+            // Opening the device holds this thread for some milliseconds (the sound library loaded, the
+            // server asked): done once the events already waiting are handled, so that a window just
+            // shown is drawn first.
+            QTimer::singleShot(0, this, [this, rate] { openOutput(int(rate)); });
         }
         return;
     }
