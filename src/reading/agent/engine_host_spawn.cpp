@@ -1,6 +1,7 @@
 #include "reading/agent/engine_host_spawn.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <csignal>
 #include <spawn.h>
@@ -26,7 +27,11 @@ std::optional<SpawnedEngineHost> spawnEngineHost(const QString& program, int soc
     // library starting a bus, say) is not close-on-exec yet, and a host holding its end would keep
     // that child's reader waiting for as long as the host lives.
     posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
-    const QByteArray path = QFile::encodeName(program);
+    // In its own folder: a host started before the program moves to its folder holds no other.
+    const QFileInfo executable(program);
+    const QByteArray folder = QFile::encodeName(executable.absolutePath());
+    posix_spawn_file_actions_addchdir_np(&actions, folder.constData());
+    const QByteArray path = QFile::encodeName(executable.absoluteFilePath());
     char* argv[] = {const_cast<char*>(path.constData()), nullptr};
     pid_t pid = -1;
     const int failed = posix_spawn(&pid, path.constData(), &actions, nullptr, argv, environ);

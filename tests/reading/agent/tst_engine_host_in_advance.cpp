@@ -30,6 +30,7 @@ private slots:
     void endedWhenNotTaken_data();
     void endedWhenNotTaken();
     void hostHoldsNoOtherDescriptor();
+    void hostRunsInItsOwnFolder();
 };
 
 void TestEngineHostInAdvance::takenByTheFirstStart() {
@@ -99,6 +100,19 @@ void TestEngineHostInAdvance::hostHoldsNoOtherDescriptor() {
     endEngineHost(*host);
     QCOMPARE(ready, 1);
     QCOMPARE(got, ssize_t(0));
+}
+
+// Started before the program moves to its own folder, a host would otherwise hold the folder the
+// program was started in.
+void TestEngineHostInAdvance::hostRunsInItsOwnFolder() {
+    QTemporaryDir elsewhere;
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(elsewhere.path()));
+    EngineHostInAdvance inAdvance(hostProgram(), EngineProcess::kDefaultSocketBuffer);
+    QVERIFY(QDir::setCurrent(before));
+    QVERIFY(inAdvance.pid() > 0);
+    QCOMPARE(QFileInfo(QStringLiteral("/proc/%1/cwd").arg(inAdvance.pid())).canonicalFilePath(),
+             QFileInfo(QFileInfo(hostProgram()).absolutePath()).canonicalFilePath());
 }
 
 QTEST_MAIN(TestEngineHostInAdvance)
