@@ -13,7 +13,9 @@
 #include <QList>
 #include <QStringList>
 #include <QTest>
+#include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <functional>
 #include <memory>
 #include <unistd.h>
@@ -104,4 +106,9 @@ inline QList<pid_t> engineHosts() {
             hosts.append(pid_t(entry.toInt()));
     }
     return hosts;
+}
+
+// Whether a process has ended and been waited for (a zombie still counts as there).
+inline bool gone(pid_t pid) {
+    return kill(pid, 0) != 0 && errno == ESRCH;
 }

@@ -16,10 +16,6 @@ const QString Endless = QStringLiteral("слово за словом идёт, "
 
 constexpr int WatchdogMs = 2000;
 
-bool gone(pid_t pid) {
-    return kill(pid, 0) != 0 && errno == ESRCH;
-}
-
 // A sound device that takes nothing while held, then plays at once whatever it is given.
 class HeldDevice : public AudioOutput {
 public:

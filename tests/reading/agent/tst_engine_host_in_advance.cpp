@@ -6,8 +6,6 @@
 
 #include <QTemporaryDir>
 #include <QTest>
-#include <cerrno>
-#include <csignal>
 #include <poll.h>
 #include <unistd.h>
 
@@ -15,10 +13,6 @@ namespace {
 
 QString hostProgram() {
     return QCoreApplication::applicationDirPath() + QStringLiteral("/vocalibrum-speech");
-}
-
-bool gone(qint64 pid) {
-    return kill(pid_t(pid), 0) != 0 && errno == ESRCH;
 }
 
 } // namespace
@@ -76,9 +70,9 @@ void TestEngineHostInAdvance::endedWhenNotTaken() {
             QCOMPARE(engineHosts().size(), 2);
         }
     }
-    QVERIFY(!gone(pid));
+    QVERIFY(!gone(pid_t(pid)));
     inAdvance.reset();
-    QVERIFY(gone(pid));
+    QVERIFY(gone(pid_t(pid)));
     QVERIFY(engineHosts().isEmpty());
 }
 
